@@ -1,0 +1,74 @@
+// Getters and setters through which the VM reads and writes the statics
+// that have field-record accessors.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/statics.hpp"
+#include "runtime/values.hpp"
+
+namespace orv::rt {
+
+struct StaticAccessorEntry {
+  int32_t field;  // negative in the terminating row
+  bk::StaticGetter getter;
+  bk::StaticSetter setter;
+};
+
+extern const StaticAccessorEntry kStaticAccessorTable[];
+
+template <typename S>
+bk::Value GetStatic(bk::BkVm& vm) {
+  const auto& slot = Static<S>(vm);
+  using T = typename S::type;
+  if constexpr (std::is_same_v<T, int64_t>) return bk::Value::Int64(slot);
+  else if constexpr (std::is_same_v<T, int32_t>) return bk::Value::Int32(slot);
+  else if constexpr (std::is_same_v<T, float>) return bk::Value::Float32(slot);
+  else if constexpr (std::is_same_v<T, double>) return bk::Value::Float64(slot);
+  else if constexpr (std::is_same_v<T, bk::ObjectHeader*>) return bk::Value::Object(slot);
+  else return slot;
+}
+
+// Converts by the argument's tag; a static slot is a root, so no barrier.
+template <typename S>
+void SetStatic(bk::BkVm& vm, const bk::Value& v) {
+  auto& slot = Static<S>(vm);
+  using T = typename S::type;
+  if constexpr (std::is_same_v<T, int64_t>) {
+    switch (v.tag) {
+      case bk::kTagInt32: slot = v.AsInt32(); break;
+      case bk::kTagInt64:
+      case bk::kTagObject:
+      case bk::kTagPointer: slot = static_cast<int64_t>(v.payload); break;
+      case bk::kTagFloat64: slot = TruncateToInt64(v.AsDouble()); break;
+      default: slot = 0;
+    }
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    switch (v.tag) {
+      case bk::kTagInt32:
+      case bk::kTagInt64: slot = static_cast<int32_t>(static_cast<uint32_t>(v.payload)); break;
+      case bk::kTagFloat64: slot = TruncateToInt32(v.AsDouble()); break;
+      default: slot = 0;
+    }
+  } else if constexpr (std::is_same_v<T, float>) {
+    switch (v.tag) {
+      case bk::kTagInt32:
+      case bk::kTagInt64:
+      case bk::kTagFloat64: slot = static_cast<float>(ValueToDouble(v)); break;
+      default: slot = 0.0f;
+    }
+  } else if constexpr (std::is_same_v<T, double>) {
+    slot = ValueToDouble(v);
+  } else if constexpr (std::is_same_v<T, bk::ObjectHeader*>) {
+    slot = v.tag == bk::kTagObject ? v.AsObject() : nullptr;
+  } else {
+    slot = v;
+  }
+}
+
+template <typename S>
+constexpr StaticAccessorEntry AccessorRow() {
+  return {S::field, &GetStatic<S>, &SetStatic<S>};
+}
+
+}  // namespace orv::rt
