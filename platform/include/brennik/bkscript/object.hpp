@@ -57,6 +57,23 @@ struct DelegateObject : ObjectHeader {
   int32_t singleTarget = 1;
 };
 
+// Intrinsic objects (kind 5): the VM implements them; native code reads
+// their class byte and, through the payload, the payload-kind byte.
+enum IntrinsicClass : uint8_t {
+  kIntrinsicDictionary = 2,
+  kIntrinsicStringBuilder = 5,
+};
+
+// Every payload starts with its kind byte.
+struct IntrinsicPayload {
+  uint8_t payloadKind = 0;
+};
+
+struct IntrinsicObject : ObjectHeader {
+  uint8_t intrinsicClass = 0;
+  IntrinsicPayload* payload = nullptr;
+};
+
 // Raised for every script exception; the first member is the exception object.
 struct BkThrow {
   ObjectHeader* exception;

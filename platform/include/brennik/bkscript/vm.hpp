@@ -52,6 +52,12 @@ class BkVm {
   // The UTF-8 text of a string value; empty for anything that is not a string.
   std::string StringOf(const Value& v);
 
+  // ---- arrays ----
+
+  // ---- strings and text formatting ----
+
+  // ---- dictionaries and equality ----
+
   // Runs the type's static constructor unless it has completed or is running.
   void RunStaticConstructor(RtType* type);
 
@@ -115,6 +121,12 @@ bool AssignTupleCellInPlace(ObjectHeader* object, const Value& v);
 ObjectHeader* InlineStructCopy(BkVm& vm, RtType* type, const void* data);
 void InlineStructStore(void* data, RtType* type, const Value& v);
 Value LoadThrough(const Value& pointer);
+
+// ---- array runtime functions ----
+
+// ---- string runtime functions ----
+
+// ---- dictionary and equality intrinsics (namespace intr below) ----
 
 // The processor's time-stamp counter, or an injected source.
 uint64_t ReadTimeStampCounter();
