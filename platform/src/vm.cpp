@@ -27,22 +27,16 @@ struct LoadedAssembly {
   }
 };
 
-namespace {
-
+// The base-library types: they outlive any assembly the VM loads.
 struct BuiltinTypes {
   std::map<std::string, std::unique_ptr<RtType>, std::less<>> byName;
   std::deque<std::string> names;
 };
 
-BuiltinTypes& BuiltinsOf(BkVm* vm) {
-  // One set per VM, kept beside the VM's address.
-  static std::map<BkVm*, BuiltinTypes> all;
-  return all[vm];
-}
-
-}  // namespace
-
-BkVm::BkVm() : heap_(std::make_unique<Heap>()), assembly_(std::make_unique<LoadedAssembly>()) {
+BkVm::BkVm()
+    : heap_(std::make_unique<Heap>()),
+      assembly_(std::make_unique<LoadedAssembly>()),
+      builtins_(std::make_unique<BuiltinTypes>()) {
   for (int i = 0; i < kBuiltinTypeCount; ++i) BuiltinType(kBuiltinTypes[i].fullName);
   SetCurrentVm(this);
 }
@@ -52,7 +46,7 @@ BkVm::~BkVm() {
 }
 
 RtType* BkVm::BuiltinType(std::string_view fullName) {
-  auto& b = BuiltinsOf(this);
+  auto& b = *builtins_;
   auto it = b.byName.find(fullName);
   if (it != b.byName.end()) return it->second.get();
   auto t = std::make_unique<RtType>();

@@ -16,6 +16,7 @@ namespace brennik::bkscript {
 
 class Heap;
 struct LoadedAssembly;
+struct BuiltinTypes;
 
 class BkVm {
  public:
@@ -101,6 +102,7 @@ class BkVm {
 
   std::unique_ptr<Heap> heap_;
   std::unique_ptr<LoadedAssembly> assembly_;
+  std::unique_ptr<BuiltinTypes> builtins_;
 };
 
 // Runtime functions outside the VM object.
