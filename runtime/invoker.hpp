@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "brennik/bkscript/array.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "brennik/math.hpp"
 #include "runtime/body_types.hpp"

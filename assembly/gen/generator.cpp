@@ -359,7 +359,8 @@ KindInfo FieldKind(Definition& d, const std::string& k, const std::string& where
   if (k.rfind("obj:", 0) == 0) {
     int t = FindType(d, k.substr(4));
     if (t < 0) Die(where, "unknown type in '" + k + "'");
-    return {8, 8, d.types[t].cpp + "*"};
+    // Elaborated, so that a field may carry its type's name (GameState::WorldMap).
+    return {8, 8, "struct " + d.types[t].cpp + "*"};
   }
   if (k.rfind("struct:", 0) == 0 || k.rfind("enum:", 0) == 0) {
     int t = FindType(d, k.substr(k.find(':') + 1));

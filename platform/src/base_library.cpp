@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "brennik/bkscript/intrinsics.hpp"
 #include "brennik/bkscript/vm.hpp"
 
 namespace brennik::bkscript {
@@ -49,10 +50,108 @@ Value ExceptionCtor(BkVm& vm, const RtExternal& ext, const Value* args, int32_t 
   return Value::Object(vm.NewException(typeName.c_str(), message));
 }
 
+// ---- dictionaries and the default comparer ----
+//
+// Dictionaries are intrinsic objects of the VM; one generic definition serves
+// every instantiation, so the members are named by their open generic type:
+//   System.Collections.Generic.EqualityComparer`1::get_Default()
+//   System.Collections.Generic.Dictionary`2::.ctor()
+//   System.Collections.Generic.Dictionary`2::.ctor(IEqualityComparer)
+//   System.Collections.Generic.Dictionary`2::set_Item(TKey,TValue)
+//   System.Collections.Generic.Dictionary`2::get_Item(TKey)
+//   System.Collections.Generic.Dictionary`2::get_Count()
+//   System.Collections.Generic.Dictionary`2::ContainsKey(TKey)
+//   System.Collections.Generic.Dictionary`2::Remove(TKey)
+//   System.Collections.Generic.Dictionary`2::Clear()
+// Instance members take the dictionary first: a reference, or a managed
+// pointer to a whole value or to an object slot.
+
+void NeedArguments(BkVm& vm, int32_t count, int32_t needed) {
+  if (count < needed) vm.Throw("System.ArgumentException", "too few arguments for a dictionary member");
+}
+
+ObjectHeader* DictionaryReceiver(BkVm& vm, const Value* args, int32_t count) {
+  NeedArguments(vm, count, 1);
+  Value v = args[0];
+  if (v.tag == kTagPointer && v.payload != 0) {
+    if (v.sub == pointee::kWholeValue) v = *static_cast<const Value*>(v.AsAddress());
+    else if (v.sub == pointee::kObjectSlot) v = Value::Object(*static_cast<ObjectHeader* const*>(v.AsAddress()));
+  }
+  if (v.tag != kTagObject) vm.Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");
+  return v.AsObject();
+}
+
+Value ComparerGetDefault(BkVm& vm, const RtExternal&, const Value*, int32_t) {
+  return Value::Object(vm.DefaultEqualityComparer());
+}
+
+Value DictionaryCtor(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  ObjectHeader* comparer = count > 0 && args[0].tag == kTagObject ? args[0].AsObject() : nullptr;
+  return Value::Object(vm.NewDictionary(comparer));
+}
+
+Value DictionarySetItemMember(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  ObjectHeader* d = DictionaryReceiver(vm, args, count);
+  NeedArguments(vm, count, 3);
+  vm.DictionarySet(d, args[1], args[2]);
+  return Value::Null();
+}
+
+Value DictionaryGetItemMember(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  ObjectHeader* d = DictionaryReceiver(vm, args, count);
+  NeedArguments(vm, count, 2);
+  Value found;
+  if (!vm.DictionaryGet(d, args[1], &found))
+    vm.Throw("System.Collections.Generic.KeyNotFoundException", "The given key was not present in the dictionary.");
+  return found;
+}
+
+Value DictionaryCountMember(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  intr::DictPayload* p = intr::DictionaryPayloadOf(DictionaryReceiver(vm, args, count));
+  if (p == nullptr) vm.Throw("System.InvalidCastException", "the object is not a dictionary");
+  return Value::Int32(static_cast<int32_t>(p->entries.size()));
+}
+
+Value DictionaryContainsKeyMember(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  ObjectHeader* d = DictionaryReceiver(vm, args, count);
+  NeedArguments(vm, count, 2);
+  return Value::Int32(vm.DictionaryGet(d, args[1], nullptr) ? 1 : 0);
+}
+
+Value DictionaryRemoveMember(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  ObjectHeader* d = DictionaryReceiver(vm, args, count);
+  NeedArguments(vm, count, 2);
+  return Value::Int32(vm.DictionaryRemove(d, args[1]) ? 1 : 0);
+}
+
+Value DictionaryClearMember(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  vm.DictionaryClear(DictionaryReceiver(vm, args, count));
+  return Value::Null();
+}
+
+struct BaseMemberDef {
+  const char* name;
+  BaseLibraryFn fn;
+};
+
+const BaseMemberDef kBaseMembers[] = {
+    {"System.Collections.Generic.EqualityComparer`1::get_Default()", &ComparerGetDefault},
+    {"System.Collections.Generic.Dictionary`2::.ctor()", &DictionaryCtor},
+    {"System.Collections.Generic.Dictionary`2::.ctor(IEqualityComparer)", &DictionaryCtor},
+    {"System.Collections.Generic.Dictionary`2::set_Item(TKey,TValue)", &DictionarySetItemMember},
+    {"System.Collections.Generic.Dictionary`2::get_Item(TKey)", &DictionaryGetItemMember},
+    {"System.Collections.Generic.Dictionary`2::get_Count()", &DictionaryCountMember},
+    {"System.Collections.Generic.Dictionary`2::ContainsKey(TKey)", &DictionaryContainsKeyMember},
+    {"System.Collections.Generic.Dictionary`2::Remove(TKey)", &DictionaryRemoveMember},
+    {"System.Collections.Generic.Dictionary`2::Clear()", &DictionaryClearMember},
+};
+
 }  // namespace
 
 BaseLibraryFn FindBaseMember(std::string_view name, bool* isExceptionCtor) {
   *isExceptionCtor = false;
+  for (const BaseMemberDef& m : kBaseMembers)
+    if (name == m.name) return m.fn;
   size_t sep = name.find("::");
   if (sep == std::string_view::npos) return nullptr;
   std::string_view type = name.substr(0, sep);

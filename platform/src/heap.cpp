@@ -6,7 +6,8 @@
 namespace brennik::bkscript {
 
 Heap::~Heap() {
-  for (ObjectHeader* o : objects_) std::free(o);
+  for (auto& [object, release] : releases_) release(object);
+  for (const Block& b : blocks_) std::free(b.object);
 }
 
 ObjectHeader* Heap::Allocate(size_t bytes, ObjectKind kind, RtType* type) {
@@ -15,9 +16,24 @@ ObjectHeader* Heap::Allocate(size_t bytes, ObjectKind kind, RtType* type) {
   auto* o = static_cast<ObjectHeader*>(p);
   o->kind = kind;
   o->type = type;
-  objects_.push_back(o);
+  try {
+    blocks_.push_back({o, bytes});
+  } catch (...) {
+    std::free(p);
+    throw;
+  }
   bytes_ += bytes;
+  bytesSinceCollection_ += bytes;
   return o;
+}
+
+void Heap::Free(const Block& b) {
+  auto it = releases_.find(b.object);
+  if (it != releases_.end()) {
+    it->second(b.object);
+    releases_.erase(it);
+  }
+  std::free(b.object);
 }
 
 }  // namespace brennik::bkscript

@@ -4,14 +4,53 @@
 #include <string>
 
 #include "brennik/bkscript/vm.hpp"
+#include "brennik/engine.hpp"
 #include "paths.hpp"
 
 namespace brennik {
 
-int Main(int /*argc*/, char** /*argv*/, const HostOptions& options) {
+// The engine's own defaults: a bare window, no scenes, no scripts.
+HostOptions::HostOptions()
+    : editorShell(true),
+      applicationName("Brennik Application"),
+      organizationName("Brennik"),
+      scriptRuntime("none"),
+      startupScene(""),
+      windowWidth(800),
+      windowHeight(600),
+      windowResizable(true),
+      startFullscreenMode(1),
+      colorSpace(1),
+      renderWidth(-1),
+      renderHeight(-1),
+      scalingMode(0),
+      uiReferenceWidth(800),
+      uiReferenceHeight(600),
+      uiScaleMode(0),
+      uiScreenMatchMode(0.0f),
+      contentScaleMode(1),
+      contentScaleAspect(0),
+      contentScaleStretch(1),
+      contentScaleFactor(2.0f),
+      contentScaleWidth(-1),
+      contentScaleHeight(-1),
+      contentScaleFollowDisplay(false),
+      pixelsPerUnit(100.0f),
+      fixedUpdateHz(50),
+      physicsJitterFix(0.0f),
+      networkTickRate(30),
+      configure(nullptr),
+      configureUser(nullptr) {}
+
+int Main(int argc, char** argv, const HostOptions& options) {
+  EngineSwitches switches;
+  std::string error;
+  if (!ParseEngineSwitches(argc, argv, &switches, &error)) {
+    std::fprintf(stderr, "brennik: %s\n", error.c_str());
+    return kExitBadSwitch;
+  }
   bkscript::BkVm vm;
   std::string path = ResolveContentPath(options.scriptAssemblyPath);
-  std::string error;
   if (!vm.LoadAssembly(path, &error)) {
     std::fprintf(stderr, "brennik: cannot load the script assembly: %s\n", error.c_str());
     return kExitAssemblyMissing;
@@ -26,7 +65,11 @@ int Main(int /*argc*/, char** /*argv*/, const HostOptions& options) {
   }
   std::printf("brennik: loaded %d types, %zu methods, %d fields, %d externals, %d literals; bound %zu native bodies\n",
               vm.TypeCount(), vm.methods.size(), vm.FieldCount(), vm.ExternalCount(), vm.LiteralCount(), bound);
-  return 0;
+  std::fflush(stdout);
+
+  BrennikEngine engine(vm, options, switches);
+  if (options.configure != nullptr) options.configure(engine, options.configureUser);
+  return engine.Run();
 }
 
 }  // namespace brennik

@@ -7,6 +7,7 @@
 
 #include "base_library.hpp"
 #include "brennik/bkscript/assembly_format.hpp"
+#include "brennik/bkscript/collector.hpp"
 #include "heap.hpp"
 #include "text.hpp"
 
@@ -141,6 +142,7 @@ bool BkVm::LoadAssemblyBytes(std::string_view bytes, std::string* error) {
     f.size = r.size;
     f.constant = r.constant;
     f.typeToken = r.typeToken;
+    f.trace = FieldTraceOf(r.kind);
     a->fieldsOfType[r.owner].push_back(&f);
   }
   for (size_t i = 0; i < a->types.size(); ++i) {
@@ -178,7 +180,7 @@ RtField* BkVm::Field(int32_t i) {
 }
 RtExternal* BkVm::External(int32_t indexWithBit) {
   int32_t i = indexWithBit & ~kExternalBit;
-  if ((indexWithBit & kExternalBit) == 0 || i >= ExternalCount()) return nullptr;
+  if ((indexWithBit & kExternalBit) == 0 || i < 0 || i >= ExternalCount()) return nullptr;
   return &assembly_->externals[i];
 }
 RtMethod* BkVm::Method(int32_t i) {

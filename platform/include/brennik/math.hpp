@@ -11,6 +11,11 @@ struct Vec3 {
 };
 struct Quat {
   float x = 0, y = 0, z = 0, w = 1;
+
+  // Euler angles in degrees: x is the pitch, y the yaw, z the roll, applied
+  // roll first, then pitch, then yaw, each right-handed about its world axis.
+  // With -z as forward, a negative pitch tilts the view down.
+  static Quat FromEulerDegrees(const Vec3& degrees);
 };
 struct Color {
   float r = 0, g = 0, b = 0, a = 0;

@@ -13,6 +13,7 @@ class BkVm;
 struct RtMethod;
 struct RtField;
 struct ArrayObject;  // laid out with array storage
+enum SlotKind : uint8_t;  // element kinds of array storage, listed there
 
 enum ObjectKind : uint8_t {
   kKindInstance = 0,
@@ -146,6 +147,7 @@ struct RtField {
   int32_t size = 0;
   int64_t constant = 0;
   int32_t typeToken = 0;
+  uint8_t trace = 0;  // how the collector traces the field (collector.hpp)
 };
 
 struct RtMethod {

@@ -54,10 +54,57 @@ class BkVm {
   std::string StringOf(const Value& v);
 
   // ---- arrays ----
+  // An array of `count` elements of the element type `elementToken`, zeroed
+  // (layout in array.hpp). Typed storage for the kinds that have a packed
+  // form, tagged storage otherwise. A negative count raises.
+  ArrayObject* NewArray(SlotKind kind, int32_t elementToken, int32_t count);
+  // The narrow code of the array's declared element type (defined in array.hpp).
+  inline int8_t ElemNarrow(const ArrayObject* array) const;
 
   // ---- strings and text formatting ----
+  // A string of `length` code units, zeroed, for the caller to fill before the
+  // object escapes: text assembled from known pieces costs one allocation.
+  StringObject* AllocateString(int32_t length);
+  // A new StringBuilder (an intrinsic object) holding `text`.
+  IntrinsicObject* NewStringBuilder(std::u16string_view text = {});
+  // The builders' payloads: the heap frees object memory only, so the VM owns
+  // the buffers and frees them with itself.
+  std::vector<std::unique_ptr<IntrinsicPayload, void (*)(IntrinsicPayload*)>> stringBuilderPayloads;
 
   // ---- dictionaries and equality ----
+  // A new dictionary (kind 5, class kIntrinsicDictionary) that native code
+  // searches and extends itself. `comparer` is null or the default comparer;
+  // anything else raises, since the base library here has no other.
+  IntrinsicObject* NewDictionary(ObjectHeader* comparer = nullptr);
+  // The object EqualityComparer<T>.Default hands out: one per VM, for every T.
+  ObjectHeader* DefaultEqualityComparer();
+  // The VM's side of the dictionary interface (base-library calls, tests,
+  // engine code). Keys follow the VM's default equality; a null key raises
+  // the argument exception. Entries are enumerated by walking the payload's
+  // `entries` in order (intr::DictionaryPayloadOf).
+  bool DictionaryGet(ObjectHeader* dictionary, const Value& key, Value* value);
+  void DictionarySet(ObjectHeader* dictionary, const Value& key, const Value& value);
+  // Removes the key's entry; its slot is the one the next append reuses.
+  bool DictionaryRemove(ObjectHeader* dictionary, const Value& key);
+  void DictionaryClear(ObjectHeader* dictionary);
+  // Value intrinsics (class kIntrinsicOther).
+  IntrinsicObject* NewTimeSpan(int64_t ticks);
+  IntrinsicObject* NewDateTime(int64_t ticks, uint8_t flags = 0);
+  IntrinsicObject* NewNullable(bool hasValue, const Value& value, int32_t typeToken);
+  // Up to eight elements; more raise.
+  IntrinsicObject* NewValueTuple(const Value* elements, int32_t count);
+  IntrinsicObject* NewReferenceTuple(const Value* elements, int32_t count);
+  IntrinsicObject* NewTypeIdentity(int64_t id, std::string_view name);
+  // Whether `token` is an external record naming System.DateTime / System.TimeSpan.
+  bool IsDateTimeExternal(int32_t token);
+  bool IsTimeSpanExternal(int32_t token);
+  // What the VM keeps for dictionaries and equality: the payloads it owns
+  // (the heap frees object memory only), the comparer, the equality members
+  // of each script type met.
+  struct DictionaryState;
+  DictionaryState& dictionaryState();
+  static void DestroyDictionaryState(DictionaryState* state);
+  std::unique_ptr<DictionaryState, void (*)(DictionaryState*)> dictionaryState_{nullptr, &DestroyDictionaryState};
 
   // Runs the type's static constructor unless it has completed or is running.
   void RunStaticConstructor(RtType* type);
@@ -125,10 +172,50 @@ void InlineStructStore(void* data, RtType* type, const Value& v);
 Value LoadThrough(const Value& pointer);
 
 // ---- array runtime functions ----
+struct ArrayStorage;
+// Takes the typed bytes out of a storage that is turning tagged and keeps
+// them with the array until it is released, leaving `typedBytes` empty.
+void BkRetireTypedBytes(ArrayStorage& storage);
 
 // ---- string runtime functions ----
 
+// The text of one interpolation hole: `holeType` is the external record of the
+// hole's static type (null when it is no base-library type), `format` the
+// format text after the colon of the hole (empty when there is none).
+std::u16string InterpHoleText(BkVm& vm, const RtExternal* holeType, const Value& value, std::string_view format);
+// Appends UTF-8 text as UTF-16; ill-formed input becomes U+FFFD.
+void AppendUtf8AsUtf16(std::u16string& out, std::string_view utf8);
+
 // ---- dictionary and equality intrinsics (namespace intr below) ----
+// The VM's half of dictionaries and key equality (payloads in intrinsics.hpp).
+namespace intr {
+struct DictPayload;
+struct TypeEquality;
+// Hands the dictionary to the VM's policy for good (a key type defines its own equality).
+void DictUseVirtual(BkVm& vm, DictPayload* payload);
+// Search, append and index rebuild of a dictionary whose policy is not 0.
+int32_t DictPolicyFind(BkVm& vm, DictPayload* payload, const Value& key);
+int32_t DictPolicyAppend(BkVm& vm, DictPayload* payload, const Value& key, const Value& value);
+void DictPolicyRebuild(DictPayload* payload);
+// The type's own equality members, resolved the first time the type is met.
+const TypeEquality& ResolveEquality(BkVm& vm, RtType* type);
+// The base library's default equality and hash (EqualityComparer<object>.Default):
+// boxes and nullables by content, numbers across widths, strings by code
+// units, intrinsic values by content, script types by their own members.
+int32_t DefaultHash(BkVm& vm, const Value& v);
+bool DefaultEquals(BkVm& vm, const Value& a, const Value& b, ObjectHeader* comparer);
+// Script structs (an instance of a value type) and enum values.
+int32_t ScriptStructHash(BkVm& vm, const Value& v);
+bool ScriptStructOrEnumEquals(BkVm& vm, const Value& a, const Value& b);
+// Type identities by id (a type token or negative) and qualified name.
+int32_t TypeIdentityHash(BkVm& vm, int64_t id, const char* name);
+bool SameTypeIds(BkVm& vm, int64_t idA, const char* nameA, int64_t idB, const char* nameB);
+// Reference tuples (payload kind 55).
+int32_t RefTupleHash(BkVm& vm, ObjectHeader* tuple);
+bool RefTupleEquals(BkVm& vm, ObjectHeader* a, ObjectHeader* b);
+// A name for messages: the intrinsic's type, or what its class byte says.
+const char* IntrinsicName(const IntrinsicObject* object);
+}  // namespace intr
 
 // The processor's time-stamp counter, or an injected source.
 uint64_t ReadTimeStampCounter();

@@ -1,0 +1,70 @@
+// The per-kind values of the five large buildings, their names, their pause
+// switch and the overdue test of the kind-17 upkeep.
+#include "model/rules.hpp"
+
+namespace orv::bodies {
+
+using namespace orv::model;
+
+int32_t LargeBuilding_IsKind16(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind == 16; }
+int32_t LargeBuilding_IsKind17(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind == 17; }
+int32_t LargeBuilding_IsKind18(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind == 18; }
+
+int32_t LargeBuilding_BuildCost(bk::BkVm& vm, scr::LargeBuilding* self) {
+  switch (self->Kind) {
+    case 15: return 75;
+    case 16: return 120;
+    case 17: return 100;
+    case 18: return 120;
+    default: return 60;
+  }
+}
+
+int32_t LargeBuilding_BuildWork(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind >= 16 && self->Kind <= 18 ? 12 : 10; }
+
+// Kind 18 holds as many units as the kind-17 level; kinds 14 to 16 hold 250
+// while a finished kind-16 building stands that is not being demolished.
+int32_t LargeBuilding_Capacity(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state) {
+  rt::Frame frame(vm, meth::LargeBuilding_Capacity);
+  Checked(vm, state);
+  if (self->Kind == 18) return Checked(vm, state->Kind17Building)->Count;
+  if (self->Kind == 17) return 8;
+  const scr::LargeBuilding* kind16 = Checked(vm, state->Kind16Building);
+  return kind16->Tile > 0 && kind16->BuildWorkLeft == 0 && state->DemolitionKind != 16 ? 250 : 100;
+}
+
+int32_t LargeBuilding_StepsPerProduct(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind == 18 ? 30 : 3; }
+
+int32_t LargeBuilding_DemandUnits(bk::BkVm& vm, scr::LargeBuilding* self) {
+  if (self->Kind == 18) return 1;
+  return self->Kind == 16 || self->Kind == 17 ? 0 : 2;
+}
+
+// Kinds 16 and 17 produce nothing and have no switch.
+int32_t LargeBuilding_SetPaused(bk::BkVm& vm, scr::LargeBuilding* self, int32_t value) {
+  if (self->Kind == 16 || self->Kind == 17 || self->Tile == 0 || self->BuildWorkLeft > 0) return false;
+  self->Paused = value;
+  return true;
+}
+
+bk::StringObject* LargeBuilding_KindName(bk::BkVm& vm, scr::LargeBuilding* self) {
+  switch (self->Kind) {
+    case 18: return Text(lit::LargeBuilding18Name);
+    case 17: return Text(lit::LargeBuilding17Name);
+    case 16: return Text(lit::LargeBuilding16Name);
+    case 15: return Text(lit::LargeBuilding15Name);
+    default: return Text(lit::LargeBuilding14Name);
+  }
+}
+
+scr::LargeBuilding* GameState_LargeBuildingOfKind(bk::BkVm& vm, scr::GameState* self, int32_t kind) {
+  return LargeBuildingOfKind(self, kind);
+}
+
+// A payment is due (the minute counter stands at 60) while kind 17 is active.
+int32_t GameState_IsUpkeepOverdue(bk::BkVm& vm, scr::GameState* self) {
+  rt::Frame frame(vm, meth::GameState_IsUpkeepOverdue);
+  return Checked(vm, self->Kind17Building)->Count > 0 && self->UpkeepMinute == 60;
+}
+
+}  // namespace orv::bodies

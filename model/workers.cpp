@@ -1,0 +1,129 @@
+// Which worker holds which job and how much work is left on it. Workers 1
+// and 2 hold an explicit job; worker 0 holds whatever pending work no other
+// worker holds, in a fixed priority order.
+#include "model/rules.hpp"
+
+namespace orv::bodies {
+
+using namespace orv::model;
+
+namespace {
+
+bool Pending(int32_t workLeft) { return workLeft > 0; }
+
+}  // namespace
+
+// Worker 0's job; 0 when it is free. A demolition pre-empts everything, then
+// come the jobs that take a worker slot, then the ones only worker 0 does.
+int32_t GameState_NextMainWorkerJob(bk::BkVm& vm, scr::GameState* self) {
+  rt::Frame frame(vm, meth::GameState_NextMainWorkerJob);
+  if (Pending(self->DemolitionWorkLeft)) return self->DemolitionKind;
+  const scr::BaseCore* core = Checked(vm, self->BaseCore);
+  if (Pending(core->ExpansionWorkLeft) && IsJobFree(self, kExpansion)) return kExpansion;
+  for (int32_t kind = kLastLarge; kind >= kFirstLarge; --kind)
+    if (Pending(Checked(vm, LargeBuildingOfKind(self, kind))->BuildWorkLeft) && IsJobFree(self, kind)) return kind;
+  if (Pending(Checked(vm, self->Kind13Producer)->BuildWorkLeft) && IsJobFree(self, kKind13)) return kKind13;
+  if (Pending(core->RateUpgradeWorkLeft) && IsJobFree(self, kRateUpgrade)) return kRateUpgrade;
+  const scr::MainFacility* main = Checked(vm, self->MainFacility);
+  if (Pending(main->LevelUpWorkLeft) && IsJobFree(self, kMainLevelUp)) return kMainLevelUp;
+  if (Pending(Checked(vm, self->Home)->BuildWorkLeft) && IsJobFree(self, kHome)) return kHome;
+  const int32_t claimedSite = Checked(vm, self->WorldMap)->Worker0Site;
+  if (claimedSite > 0) return Add(claimedSite, 1);
+  if (Pending(Checked(vm, self->Kind6Producer)->BuildWorkLeft)) return kKind6;
+  if (Pending(Checked(vm, self->Kind7Producer)->BuildWorkLeft)) return kKind7;
+  if (Pending(Checked(vm, self->Kind8Facility)->BuildWorkLeft)) return kKind8;
+  if (Pending(main->BuildWorkLeft)) return kMain;
+  if (Pending(self->LevelUpWorkLeft) && IsJobFree(self, kBaseLevelUp)) return kBaseLevelUp;
+  return 0;
+}
+
+// Registers a starting job with the first free worker: 1 for worker 0 (which
+// needs no field), 2 for worker 1, 3 for worker 2. It must run before the
+// job's work is set, or the new work would make worker 0 look busy. Callers
+// have found a worker free; worker 2 is not tested.
+int32_t GameState_TakeWorkerSlot(bk::BkVm& vm, scr::GameState* self, int32_t job) {
+  rt::Frame frame(vm, meth::GameState_TakeWorkerSlot);
+  if (GameState_NextMainWorkerJob(vm, self) == 0) return 1;
+  if (self->Worker1Job == 0) {
+    self->Worker1Job = job;
+    return 2;
+  }
+  self->Worker2Job = job;
+  return 3;
+}
+
+int32_t GameState_IsJobFree(bk::BkVm& vm, scr::GameState* self, int32_t job) { return IsJobFree(self, job); }
+int32_t GameState_HasExtraWorkers(bk::BkVm& vm, scr::GameState* self) { return self->WorkerCount > 1; }
+
+namespace {
+
+// Workers 1 and 2 can hold the claims of sites 2 to 4 (site 1 is claimed
+// before a second worker exists); any other job clears the claim slot.
+void AssignWorker(int32_t& jobField, int32_t& siteField, int32_t& siteWorkField, int32_t job, int32_t work) {
+  jobField = job;
+  const bool claim = job >= 3 && job <= kLastClaim;
+  siteField = claim ? job - 1 : 0;
+  siteWorkField = claim ? work : 0;
+}
+
+}  // namespace
+
+void GameState_AssignWorker1(bk::BkVm& vm, scr::GameState* self, int32_t job, int32_t work) {
+  rt::Frame frame(vm, meth::GameState_AssignWorker1);
+  scr::WorldMap* map = Checked(vm, self->WorldMap);
+  AssignWorker(self->Worker1Job, map->Worker1Site, map->Worker1SiteWorkLeft, job, work);
+}
+
+void GameState_AssignWorker2(bk::BkVm& vm, scr::GameState* self, int32_t job, int32_t work) {
+  rt::Frame frame(vm, meth::GameState_AssignWorker2);
+  scr::WorldMap* map = Checked(vm, self->WorldMap);
+  AssignWorker(self->Worker2Job, map->Worker2Site, map->Worker2SiteWorkLeft, job, work);
+}
+
+// Seconds of work left on a job kind; a running demolition of the kind
+// answers for it. 0: done, never started, or no job kind.
+int32_t GameState_PendingWorkOfJob(bk::BkVm& vm, scr::GameState* self, int32_t job) {
+  rt::Frame frame(vm, meth::GameState_PendingWorkOfJob);
+  if (self->DemolitionWorkLeft >= 1 && job == self->DemolitionKind) return self->DemolitionWorkLeft;
+  switch (job) {
+    case kHome: return Checked(vm, self->Home)->BuildWorkLeft;
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
+      const scr::WorldMap* map = Checked(vm, self->WorldMap);
+      if (job == self->Worker2Job) return map->Worker2SiteWorkLeft;
+      if (job == self->Worker1Job) return map->Worker1SiteWorkLeft;
+      return map->Worker0SiteWorkLeft;
+    }
+    case kKind6: return Checked(vm, self->Kind6Producer)->BuildWorkLeft;
+    case kKind7: return Checked(vm, self->Kind7Producer)->BuildWorkLeft;
+    case kKind8: return Checked(vm, self->Kind8Facility)->BuildWorkLeft;
+    case kBaseLevelUp: return self->LevelUpWorkLeft;
+    case kMain: return Checked(vm, self->MainFacility)->BuildWorkLeft;
+    case kMainLevelUp: return Checked(vm, self->MainFacility)->LevelUpWorkLeft;
+    case kRateUpgrade: return Checked(vm, self->BaseCore)->RateUpgradeWorkLeft;
+    case kKind13: return Checked(vm, self->Kind13Producer)->BuildWorkLeft;
+    case kExpansion: return Checked(vm, self->BaseCore)->ExpansionWorkLeft;
+    default:
+      if (IsLargeKind(job)) return Checked(vm, LargeBuildingOfKind(self, job))->BuildWorkLeft;
+      return 0;
+  }
+}
+
+int32_t GameState_IsAnyWorkPending(bk::BkVm& vm, scr::GameState* self) {
+  rt::Frame frame(vm, meth::GameState_IsAnyWorkPending);
+  return self->Worker1Job != 0 || self->Worker2Job != 0 || GameState_NextMainWorkerJob(vm, self) != 0;
+}
+
+int32_t GameState_BusyWorkerCount(bk::BkVm& vm, scr::GameState* self) {
+  rt::Frame frame(vm, meth::GameState_BusyWorkerCount);
+  return (self->Worker1Job > 0 ? 1 : 0) + (self->Worker2Job > 0 ? 1 : 0) + (GameState_NextMainWorkerJob(vm, self) > 0 ? 1 : 0);
+}
+
+int32_t GameState_AllWorkersBusy(bk::BkVm& vm, scr::GameState* self) {
+  rt::Frame frame(vm, meth::GameState_AllWorkersBusy);
+  return GameState_BusyWorkerCount(vm, self) >= self->WorkerCount;
+}
+
+}  // namespace orv::bodies

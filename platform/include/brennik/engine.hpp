@@ -1,0 +1,418 @@
+// The engine as the host and the script bindings see it: the engine object,
+// scenes, scene objects, components and the component type registry.
+//
+// The stand-in is headless: scenes hold objects, objects hold components and
+// attached scripts, and every frame the engine drives the scripts through
+// the script-side Dispatcher.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "brennik/bkscript/object.hpp"
+#include "brennik/host.hpp"
+#include "brennik/math.hpp"
+
+namespace brennik {
+
+namespace bkscript {
+class BkVm;
+}
+
+class GameObject;
+class Scene;
+class BrennikEngine;
+
+// ---- components ----
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  GameObject* owner = nullptr;
+  uint32_t typeId = 0;
+};
+
+class CameraComponent3D : public Component {
+ public:
+  static constexpr const char* kTypeName = "brennik::CameraComponent3D";
+  bool isMain = false;  // renders to the screen
+  float fieldOfViewDegrees = 60.0f;
+  float nearPlane = 0.1f;
+  float farPlane = 1000.0f;
+};
+
+enum LightKind : int32_t { kLightDirectional = 0, kLightPoint = 1, kLightSpot = 2 };
+
+class LightComponent : public Component {
+ public:
+  static constexpr const char* kTypeName = "brennik::LightComponent";
+  int32_t kind = kLightPoint;
+  bool castsShadows = false;
+  Color color{1, 1, 1, 1};
+  float intensity = 1.0f;
+};
+
+enum MeshShape : int32_t {
+  kMeshNone = 0,
+  kMeshSphere = 1,
+  kMeshCapsule = 2,
+  kMeshCylinder = 3,
+  kMeshPlane = 4,
+  kMeshBox = 5,
+};
+
+class MeshRendererComponent : public Component {
+ public:
+  static constexpr const char* kTypeName = "brennik::MeshRendererComponent";
+  int32_t shape = kMeshCapsule;
+  Vec3 size{1, 1, 1};
+  Color tint{1, 1, 1, 1};
+};
+
+// The engine's user-interface root that canvases draw into.
+struct UiRoot {
+  int32_t referenceWidth = 0;
+  int32_t referenceHeight = 0;
+  uint64_t framesDrawn = 0;
+};
+
+namespace ui::next {
+class Canvas : public Component {
+ public:
+  static constexpr const char* kTypeName = "brennik::ui::next::Canvas";
+  UiRoot* root = nullptr;  // set once the engine hands the canvas its root
+  int32_t sortOrder = 0;
+};
+}  // namespace ui::next
+
+// ---- the component type registry ----
+
+namespace detail {
+template <typename T>
+const char* ComponentTypeName() {
+  return T::kTypeName;
+}
+// The id of a component type name: the same name always gets the same id,
+// a new name the next free one. The engine's own four types come first.
+uint32_t ComponentTypeIdForName(std::string_view name);
+}  // namespace detail
+
+// Counts every component addition; the address stays valid for the process.
+uint64_t* ComponentGeneration();
+
+// The editor's change feed: additions to objects that take part in it are
+// reported while it records.
+bool ChangeFeedIsRecording();
+void SetChangeFeedRecording(bool recording);
+void NotifyComponentAdded(GameObject& owner, Component* component);
+struct ChangeFeedEntry {
+  uint64_t objectId;
+  Component* component;
+};
+const std::vector<ChangeFeedEntry>& ChangeFeed();
+void ClearChangeFeed();
+
+// ---- scene objects ----
+
+struct Transform {
+  Vec3 position{};
+  Quat rotation{};
+  Vec3 scale{1, 1, 1};
+};
+
+using ComponentDeleter = void (*)(Component* component);
+
+struct ComponentEntry {
+  ComponentDeleter deleter;
+  Component* component;
+};
+
+// The components of one object, in the order they were added. Append raises
+// std::bad_alloc when it cannot grow; a test can make the next one fail.
+class ComponentList {
+ public:
+  void Append(const ComponentEntry& entry);
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const ComponentEntry& operator[](size_t i) const { return entries_[i]; }
+  std::vector<ComponentEntry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<ComponentEntry>::const_iterator end() const { return entries_.end(); }
+  // Takes one entry out of the list; its component is the caller's to delete.
+  ComponentEntry Remove(size_t i) {
+    ComponentEntry e = entries_.at(i);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    return e;
+  }
+  // Hands every component to its deleter, last added first, and empties the list.
+  void DeleteAll();
+  void FailNextAppend() { failNextAppend_ = true; }
+
+ private:
+  std::vector<ComponentEntry> entries_;
+  bool failNextAppend_ = false;
+};
+
+// Per-frame hooks a script advertises; the engine calls no other per-frame hook.
+inline constexpr uint32_t kHookMaskTriggerEnter = 0x001;
+inline constexpr uint32_t kHookMaskFixedUpdate = 0x100;
+inline constexpr uint32_t kHookMaskLateUpdate = 0x200;
+inline constexpr uint32_t kHookMaskUpdate = 0x400;
+inline constexpr uint32_t kHookMaskAll = 0x701;
+
+// The hooks of the script-side Behaviour, in its declaration order (slot 1 first).
+enum class Hook : uint8_t {
+  kAwake = 1,
+  kStart,
+  kUpdate,
+  kFixedUpdate,
+  kLateUpdate,
+  kOnEnable,
+  kOnDisable,
+  kOnTransformChanged,
+  kOnTriggerEnter,
+  kOnTriggerExit,
+  kOnCollisionEnter,
+  kOnCollisionExit,
+  kOnDestroy,
+  kOnBecameVisible,
+  kOnBecameInvisible,
+  kOnApplicationFocus,
+  kOnTimeScaleChanged,
+  kOnParentChanged,
+  kOnSceneMessage,
+  kGetConfigurationWarnings,
+  kOnValidate,
+  kOnDrawGizmos,
+  kOnApplicationPause,
+  kOnApplicationQuit,
+};
+inline constexpr int kHookCount = 24;
+const char* HookName(Hook hook);
+
+// A script object attached to a scene object.
+struct AttachedScript {
+  bkscript::ObjectHeader* object = nullptr;
+  uint32_t hookMask = 0;
+  uint32_t absentHooks = 0;  // bit (slot - 1): the class reported the hook absent
+  bool started = false;      // Awake, OnEnable and Start have run
+  bool stopped = false;      // OnDisable and OnDestroy have run
+
+  bool IsAbsent(Hook h) const { return (absentHooks & (1u << (static_cast<int>(h) - 1))) != 0; }
+};
+
+class GameObject {
+ public:
+  GameObject(Scene& scene, uint64_t id);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  uint64_t id() const { return id_; }
+  Scene& scene() const { return *scene_; }
+  const std::string& name() const { return name_; }
+  void SetName(std::string_view name) { name_ = name; }
+
+  // Creates the script registered under the qualified name and attaches it;
+  // the two texts are serialised field overrides and the script's source
+  // asset (the stand-in reads neither). Null when nothing was attached.
+  bkscript::ObjectHeader* AddScript(std::string_view qualifiedName, std::string_view fieldOverrides,
+                                    std::string_view sourceAsset);
+
+  Transform transform;
+  uint64_t componentMask = 0;  // bit n: a component of type id n (below 64) is attached
+  ComponentList components;
+  uint8_t changeFeedFlags = 0;  // non-zero: the object takes part in the editor's change feed
+  std::vector<AttachedScript> scripts;
+
+ private:
+  Scene* scene_;
+  uint64_t id_;
+  std::string name_;
+};
+
+class Scene {
+ public:
+  Scene(BrennikEngine& engine, std::string name, uint32_t number);
+  BrennikEngine& engine() const { return *engine_; }
+  const std::string& name() const { return name_; }
+  uint32_t number() const { return number_; }
+
+  GameObject& AddGameObject();
+  // The first object of that name, in the order they were added.
+  GameObject* FindByName(std::string_view name) const;
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+ private:
+  BrennikEngine* engine_;
+  std::string name_;
+  uint32_t number_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+};
+
+using SceneFactory = void (*)(Scene& scene);
+
+class SceneManager {
+ public:
+  explicit SceneManager(BrennikEngine& engine) : engine_(&engine) {}
+  Scene* Active() const { return active_; }
+  void RegisterSceneFactory(std::string_view name, SceneFactory factory);
+  SceneFactory FactoryFor(std::string_view name) const;
+  // A new, empty scene that becomes the active one.
+  Scene& CreateScene(std::string_view name);
+  // Builds a scene from its file (relative paths are taken from the
+  // program's folder): the factory registered under the file's factory name
+  // fills it first, then the file's own objects are added. False, with the
+  // reason, when the file cannot be read or is not a scene.
+  bool LoadSceneFile(const std::string& path, std::string* error);
+  // The same from the text of a scene file.
+  bool LoadSceneText(std::string_view text, std::string* error);
+  // Unloads every scene, last loaded first.
+  void UnloadAll();
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+
+ private:
+  BrennikEngine* engine_;
+  std::unordered_map<std::string, SceneFactory> factories_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* active_ = nullptr;
+  uint32_t nextNumber_ = 1;
+};
+
+// ---- the engine ----
+
+// Engine switches read from the command line.
+struct EngineSwitches {
+  int64_t frames = 600;
+  double frameTime = 1.0 / 60.0;
+  bool suppressHud = false;
+  bool quiet = false;
+  // The collector runs between frames once this many bytes were allocated
+  // since it last ran; every eighth collection is a full one.
+  size_t collectAfterBytes = size_t{4} << 20;
+  // Minor collections also check that no old object holds an unmarked young
+  // one (a store that skipped the write barrier); such objects are kept and
+  // counted. Costs a walk of the whole heap.
+  bool verifyBarrier = false;
+};
+
+// Reads the engine's switches; false, with the reason, for a malformed value.
+bool ParseEngineSwitches(int argc, char** argv, EngineSwitches* out, std::string* error);
+
+struct CollectorTotals {
+  uint64_t minor = 0;
+  uint64_t full = 0;
+  uint64_t objectsFreed = 0;
+  uint64_t barrierMisses = 0;
+};
+
+class BrennikEngine {
+ public:
+  BrennikEngine(bkscript::BkVm& vm, const HostOptions& options, const EngineSwitches& switches = {});
+  ~BrennikEngine();
+  BrennikEngine(const BrennikEngine&) = delete;
+  BrennikEngine& operator=(const BrennikEngine&) = delete;
+
+  // The engine the script bindings talk to: the one constructed last.
+  static BrennikEngine* Current();
+
+  bkscript::BkVm& vm() const { return *vm_; }
+  const HostOptions& options() const { return options_; }
+  const EngineSwitches& switches() const { return switches_; }
+  SceneManager& sceneManager() { return scenes_; }
+
+  // Non-zero: the host must not post its start-up HUD task (--no-hud).
+  uint8_t hudSuppressed = 0;
+  // The member whose address canvases receive.
+  UiRoot uiRoot;
+
+  // Tasks for the engine thread, run in posting order when the queue drains.
+  void PostToEngineThread(std::function<void()> task);
+  // Runs queued tasks, including those they post, until none is left.
+  size_t DrainEngineThreadQueue();
+
+  // ---- scripts ----
+  // The script of a qualified class name, created and constructed through
+  // the script-type registries; null when none knows the class.
+  bkscript::ObjectHeader* CreateScript(std::string_view qualifiedName);
+  // Attaches a constructed script object; its hooks run from the next frame on.
+  void AttachScript(GameObject& owner, bkscript::ObjectHeader* script, uint32_t hookMask);
+  GameObject* FindObject(uint64_t id) const;
+  uint64_t NextObjectId() { return nextObjectId_++; }
+
+  // Calls one hook of one attached script through the VM, unless the class
+  // reported it absent. A script exception is logged and swallowed.
+  void CallHook(GameObject& owner, size_t script, Hook hook, const bkscript::Value* args, int32_t count);
+  // Calls a hook on every attached script of every scene that advertises it
+  // in its hook mask (every script for a `maskBit` of 0).
+  void CallHookOnAll(Hook hook, uint32_t maskBit, const bkscript::Value* args, int32_t count);
+  // Detaches every script of the object (no hooks run).
+  void DetachAll(uint64_t id);
+  // Work handed to the main-thread context: the delegate runs with its state
+  // when the engine thread next drains its work; both stay reachable till then.
+  void PostScriptWork(const bkscript::Value& callback, const bkscript::Value& state);
+  // From the default hook bodies: the hook being called is absent for the object.
+  void ReportHookAbsent(bkscript::ObjectHeader* self);
+
+  // Calls a static member of the script-side Dispatcher, its static
+  // constructor first. A script exception is logged and swallowed.
+  void CallDispatcher(const char* member, const bkscript::Value* args, int32_t count);
+
+  // ---- the run ----
+  // Builds the start-up scene from its file.
+  bool BuildStartupScene(std::string* error);
+  // One frame of `dt` seconds: scripts start, fixed steps, update, late update;
+  // then the collector may run.
+  void RunFrame(double dt);
+  // Quit events, then every scene unloads.
+  void Shutdown();
+  // The whole run after Configure: start-up scene, queue, frames, shut-down.
+  int Run();
+  uint64_t framesRun() const { return framesRun_; }
+
+  // ---- collector ----
+  // Every script object the engine holds.
+  void AppendRoots(std::vector<bkscript::ObjectHeader*>& roots) const;
+  void Collect(bool full);
+  const CollectorTotals& collectorTotals() const { return collector_; }
+
+  // ---- log ----
+  void Log(std::string line);
+  const std::deque<std::string>& logLines() const { return log_; }
+  uint64_t scriptExceptions() const { return scriptExceptions_; }
+
+ private:
+  struct HookCall;
+  bkscript::RtMethod* ResolveHook(bkscript::RtType* type, Hook hook);
+  void StartPendingScripts();
+  void RunScriptWork();
+  void StopAllScripts();
+  void MaybeCollect();
+  void LogScriptException(const std::string& where, bkscript::ObjectHeader* exception);
+
+  bkscript::BkVm* vm_;
+  HostOptions options_;
+  EngineSwitches switches_;
+  SceneManager scenes_;
+  std::deque<std::function<void()>> queue_;
+  std::vector<std::pair<bkscript::Value, bkscript::Value>> scriptWork_;
+  uint64_t nextObjectId_ = 1;
+  uint64_t framesRun_ = 0;
+  double fixedAccumulator_ = 0;
+  HookCall* currentHook_ = nullptr;
+  std::unordered_map<const bkscript::RtType*, std::vector<bkscript::RtMethod*>> hookTables_;
+  std::unordered_map<std::string, bkscript::RtMethod*> dispatcherMembers_;
+  bkscript::RtType* dispatcherType_ = nullptr;
+  CollectorTotals collector_;
+  std::deque<std::string> log_;
+  uint64_t scriptExceptions_ = 0;
+  BrennikEngine* previous_;
+};
+
+}  // namespace brennik

@@ -1,0 +1,387 @@
+// The engine object and its frame loop.
+#include "brennik/engine.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "brennik/bkscript/collector.hpp"
+#include "brennik/bkscript/vm.hpp"
+
+namespace brennik {
+
+namespace bk = bkscript;
+
+namespace {
+
+constinit BrennikEngine* g_currentEngine = nullptr;
+
+constexpr const char* kHookNames[kHookCount] = {
+    "Awake",          "Start",         "Update",           "FixedUpdate",        "LateUpdate",
+    "OnEnable",       "OnDisable",     "OnTransformChanged", "OnTriggerEnter",   "OnTriggerExit",
+    "OnCollisionEnter", "OnCollisionExit", "OnDestroy",    "OnBecameVisible",    "OnBecameInvisible",
+    "OnApplicationFocus", "OnTimeScaleChanged", "OnParentChanged", "OnSceneMessage", "GetConfigurationWarnings",
+    "OnValidate",     "OnDrawGizmos",  "OnApplicationPause", "OnApplicationQuit",
+};
+
+constexpr size_t kLogLinesKept = 10000;
+// Fixed steps one frame may catch up; beyond that the simulation falls behind.
+constexpr int kMaxFixedStepsPerFrame = 8;
+// Every this many collections is a full one.
+constexpr uint64_t kFullCollectionEvery = 8;
+
+uint32_t HookBit(Hook h) { return 1u << (static_cast<int>(h) - 1); }
+
+bool ParseCount(std::string_view text, int64_t* out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return ec == std::errc() && end == text.data() + text.size() && *out >= 0;
+}
+
+bool ParseSeconds(std::string_view text, double* out) {
+  std::string copy(text);
+  char* end = nullptr;
+  *out = std::strtod(copy.c_str(), &end);
+  return !copy.empty() && end == copy.c_str() + copy.size() && std::isfinite(*out) && *out >= 0 && *out <= 3600;
+}
+
+}  // namespace
+
+const char* HookName(Hook hook) {
+  int i = static_cast<int>(hook) - 1;
+  return i >= 0 && i < kHookCount ? kHookNames[i] : "";
+}
+
+bool ParseEngineSwitches(int argc, char** argv, EngineSwitches* out, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        *error = std::string(name) + " needs a value";
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--frames") {
+      const char* v = value("--frames");
+      if (v == nullptr) return false;
+      if (!ParseCount(v, &out->frames)) {
+        *error = std::string("--frames needs a count of frames, not '") + v + "'";
+        return false;
+      }
+    } else if (a == "--frame-time") {
+      const char* v = value("--frame-time");
+      if (v == nullptr) return false;
+      if (!ParseSeconds(v, &out->frameTime)) {
+        *error = std::string("--frame-time needs seconds from 0 to 3600, not '") + v + "'";
+        return false;
+      }
+    } else if (a == "--no-hud") {
+      out->suppressHud = true;
+    } else if (a == "--quiet") {
+      out->quiet = true;
+    }
+  }
+  return true;
+}
+
+// The hook being called: the default bodies report against it.
+struct BrennikEngine::HookCall {
+  GameObject* owner;
+  size_t script;
+  bk::ObjectHeader* object;
+  Hook hook;
+  HookCall* previous;
+};
+
+BrennikEngine::BrennikEngine(bk::BkVm& vm, const HostOptions& options, const EngineSwitches& switches)
+    : vm_(&vm), options_(options), switches_(switches), scenes_(*this), previous_(g_currentEngine) {
+  hudSuppressed = switches.suppressHud ? 1 : 0;
+  uiRoot.referenceWidth = options.uiReferenceWidth;
+  uiRoot.referenceHeight = options.uiReferenceHeight;
+  g_currentEngine = this;
+}
+
+BrennikEngine::~BrennikEngine() {
+  scenes_.UnloadAll();
+  if (g_currentEngine == this) g_currentEngine = previous_;
+}
+
+BrennikEngine* BrennikEngine::Current() { return g_currentEngine; }
+
+void BrennikEngine::PostToEngineThread(std::function<void()> task) { queue_.push_back(std::move(task)); }
+
+size_t BrennikEngine::DrainEngineThreadQueue() {
+  size_t ran = 0;
+  while (!queue_.empty()) {
+    std::function<void()> task = std::move(queue_.front());
+    queue_.pop_front();
+    task();
+    ++ran;
+  }
+  return ran;
+}
+
+void BrennikEngine::Log(std::string line) {
+  if (!switches_.quiet) std::fprintf(stderr, "brennik: %s\n", line.c_str());
+  log_.push_back(std::move(line));
+  if (log_.size() > kLogLinesKept) log_.pop_front();
+}
+
+void BrennikEngine::LogScriptException(const std::string& where, bk::ObjectHeader* exception) {
+  ++scriptExceptions_;
+  Log("script exception in " + where + ": " + vm_->ExceptionTypeName(exception) + ": " + vm_->ExceptionMessage(exception));
+}
+
+// ---- scripts ----
+
+bk::ObjectHeader* BrennikEngine::CreateScript(std::string_view) {
+  // The script-type registries are not reachable yet: no class is known.
+  return nullptr;
+}
+
+void BrennikEngine::AttachScript(GameObject& owner, bk::ObjectHeader* script, uint32_t hookMask) {
+  if (script == nullptr) return;
+  AttachedScript s;
+  s.object = script;
+  s.hookMask = hookMask;
+  owner.scripts.push_back(s);
+}
+
+GameObject* BrennikEngine::FindObject(uint64_t id) const {
+  for (const auto& scene : scenes_.scenes())
+    for (const auto& o : scene->objects())
+      if (o->id() == id) return o.get();
+  return nullptr;
+}
+
+void BrennikEngine::DetachAll(uint64_t id) {
+  if (GameObject* o = FindObject(id)) o->scripts.clear();
+}
+
+bk::RtMethod* BrennikEngine::ResolveHook(bk::RtType* type, Hook hook) {
+  auto found = hookTables_.find(type);
+  if (found == hookTables_.end()) {
+    // The most derived method of each hook's name: an override, or the default.
+    std::vector<bk::RtMethod*> table(kHookCount + 1, nullptr);
+    for (int slot = 1; slot <= kHookCount; ++slot) {
+      const char* name = kHookNames[slot - 1];
+      for (bk::RtType* t = type; t != nullptr && table[slot] == nullptr; t = t->parent)
+        for (bk::RtMethod* m : vm_->methods)
+          if (m->owner == t && !m->IsStatic() && std::strcmp(m->name, name) == 0) {
+            table[slot] = m;
+            break;
+          }
+    }
+    found = hookTables_.emplace(type, std::move(table)).first;
+  }
+  return found->second[static_cast<size_t>(hook)];
+}
+
+void BrennikEngine::CallHook(GameObject& owner, size_t index, Hook hook, const bk::Value* args, int32_t count) {
+  AttachedScript& script = owner.scripts[index];
+  if (script.IsAbsent(hook)) return;
+  bk::ObjectHeader* object = script.object;
+  bk::RtMethod* method = ResolveHook(object->type, hook);
+  if (method == nullptr) {
+    script.absentHooks |= HookBit(hook);  // not a behaviour of the script library
+    return;
+  }
+  bk::Value argv[4];
+  argv[0] = bk::Value::Object(object);
+  for (int32_t i = 0; i < count && i < 3; ++i) argv[i + 1] = args[i];
+  HookCall call{&owner, index, object, hook, currentHook_};
+  currentHook_ = &call;
+  try {
+    vm_->Invoke(method, argv, count + 1);
+  } catch (const bk::BkThrow& thrown) {
+    LogScriptException(std::string(object->type->fullName) + "." + HookName(hook), thrown.exception);
+  } catch (...) {
+    currentHook_ = call.previous;
+    throw;
+  }
+  currentHook_ = call.previous;
+}
+
+void BrennikEngine::CallHookOnAll(Hook hook, uint32_t maskBit, const bk::Value* args, int32_t count) {
+  // By index: a hook may add objects, scripts or scenes.
+  for (size_t s = 0; s < scenes_.scenes().size(); ++s) {
+    Scene& scene = *scenes_.scenes()[s];
+    for (size_t o = 0; o < scene.objects().size(); ++o) {
+      GameObject& object = *scene.objects()[o];
+      for (size_t i = 0; i < object.scripts.size(); ++i) {
+        if (maskBit != 0 && (object.scripts[i].hookMask & maskBit) == 0) continue;
+        CallHook(object, i, hook, args, count);
+      }
+    }
+  }
+}
+
+void BrennikEngine::ReportHookAbsent(bk::ObjectHeader* self) {
+  HookCall* call = currentHook_;
+  if (call == nullptr || call->object != self || self == nullptr) return;
+  if (call->script < call->owner->scripts.size() && call->owner->scripts[call->script].object == self)
+    call->owner->scripts[call->script].absentHooks |= HookBit(call->hook);
+}
+
+void BrennikEngine::CallDispatcher(const char* member, const bk::Value* args, int32_t count) {
+  if (dispatcherType_ == nullptr) {
+    for (int32_t i = 0; i < vm_->TypeCount(); ++i)
+      if (std::strcmp(vm_->Type(i)->fullName, "Brennik.Dispatcher") == 0) dispatcherType_ = vm_->Type(i);
+    if (dispatcherType_ == nullptr) return;
+    for (bk::RtMethod* m : vm_->methods)
+      if (m->owner == dispatcherType_ && (m->flags & bk::kMethodStatic) != 0) dispatcherMembers_.emplace(m->name, m);
+  }
+  auto it = dispatcherMembers_.find(member);
+  if (it == dispatcherMembers_.end()) return;
+  try {
+    vm_->RunStaticConstructor(dispatcherType_);
+    vm_->Invoke(it->second, args, count);
+  } catch (const bk::BkThrow& thrown) {
+    LogScriptException(std::string("Brennik.Dispatcher.") + member, thrown.exception);
+  }
+}
+
+void BrennikEngine::PostScriptWork(const bk::Value& callback, const bk::Value& state) {
+  scriptWork_.emplace_back(callback, state);
+}
+
+void BrennikEngine::RunScriptWork() {
+  std::vector<std::pair<bk::Value, bk::Value>> work;
+  work.swap(scriptWork_);
+  for (auto& [callback, state] : work) {
+    try {
+      if (callback.tag != bk::kTagObject) vm_->Throw("System.NullReferenceException", "delegate invoke on null");
+      vm_->InvokeDelegate(callback.AsObject(), &state, 1);
+    } catch (const bk::BkThrow& thrown) {
+      LogScriptException("posted work", thrown.exception);
+    }
+  }
+}
+
+void BrennikEngine::StartPendingScripts() {
+  for (size_t s = 0; s < scenes_.scenes().size(); ++s) {
+    Scene& scene = *scenes_.scenes()[s];
+    for (size_t o = 0; o < scene.objects().size(); ++o) {
+      GameObject& object = *scene.objects()[o];
+      for (size_t i = 0; i < object.scripts.size(); ++i) {
+        if (object.scripts[i].started) continue;
+        object.scripts[i].started = true;
+        for (Hook h : {Hook::kAwake, Hook::kOnEnable, Hook::kStart}) CallHook(object, i, h, nullptr, 0);
+      }
+    }
+  }
+}
+
+void BrennikEngine::StopAllScripts() {
+  for (const auto& scene : scenes_.scenes())
+    for (const auto& object : scene->objects())
+      for (size_t i = 0; i < object->scripts.size(); ++i) {
+        if (!object->scripts[i].started || object->scripts[i].stopped) continue;
+        object->scripts[i].stopped = true;
+        for (Hook h : {Hook::kOnDisable, Hook::kOnDestroy}) CallHook(*object, i, h, nullptr, 0);
+      }
+}
+
+// ---- the run ----
+
+bool BrennikEngine::BuildStartupScene(std::string* error) {
+  if (!scenes_.LoadSceneFile(options_.startupScene, error)) return false;
+  bk::Value scene = bk::Value::Int32(static_cast<int32_t>(scenes_.Active()->number()));
+  CallDispatcher("OnSceneLoadedNative", &scene, 1);
+  return true;
+}
+
+void BrennikEngine::RunFrame(double dt) {
+  DrainEngineThreadQueue();
+  RunScriptWork();
+  StartPendingScripts();
+  if (options_.fixedUpdateHz > 0) {
+    double step = 1.0 / options_.fixedUpdateHz;
+    fixedAccumulator_ += dt;
+    int steps = 0;
+    while (fixedAccumulator_ >= step && steps < kMaxFixedStepsPerFrame) {
+      fixedAccumulator_ -= step;
+      ++steps;
+      bk::Value stepValue = bk::Value::Float32(static_cast<float>(step));
+      CallDispatcher("OnFixedUpdate", &stepValue, 1);
+      for (size_t s = 0; s < scenes_.scenes().size(); ++s) {
+        bk::Value args[2] = {bk::Value::Int32(static_cast<int32_t>(scenes_.scenes()[s]->number())), stepValue};
+        CallDispatcher("OnSceneFixedUpdateNative", args, 2);
+      }
+    }
+    if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
+  }
+  bk::Value dtValue = bk::Value::Float32(static_cast<float>(dt));
+  CallDispatcher("OnUpdate", &dtValue, 1);
+  CallDispatcher("OnLateUpdate", &dtValue, 1);
+  ++uiRoot.framesDrawn;
+  ++framesRun_;
+  MaybeCollect();
+}
+
+void BrennikEngine::Shutdown() {
+  CallDispatcher("OnQuittingNative", nullptr, 0);
+  StopAllScripts();
+  for (size_t s = scenes_.scenes().size(); s-- > 0;) {
+    bk::Value scene = bk::Value::Int32(static_cast<int32_t>(scenes_.scenes()[s]->number()));
+    CallDispatcher("OnSceneUnloadedNative", &scene, 1);
+  }
+  CallDispatcher("OnSessionStopNative", nullptr, 0);
+  scenes_.UnloadAll();
+}
+
+int BrennikEngine::Run() {
+  std::string error;
+  if (!BuildStartupScene(&error)) {
+    Log(error);
+    return kExitSceneMissing;
+  }
+  DrainEngineThreadQueue();
+  for (int64_t i = 0; i < switches_.frames; ++i) RunFrame(switches_.frameTime);
+  Shutdown();
+  bk::HeapUsage heap = bk::UsageOf(*vm_);
+  char line[200];
+  std::snprintf(line, sizeof line, "ran %llu frames of %g s; %llu script exceptions; %zu objects live after %llu collections",
+                static_cast<unsigned long long>(framesRun_), switches_.frameTime,
+                static_cast<unsigned long long>(scriptExceptions_), heap.objects,
+                static_cast<unsigned long long>(collector_.minor + collector_.full));
+  std::printf("brennik: %s\n", line);
+  return 0;
+}
+
+// ---- collector ----
+
+void BrennikEngine::AppendRoots(std::vector<bk::ObjectHeader*>& roots) const {
+  for (const auto& scene : scenes_.scenes())
+    for (const auto& object : scene->objects())
+      for (const AttachedScript& s : object->scripts) roots.push_back(s.object);
+  for (const auto& [callback, state] : scriptWork_) {
+    if (callback.tag == bk::kTagObject) roots.push_back(callback.AsObject());
+    if (state.tag == bk::kTagObject) roots.push_back(state.AsObject());
+  }
+}
+
+void BrennikEngine::Collect(bool full) {
+  std::vector<bk::ObjectHeader*> roots;
+  AppendRoots(roots);
+  bk::CollectOptions options;
+  options.full = full;
+  options.verifyBarrier = switches_.verifyBarrier;
+  bk::CollectionResult r = bk::Collect(*vm_, roots, options);
+  if (!r.ran) return;
+  ++(full ? collector_.full : collector_.minor);
+  collector_.objectsFreed += r.freed;
+  collector_.barrierMisses += r.barrierMisses;
+  if (r.barrierMisses != 0)
+    Log("collector: " + std::to_string(r.barrierMisses) +
+        " young objects were reachable only through old objects the write barrier had not remembered");
+}
+
+void BrennikEngine::MaybeCollect() {
+  if (bk::UsageOf(*vm_).bytesSinceCollection < switches_.collectAfterBytes) return;
+  uint64_t done = collector_.minor + collector_.full;
+  Collect((done + 1) % kFullCollectionEvery == 0);
+}
+
+}  // namespace brennik

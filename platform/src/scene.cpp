@@ -1,0 +1,357 @@
+// Scenes, scene objects, components, the component type registry and the
+// scene file format.
+//
+// A scene file ("*.bkscene") is one JSON object:
+//   {
+//     "format": "bkscene", "version": 1,
+//     "name": "Main",                  the scene's name
+//     "factory": "MainScene",          optional: the registered factory that fills the
+//                                      scene first (default: the one registered under "name")
+//     "objects": [                     added after the factory's, in order
+//       { "name": "HUD",
+//         "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y, z],
+//         "components": [ { "type": "Canvas", "sortOrder": 0 },
+//                         { "type": "Camera", "isMain": true, "fieldOfView": 60 },
+//                         { "type": "Light", "kind": 0, "castsShadows": true, "intensity": 1 },
+//                         { "type": "MeshRenderer", "shape": 5, "size": [x, y, z] } ],
+//         "scripts": [ "Namespace.ClassName" ] } ] }
+// Every member but "format", "version" and "name" may be left out.
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "brennik/bkscript/vm.hpp"
+#include "brennik/engine.hpp"
+#include "paths.hpp"
+
+namespace brennik {
+
+// ---- the component type registry ----
+
+namespace {
+
+struct TypeRegistry {
+  std::mutex lock;
+  std::unordered_map<std::string, uint32_t> ids;
+  TypeRegistry() {
+    // The engine's own types, so that their ids do not depend on who asks first.
+    for (const char* name : {CameraComponent3D::kTypeName, LightComponent::kTypeName, MeshRendererComponent::kTypeName,
+                             ui::next::Canvas::kTypeName})
+      ids.emplace(name, static_cast<uint32_t>(ids.size()));
+  }
+};
+
+TypeRegistry& Registry() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+constinit uint64_t g_componentGeneration = 0;
+constinit bool g_changeFeedRecording = false;
+
+std::vector<ChangeFeedEntry>& Feed() {
+  static std::vector<ChangeFeedEntry> feed;
+  return feed;
+}
+
+}  // namespace
+
+uint32_t detail::ComponentTypeIdForName(std::string_view name) {
+  TypeRegistry& r = Registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  auto [it, fresh] = r.ids.emplace(std::string(name), static_cast<uint32_t>(r.ids.size()));
+  return it->second;
+}
+
+uint64_t* ComponentGeneration() { return &g_componentGeneration; }
+bool ChangeFeedIsRecording() { return g_changeFeedRecording; }
+void SetChangeFeedRecording(bool recording) { g_changeFeedRecording = recording; }
+void NotifyComponentAdded(GameObject& owner, Component* component) { Feed().push_back({owner.id(), component}); }
+const std::vector<ChangeFeedEntry>& ChangeFeed() { return Feed(); }
+void ClearChangeFeed() { Feed().clear(); }
+
+// ---- component lists and objects ----
+
+void ComponentList::Append(const ComponentEntry& entry) {
+  if (failNextAppend_) {
+    failNextAppend_ = false;
+    throw std::bad_alloc();
+  }
+  entries_.push_back(entry);
+}
+
+void ComponentList::DeleteAll() {
+  std::vector<ComponentEntry> entries;
+  entries.swap(entries_);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (it->deleter != nullptr) it->deleter(it->component);
+}
+
+GameObject::GameObject(Scene& scene, uint64_t id) : scene_(&scene), id_(id) {}
+
+GameObject::~GameObject() { components.DeleteAll(); }
+
+bkscript::ObjectHeader* GameObject::AddScript(std::string_view qualifiedName, std::string_view, std::string_view) {
+  BrennikEngine& engine = scene_->engine();
+  bkscript::ObjectHeader* script = engine.CreateScript(qualifiedName);
+  if (script == nullptr) {
+    engine.Log("no script type is registered as '" + std::string(qualifiedName) + "'; nothing attached to '" + name_ + "'");
+    return nullptr;
+  }
+  engine.AttachScript(*this, script, kHookMaskAll);
+  return script;
+}
+
+// ---- scenes ----
+
+Scene::Scene(BrennikEngine& engine, std::string name, uint32_t number)
+    : engine_(&engine), name_(std::move(name)), number_(number) {}
+
+GameObject& Scene::AddGameObject() {
+  objects_.push_back(std::make_unique<GameObject>(*this, engine_->NextObjectId()));
+  return *objects_.back();
+}
+
+GameObject* Scene::FindByName(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->name() == name) return o.get();
+  return nullptr;
+}
+
+void SceneManager::RegisterSceneFactory(std::string_view name, SceneFactory factory) {
+  factories_[std::string(name)] = factory;
+}
+
+SceneFactory SceneManager::FactoryFor(std::string_view name) const {
+  auto it = factories_.find(std::string(name));
+  return it != factories_.end() ? it->second : nullptr;
+}
+
+Scene& SceneManager::CreateScene(std::string_view name) {
+  scenes_.push_back(std::make_unique<Scene>(*engine_, std::string(name), nextNumber_++));
+  active_ = scenes_.back().get();
+  return *active_;
+}
+
+void SceneManager::UnloadAll() {
+  while (!scenes_.empty()) {
+    if (active_ == scenes_.back().get()) active_ = nullptr;
+    scenes_.pop_back();
+  }
+}
+
+// ---- scene files ----
+
+namespace {
+
+using nlohmann::json;
+
+// Components the engine adds from scene files: owned by the engine, freed with delete.
+void DeleteEngineComponent(Component* component) { delete component; }
+
+template <typename T>
+T& AddEngineComponent(GameObject& owner) {
+  auto component = std::make_unique<T>();
+  uint32_t id = detail::ComponentTypeIdForName(detail::ComponentTypeName<T>());
+  component->owner = &owner;
+  component->typeId = id;
+  owner.components.Append({&DeleteEngineComponent, component.get()});
+  if (id < 64) owner.componentMask |= uint64_t{1} << id;
+  ++*ComponentGeneration();
+  if (owner.changeFeedFlags != 0 && ChangeFeedIsRecording()) NotifyComponentAdded(owner, component.get());
+  return *component.release();
+}
+
+struct FileError {
+  std::string reason;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw FileError{where + ": " + what}; }
+
+const json* Member(const json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() ? &*it : nullptr;
+}
+
+std::string Text(const json& object, const char* key, const std::string& where, const char* fallback = nullptr) {
+  const json* v = Member(object, key);
+  if (v == nullptr && fallback != nullptr) return fallback;
+  if (v == nullptr || !v->is_string()) Fail(where, std::string("\"") + key + "\" must be a text");
+  return v->get<std::string>();
+}
+
+double Number(const json& object, const char* key, const std::string& where, double fallback) {
+  const json* v = Member(object, key);
+  if (v == nullptr) return fallback;
+  if (!v->is_number()) Fail(where, std::string("\"") + key + "\" must be a number");
+  return v->get<double>();
+}
+
+bool Flag(const json& object, const char* key, const std::string& where, bool fallback) {
+  const json* v = Member(object, key);
+  if (v == nullptr) return fallback;
+  if (!v->is_boolean()) Fail(where, std::string("\"") + key + "\" must be true or false");
+  return v->get<bool>();
+}
+
+int32_t Integer(const json& object, const char* key, const std::string& where, int32_t fallback) {
+  const json* v = Member(object, key);
+  if (v == nullptr) return fallback;
+  if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX)
+    Fail(where, std::string("\"") + key + "\" must be a 32-bit integer");
+  return v->get<int32_t>();
+}
+
+Vec3 Triple(const json& object, const char* key, const std::string& where, Vec3 fallback) {
+  const json* v = Member(object, key);
+  if (v == nullptr) return fallback;
+  if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() || !(*v)[2].is_number())
+    Fail(where, std::string("\"") + key + "\" must be three numbers");
+  return {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
+}
+
+// The objects of a file, checked whole before any is built.
+struct ComponentDesc {
+  std::string type;
+  json settings;
+};
+struct ObjectDesc {
+  std::string name;
+  Vec3 position, rotation, scale;
+  std::vector<ComponentDesc> components;
+  std::vector<std::string> scripts;
+};
+struct SceneDesc {
+  std::string name;
+  std::string factory;
+  std::vector<ObjectDesc> objects;
+};
+
+void CheckComponent(const ComponentDesc& c, const std::string& where) {
+  const json& s = c.settings;
+  if (c.type == "Canvas") {
+    Integer(s, "sortOrder", where, 0);
+  } else if (c.type == "Camera") {
+    Flag(s, "isMain", where, false);
+    Number(s, "fieldOfView", where, 60);
+  } else if (c.type == "Light") {
+    int32_t kind = Integer(s, "kind", where, kLightPoint);
+    if (kind < kLightDirectional || kind > kLightSpot) Fail(where, "\"kind\" must be 0, 1 or 2");
+    Flag(s, "castsShadows", where, false);
+    Number(s, "intensity", where, 1);
+  } else if (c.type == "MeshRenderer") {
+    int32_t shape = Integer(s, "shape", where, kMeshCapsule);
+    if (shape < kMeshNone || shape > kMeshBox) Fail(where, "\"shape\" must be 0 to 5");
+    Triple(s, "size", where, {1, 1, 1});
+  } else {
+    Fail(where, "no component type \"" + c.type + "\"");
+  }
+}
+
+SceneDesc Describe(std::string_view text) {
+  json file = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  if (file.is_discarded()) Fail("scene", "not valid JSON");
+  if (!file.is_object()) Fail("scene", "not a JSON object");
+  if (Text(file, "format", "scene") != "bkscene") Fail("scene", "\"format\" must be \"bkscene\"");
+  if (Integer(file, "version", "scene", 0) != 1) Fail("scene", "only version 1 is known");
+  SceneDesc scene;
+  scene.name = Text(file, "name", "scene");
+  scene.factory = Text(file, "factory", "scene", scene.name.c_str());
+  const json* objects = Member(file, "objects");
+  if (objects == nullptr) return scene;
+  if (!objects->is_array()) Fail("scene", "\"objects\" must be a list");
+  for (size_t i = 0; i < objects->size(); ++i) {
+    const json& o = (*objects)[i];
+    std::string where = "object " + std::to_string(i);
+    if (!o.is_object()) Fail(where, "not a JSON object");
+    ObjectDesc d;
+    d.name = Text(o, "name", where);
+    where += " (\"" + d.name + "\")";
+    d.position = Triple(o, "position", where, {});
+    d.rotation = Triple(o, "rotation", where, {});
+    d.scale = Triple(o, "scale", where, {1, 1, 1});
+    if (const json* cs = Member(o, "components")) {
+      if (!cs->is_array()) Fail(where, "\"components\" must be a list");
+      for (const json& c : *cs) {
+        if (!c.is_object()) Fail(where, "a component must be a JSON object");
+        ComponentDesc cd{Text(c, "type", where), c};
+        CheckComponent(cd, where);
+        d.components.push_back(std::move(cd));
+      }
+    }
+    if (const json* ss = Member(o, "scripts")) {
+      if (!ss->is_array()) Fail(where, "\"scripts\" must be a list");
+      for (const json& s : *ss) {
+        if (!s.is_string()) Fail(where, "a script must be a qualified class name");
+        d.scripts.push_back(s.get<std::string>());
+      }
+    }
+    scene.objects.push_back(std::move(d));
+  }
+  return scene;
+}
+
+void BuildComponent(GameObject& owner, const ComponentDesc& c) {
+  const json& s = c.settings;
+  const std::string& w = owner.name();
+  if (c.type == "Canvas") {
+    AddEngineComponent<ui::next::Canvas>(owner).sortOrder = Integer(s, "sortOrder", w, 0);
+  } else if (c.type == "Camera") {
+    auto& camera = AddEngineComponent<CameraComponent3D>(owner);
+    camera.isMain = Flag(s, "isMain", w, false);
+    camera.fieldOfViewDegrees = static_cast<float>(Number(s, "fieldOfView", w, 60));
+  } else if (c.type == "Light") {
+    auto& light = AddEngineComponent<LightComponent>(owner);
+    light.kind = Integer(s, "kind", w, kLightPoint);
+    light.castsShadows = Flag(s, "castsShadows", w, false);
+    light.intensity = static_cast<float>(Number(s, "intensity", w, 1));
+  } else if (c.type == "MeshRenderer") {
+    auto& mesh = AddEngineComponent<MeshRendererComponent>(owner);
+    mesh.shape = Integer(s, "shape", w, kMeshCapsule);
+    mesh.size = Triple(s, "size", w, {1, 1, 1});
+  }
+}
+
+}  // namespace
+
+bool SceneManager::LoadSceneText(std::string_view text, std::string* error) {
+  SceneDesc desc;
+  try {
+    desc = Describe(text);
+  } catch (const FileError& e) {
+    *error = e.reason;
+    return false;
+  }
+  Scene& scene = CreateScene(desc.name);
+  if (SceneFactory factory = FactoryFor(desc.factory)) factory(scene);
+  else if (desc.factory != desc.name) engine_->Log("no scene factory is registered as '" + desc.factory + "'");
+  for (const ObjectDesc& d : desc.objects) {
+    GameObject& o = scene.AddGameObject();
+    o.SetName(d.name);
+    o.transform.position = d.position;
+    o.transform.rotation = Quat::FromEulerDegrees(d.rotation);
+    o.transform.scale = d.scale;
+    for (const ComponentDesc& c : d.components) BuildComponent(o, c);
+    for (const std::string& s : d.scripts) o.AddScript(s, "", "");
+  }
+  return true;
+}
+
+bool SceneManager::LoadSceneFile(const std::string& path, std::string* error) {
+  std::string full = ResolveContentPath(path);
+  std::ifstream in(full, std::ios::binary);
+  if (!in) {
+    *error = "cannot open the scene " + full;
+    return false;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!LoadSceneText(bytes.str(), error)) {
+    *error = full + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace brennik
