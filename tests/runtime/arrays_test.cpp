@@ -14,6 +14,7 @@
 #include "brennik/bkscript/assembly_format.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "runtime/arrays.hpp"
+#include "support/raised.hpp"
 
 namespace bk = brennik::bkscript;
 namespace fmt = brennik::bkscript::format;
@@ -82,14 +83,7 @@ struct Arrays : ::testing::Test {
     std::memcpy(f, data, sizeof f);
     return {f[0], f[1]};
   }
-  std::string Raised(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const bk::BkThrow& t) {
-      return vm.ExceptionTypeName(t.exception) + ": " + vm.ExceptionMessage(t.exception);
-    }
-    return "no exception";
-  }
+  std::string Raised(const std::function<void()>& f) { return orv::test::Raised(vm, f); }
 
   bk::BkVm vm;
 };

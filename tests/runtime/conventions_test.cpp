@@ -11,6 +11,7 @@
 #include "runtime/exceptions.hpp"
 #include "runtime/frame.hpp"
 #include "runtime/structs.hpp"
+#include "support/raised.hpp"
 #include "support/test_vm.hpp"
 
 namespace bk = brennik::bkscript;
@@ -18,14 +19,7 @@ namespace rt = orv::rt;
 
 namespace {
 
-std::string MessageOf(bk::BkVm& vm, const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const bk::BkThrow& t) {
-    return vm.ExceptionTypeName(t.exception) + ": " + vm.ExceptionMessage(t.exception);
-  }
-  return "no exception";
-}
+using orv::test::Raised;
 
 // The token of a base-library type the assembly refers to.
 int32_t TokenOf(bk::BkVm& vm, std::string_view name) {
@@ -61,7 +55,7 @@ TEST(Division, ZeroRaisesMinusOneNegatesOthersTruncate) {
   EXPECT_EQ(rt::Divide<int64_t>(vm, -7, 2), -3);
   for (auto divide : {+[](bk::BkVm& v) { rt::Divide<int32_t>(v, 1, 0); }, +[](bk::BkVm& v) { rt::Remainder<int32_t>(v, 1, 0); },
                       +[](bk::BkVm& v) { rt::Divide<int64_t>(v, 1, 0); }, +[](bk::BkVm& v) { rt::Remainder<int64_t>(v, 1, 0); }})
-    EXPECT_EQ(MessageOf(vm, [&] { divide(vm); }), "System.DivideByZeroException: Attempted to divide by zero.");
+    EXPECT_EQ(Raised(vm, [&] { divide(vm); }), "System.DivideByZeroException: Attempted to divide by zero.");
 }
 
 TEST(Casts, WalkTheParentLinks) {
@@ -74,7 +68,7 @@ TEST(Casts, WalkTheParentLinks) {
   EXPECT_EQ(rt::CastTo<orv::scr::Behaviour>(vm, director), director) << "a base type";
   EXPECT_EQ(rt::CastTo<orv::scr::Component>(vm, director), director) << "a base's base";
   EXPECT_EQ(rt::CastTo<orv::scr::GameDirector>(vm, nullptr), nullptr) << "null passes";
-  EXPECT_EQ(MessageOf(vm, [&] { rt::CastTo<orv::scr::GameDirector>(vm, behaviour); }).rfind("System.InvalidCastException", 0), 0u)
+  EXPECT_EQ(Raised(vm, [&] { rt::CastTo<orv::scr::GameDirector>(vm, behaviour); }).rfind("System.InvalidCastException", 0), 0u)
       << "a base is not its derived type";
   EXPECT_THROW(rt::CastTo<orv::scr::GameDirector>(vm, player), bk::BkThrow) << "a sibling";
   EXPECT_EQ(rt::As<orv::scr::GameDirector>(player), nullptr);
@@ -251,6 +245,6 @@ TEST(NullChecks, RaiseTheNullReferenceException) {
   bk::BkVm vm;
   int x = 0;
   EXPECT_EQ(rt::CheckNotNull(vm, &x), &x);
-  EXPECT_EQ(MessageOf(vm, [&] { rt::CheckNotNull(vm, static_cast<int*>(nullptr)); }),
+  EXPECT_EQ(Raised(vm, [&] { rt::CheckNotNull(vm, static_cast<int*>(nullptr)); }),
             "System.NullReferenceException: Object reference not set to an instance of an object.");
 }

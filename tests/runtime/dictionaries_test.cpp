@@ -13,6 +13,7 @@
 #include "brennik/bkscript/intrinsics.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "runtime/dictionaries.hpp"
+#include "support/raised.hpp"
 
 namespace bk = brennik::bkscript;
 namespace fmt = brennik::bkscript::format;
@@ -114,14 +115,7 @@ struct Dictionaries : ::testing::Test {
   }
 
   // The type and message of what `f` raises.
-  std::string Raised(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const bk::BkThrow& t) {
-      return vm.ExceptionTypeName(t.exception) + ": " + vm.ExceptionMessage(t.exception);
-    }
-    return "nothing raised";
-  }
+  std::string Raised(const std::function<void()>& f) { return orv::test::Raised(vm, f); }
 
   bk::BkVm vm;
 };
@@ -564,7 +558,7 @@ TEST_F(Dictionaries, ReadingATimeSpanFromOtherValuesRaises) {
   for (const Case& c : cases) {
     std::string outcome;
     std::string raised = Raised([&] { outcome = std::to_string(rt::TimeSpanTicks(vm, c.v, c.context)); });
-    EXPECT_EQ(raised == "nothing raised" ? outcome : raised, c.outcome) << c.why;
+    EXPECT_EQ(raised == "no exception" ? outcome : raised, c.outcome) << c.why;
   }
 }
 

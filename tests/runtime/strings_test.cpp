@@ -13,6 +13,7 @@
 #include "brennik/bkscript/text_builder.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "runtime/strings.hpp"
+#include "support/raised.hpp"
 
 namespace bk = brennik::bkscript;
 namespace fmt = brennik::bkscript::format;
@@ -30,14 +31,7 @@ std::string TextOf(const bk::StringObject* s) {
   return s == nullptr ? "<null>" : Utf8(std::u16string_view(s->units, static_cast<size_t>(s->length)));
 }
 
-std::string Raised(bk::BkVm& vm, const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const bk::BkThrow& t) {
-    return vm.ExceptionTypeName(t.exception) + ": " + vm.ExceptionMessage(t.exception);
-  }
-  return "no exception";
-}
+using orv::test::Raised;
 
 const std::string kNullReference = "System.NullReferenceException: Object reference not set to an instance of an object.";
 const std::string kStringIndex = "System.IndexOutOfRangeException: string index";
