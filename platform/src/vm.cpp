@@ -319,11 +319,47 @@ void BkVm::ThrowMissingBody(RtMethod* method) {
   Throw("System.MissingMethodException", msg.c_str());
 }
 
+namespace {
+
+// Whether a receiver names an object the invoker will find: a reference, or a
+// managed pointer whose target holds one (an object slot or a Value that is
+// not null, or struct data). A pointer to a slot that holds null, or to a
+// scalar, gives the invoker no object, however non-null the address is. A
+// raw pointer is left to the invoker, which raises its own exception.
+bool ReceiverIsLive(const Value& v) {
+  if (v.tag == kTagObject) return v.payload != 0;
+  if (v.tag != kTagPointer || v.payload == 0) return false;
+  const void* a = v.AsAddress();
+  switch (v.sub) {
+    case pointee::kObjectSlot: return *static_cast<ObjectHeader* const*>(a) != nullptr;
+    case pointee::kStruct:
+    case pointee::kRaw: return true;
+    case pointee::kInt32:
+    case pointee::kInt64:
+    case pointee::kFloat32:
+    case pointee::kFloat32Alt:
+    case pointee::kFloat64:
+    case pointee::kVec2:
+    case pointee::kVec3:
+    case pointee::kVec4:
+    case pointee::kUInt8:
+    case pointee::kInt8:
+    case pointee::kUInt16:
+    case pointee::kInt16: return false;
+    default: {  // a whole Value, or a Value addressed by any other kind
+      const Value& pointed = *static_cast<const Value*>(a);
+      return pointed.tag == kTagObject && pointed.payload != 0;
+    }
+  }
+}
+
+}  // namespace
+
 Value BkVm::Invoke(RtMethod* method, const Value* args, int32_t count) {
   if (method->invoker == nullptr) ThrowMissingBody(method);
   if (!method->IsStatic()) {
     // The invoker passes its object on unchecked, so a missing one stops here.
-    bool live = count > 0 && (args[0].tag == kTagObject || args[0].tag == kTagPointer) && args[0].payload != 0;
+    bool live = count > 0 && ReceiverIsLive(args[0]);
     if (!live) Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");
   }
   Value result;

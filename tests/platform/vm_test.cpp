@@ -114,6 +114,11 @@ TEST_F(TinyVm, CallsTestTheReceiverBeforeTheInvoker) {
   bk::RtMethod* work = vm.Method(1);
   work->invoker = &RecordingInvoker;
   bk::ObjectHeader* object = vm.NewInstance(vm.Type(1));
+  bk::ObjectHeader* emptySlot = nullptr;
+  bk::ObjectHeader* fullSlot = object;
+  bk::Value nullValue = bk::Value::Null();
+  bk::Value objectValue = bk::Value::Object(object);
+  int32_t number = 7;
   struct Case {
     const char* why;
     bk::Value receiver;
@@ -122,7 +127,12 @@ TEST_F(TinyVm, CallsTestTheReceiverBeforeTheInvoker) {
       {"null", bk::Value::Null(), true},
       {"an integer is no object", bk::Value::Int32(5), true},
       {"a null pointer", bk::Value::Pointer(nullptr, bk::pointee::kObjectSlot), true},
+      {"a pointer to an object slot that holds null", bk::Value::Pointer(&emptySlot, bk::pointee::kObjectSlot), true},
+      {"a pointer to a null value", bk::Value::Pointer(&nullValue, bk::pointee::kWholeValue), true},
+      {"a pointer to an integer holds no object", bk::Value::Pointer(&number, bk::pointee::kInt32), true},
       {"an object", bk::Value::Object(object), false},
+      {"a pointer to a slot holding an object", bk::Value::Pointer(&fullSlot, bk::pointee::kObjectSlot), false},
+      {"a pointer to a value holding an object", bk::Value::Pointer(&objectValue, bk::pointee::kWholeValue), false},
   };
   for (const auto& c : cases) {
     if (c.raises) {
@@ -133,7 +143,7 @@ TEST_F(TinyVm, CallsTestTheReceiverBeforeTheInvoker) {
         EXPECT_EQ(vm.ExceptionTypeName(t.exception), "System.NullReferenceException") << c.why;
       }
     } else {
-      EXPECT_EQ(vm.Invoke(work, &c.receiver, 1).AsInt32(), 100 + bk::kTagObject) << c.why;
+      EXPECT_EQ(vm.Invoke(work, &c.receiver, 1).AsInt32(), 100 + c.receiver.tag) << c.why;
     }
   }
   // The same holds for a delegate bound to no target.
