@@ -101,7 +101,8 @@ int32_t PlacedItemList_IndexOfKind(bk::BkVm& vm, scr::PlacedItemList* self, int3
 // The later entries move up and the last becomes free.
 void PlacedItemList_RemoveAt(bk::BkVm& vm, scr::PlacedItemList* self, int32_t index) {
   rt::Frame frame(vm, meth::PlacedItemList_RemoveAt);
-  for (int32_t j = index + 1; j < kEntries; ++j) SetElem(vm, self->Entries, j - 1, Entry(vm, self, j));
+  // An index from a script wraps as the VM's does and meets the index check.
+  for (int32_t j = Add(index, 1); j < kEntries; ++j) SetElem(vm, self->Entries, Sub(j, 1), Entry(vm, self, j));
   SetElem(vm, self->Entries, kEntries - 1, 0);
 }
 

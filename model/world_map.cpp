@@ -28,7 +28,8 @@ int32_t Hash(const scr::WorldMap* map, int32_t k) {
   return Add(Mul(h, 109), 815) % kHashModulus;
 }
 
-int32_t SiteSizePercent(const scr::WorldMap* map, int32_t j) { return Hash(map, j + 90) % 3 * 25 + 75; }
+// A script may pass any index; the offset wraps like every other step.
+int32_t SiteSizePercent(const scr::WorldMap* map, int32_t j) { return Hash(map, Add(j, 90)) % 3 * 25 + 75; }
 
 int32_t BaseYield(int32_t s) {
   switch (s) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "model/model_fixture.hpp"
+#include "support/raised.hpp"
 
 namespace orv::test {
 namespace {
@@ -113,6 +114,26 @@ TEST_F(BuildQueue, CancellingWhatNoQueuedEntryNeeds) {
   ASSERT_TRUE(bodies::PlacedItemList_Cancel(vm, q, 4, kSiteTiles[3])) << "nothing needs it now";
   EXPECT_EQ(At(q->Entries, 0), Pack(9, 0));
   EXPECT_EQ(bodies::PlacedItemList_Count(vm, q), 1);
+}
+
+TEST_F(BuildQueue, RemovingAnIndexOutsideTheQueueRaisesAndChangesNothing) {
+  struct Case {
+    int32_t index;
+    const char* why;
+  } cases[] = {
+      {-1, "below the first entry"},
+      {INT32_MAX, "the top of the range: the next index wraps instead of overflowing"},
+      {INT32_MIN, "the bottom of the range"},
+  };
+  for (const auto& c : cases) {
+    scr::GameState* s = NewState();
+    scr::PlacedItemList* q = s->BuildQueue;
+    for (int32_t i = 0; i < 3; ++i) SetAt(q->Entries, i, Pack(9 + i, 0));
+    const auto before = Snapshot(s);
+    const std::string raised = Raised(vm, [&] { bodies::PlacedItemList_RemoveAt(vm, q, c.index); });
+    EXPECT_NE(raised.find("IndexOutOfRange"), std::string::npos) << c.why << ": " << raised;
+    EXPECT_EQ(Snapshot(s), before) << c.why;
+  }
 }
 
 TEST_F(BuildQueue, DependencyTexts) {

@@ -65,6 +65,30 @@ TEST_F(WorldMapModel, AnySeedIsHashedWithoutOverflow) {
   }
 }
 
+TEST_F(WorldMapModel, AnySecondTileIndexIsSizedWithoutOverflow) {
+  scr::GameState* s = NewState();
+  scr::WorldMap* map = s->WorldMap;
+  // The size of index j is hashed at j + 90 in wrapping 32-bit arithmetic;
+  // indices near the ends of the range must not overflow (the sanitizers
+  // stop on it) and still answer that hash's size.
+  struct Case {
+    int32_t j;
+    const char* why;
+  } cases[] = {
+      {INT32_MAX, "the offset wraps past the top"},
+      {INT32_MAX - 89, "the last index whose offset does not wrap"},
+      {INT32_MAX - 50, "a wrap in the middle of the offset"},
+      {INT32_MIN, "the bottom of the range"},
+  };
+  for (const auto& c : cases) {
+    const int32_t k = static_cast<int32_t>(static_cast<uint32_t>(c.j) + 90u);
+    const int32_t size = bodies::WorldMap_Hash(vm, map, k) % 3 * 25 + 75;
+    EXPECT_EQ(bodies::WorldMap_SiteSizePercent(vm, map, c.j), size) << c.why;
+    const int32_t tile = At(map->Tiles, 5);
+    EXPECT_EQ(bodies::WorldMap_YieldFelt(vm, map, tile, tile, c.j), (300 * size + 50) / 100) << c.why << ", felt on the tile";
+  }
+}
+
 TEST_F(WorldMapModel, YieldFallsOffWithDistanceAndScalesWithSize) {
   scr::GameState* s = NewState();
   scr::WorldMap* map = s->WorldMap;
