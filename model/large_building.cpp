@@ -1,6 +1,6 @@
 // The per-kind values of the five large buildings, their names, their pause
 // switch and the overdue test of the kind-17 upkeep.
-#include "model/rules.hpp"
+#include "model/production_rules.hpp"
 
 namespace orv::bodies {
 
@@ -22,15 +22,9 @@ int32_t LargeBuilding_BuildCost(bk::BkVm& vm, scr::LargeBuilding* self) {
 
 int32_t LargeBuilding_BuildWork(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind >= 16 && self->Kind <= 18 ? 12 : 10; }
 
-// Kind 18 holds as many units as the kind-17 level; kinds 14 to 16 hold 250
-// while a finished kind-16 building stands that is not being demolished.
 int32_t LargeBuilding_Capacity(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::LargeBuilding_Capacity);
-  Checked(vm, state);
-  if (self->Kind == 18) return Checked(vm, state->Kind17Building)->Count;
-  if (self->Kind == 17) return 8;
-  const scr::LargeBuilding* kind16 = Checked(vm, state->Kind16Building);
-  return kind16->Tile > 0 && kind16->BuildWorkLeft == 0 && state->DemolitionKind != 16 ? 250 : 100;
+  return LargeCapacity(vm, self, Checked(vm, state));
 }
 
 int32_t LargeBuilding_StepsPerProduct(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind == 18 ? 30 : 3; }
@@ -61,10 +55,9 @@ scr::LargeBuilding* GameState_LargeBuildingOfKind(bk::BkVm& vm, scr::GameState* 
   return LargeBuildingOfKind(self, kind);
 }
 
-// A payment is due (the minute counter stands at 60) while kind 17 is active.
 int32_t GameState_IsUpkeepOverdue(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_IsUpkeepOverdue);
-  return Checked(vm, self->Kind17Building)->Count > 0 && self->UpkeepMinute == 60;
+  return IsUpkeepOverdue(vm, self);
 }
 
 }  // namespace orv::bodies

@@ -1,0 +1,161 @@
+// What the large buildings do once built: kinds 14 and 15 turn levels of
+// site 3 into units, kind 18 makes units out of time while the upkeep is
+// paid, and kind 17, once activated, demands an upkeep of kind-14 and
+// kind-15 units every minute, whose on-time payments raise its level.
+#include <algorithm>
+
+#include "model/production_rules.hpp"
+
+namespace orv::bodies {
+
+using namespace orv::model;
+
+namespace {
+
+constexpr int32_t kSite3Input = 2;          // site-3 levels per kind-14 or kind-15 unit
+constexpr int32_t kUpkeepDue = 60;          // the minute counter stands here when a payment is due
+constexpr int32_t kActivatedLevel = 2;      // the level an activation gives
+constexpr int32_t kHighestLevel = 8;
+constexpr int32_t kOnTimePaymentsPerLevel = 2;  // the third on-time payment may level up
+constexpr int32_t kDaySeconds = 86400;
+
+int32_t Kind17LevelOf(bk::BkVm& vm, const scr::GameState* state) { return Checked(vm, state->Kind17Building)->Count; }
+
+// Both kind-14 and kind-15 counts hold at least `units`.
+bool CountsCover(bk::BkVm& vm, const scr::GameState* state, int32_t units) {
+  return Checked(vm, state->Kind14Building)->Count >= units && Checked(vm, state->Kind15Building)->Count >= units;
+}
+
+// The step that completes a unit: the counter stood at `steps` - 1, or
+// beyond in a damaged state, which completes at once instead of climbing
+// for ever.
+bool CompletesUnit(int32_t& progress, int32_t steps) {
+  const int32_t before = progress;
+  progress = Add(before, 1);
+  if (before < steps - 1) return false;
+  progress = 0;
+  return true;
+}
+
+}  // namespace
+
+int32_t LargeBuilding_CanProduce(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state) {
+  rt::Frame frame(vm, meth::LargeBuilding_CanProduce);
+  return CanProduce(vm, self, Checked(vm, state));
+}
+
+// One second of kind 14 or 15; true when it made a unit. Site 3 must hold
+// the whole input on every step; it is taken on the third.
+int32_t LargeBuilding_StepProduction(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t working) {
+  rt::Frame frame(vm, meth::LargeBuilding_StepProduction);
+  if (self->BuildWorkLeft > 0) {
+    self->BuildWorkLeft -= 1;
+    return false;
+  }
+  if (working == 0 || !CanProduce(vm, self, Checked(vm, state))) return false;
+  scr::WorldMap* map = Checked(vm, state->WorldMap);
+  const int32_t site3 = SiteLevel(vm, map->SiteLevels, 3);
+  if (site3 < kSite3Input) return false;
+  if (!CompletesUnit(self->Progress, LargeBuilding_StepsPerProduct(vm, self))) return false;
+  SetElem(vm, map->SiteLevels, 3, site3 - kSite3Input);
+  self->Count = Add(self->Count, 1);
+  return true;
+}
+
+// Kind 18 takes no input: a unit every 30 working seconds below its capacity.
+void LargeBuilding_StepKind18(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t working) {
+  rt::Frame frame(vm, meth::LargeBuilding_StepKind18);
+  if (self->BuildWorkLeft > 0) {
+    self->BuildWorkLeft -= 1;
+    return;
+  }
+  if (working == 0 || !CanProduce(vm, self, Checked(vm, state))) return;
+  if (CompletesUnit(self->Progress, LargeBuilding_StepsPerProduct(vm, self))) self->Count = Add(self->Count, 1);
+}
+
+// A finished kind-17 building at level 0 activates once two units of each
+// of kinds 14 and 15 exist; the units are not taken.
+int32_t LargeBuilding_CanActivateKind17(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state) {
+  rt::Frame frame(vm, meth::LargeBuilding_CanActivateKind17);
+  Checked(vm, state);
+  return self->Kind == 17 && IsBuiltAndIdle(self->Tile, self->BuildWorkLeft) && self->Count == 0 &&
+         CountsCover(vm, state, kActivatedLevel);
+}
+
+int32_t LargeBuilding_ActivateKind17(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state) {
+  rt::Frame frame(vm, meth::LargeBuilding_ActivateKind17);
+  if (!LargeBuilding_CanActivateKind17(vm, self, state)) return false;
+  self->Count = kActivatedLevel;
+  return true;
+}
+
+int32_t GameState_Kind17LevelRequirement(bk::BkVm& vm, scr::GameState* self) {
+  rt::Frame frame(vm, meth::GameState_Kind17LevelRequirement);
+  return Add(Mul(2, Kind17LevelOf(vm, self)), 1);
+}
+
+int32_t GameState_CanLevelKind17(bk::BkVm& vm, scr::GameState* self) {
+  rt::Frame frame(vm, meth::GameState_CanLevelKind17);
+  const int32_t level = Kind17LevelOf(vm, self);
+  return level >= 1 && level < kHighestLevel && CountsCover(vm, self, GameState_Kind17LevelRequirement(vm, self));
+}
+
+// The level the upkeep figures are shown for: an inactive building shows the
+// level its activation would give.
+int32_t GameState_Kind17Level(bk::BkVm& vm, scr::GameState* self) {
+  rt::Frame frame(vm, meth::GameState_Kind17Level);
+  const int32_t level = Kind17LevelOf(vm, self);
+  return level == 0 ? kActivatedLevel : level;
+}
+
+// How many seconds `count` units pay the upkeep for, from now.
+int32_t GameState_UpkeepSecondsLeft(bk::BkVm& vm, scr::GameState* self, int32_t count) {
+  rt::Frame frame(vm, meth::GameState_UpkeepSecondsLeft);
+  const int32_t minutes = rt::Divide(vm, count, GameState_Kind17Level(vm, self));
+  return std::max(Sub(Mul(minutes, 60), self->UpkeepMinute), 0);
+}
+
+// One second of the upkeep. The minute counter climbs to 60, where a
+// payment of L units of each of kinds 14 and 15 falls due; it waits there,
+// overdue, until both counts cover it. Every third payment made on time
+// raises the level when the counts held 2L + 1 before the payment.
+void GameState_StepKind17Upkeep(bk::BkVm& vm, scr::GameState* self) {
+  rt::Frame frame(vm, meth::GameState_StepKind17Upkeep);
+  const int32_t level = Kind17LevelOf(vm, self);
+  // An inactive building has no upkeep; a negative level, which only a
+  // damaged state holds, would pay with units it gives away.
+  if (level <= 0) return;
+  const bool late = IsUpkeepOverdue(vm, self);
+  if (self->UpkeepMinute < kUpkeepDue) self->UpkeepMinute += 1;
+  // Beyond 60 (a damaged counter) counts as due too, so the upkeep cannot
+  // stop falling due for good.
+  if (self->UpkeepMinute < kUpkeepDue || !CountsCover(vm, self, level)) return;
+  bool up = false;
+  if (!late && level < kHighestLevel) {
+    if (self->UpkeepPayments < kOnTimePaymentsPerLevel)
+      self->UpkeepPayments += 1;
+    else
+      up = GameState_CanLevelKind17(vm, self);
+  }
+  scr::LargeBuilding* kind14 = self->Kind14Building;
+  scr::LargeBuilding* kind15 = self->Kind15Building;
+  kind14->Count -= level;
+  kind15->Count -= level;
+  self->UpkeepMinute = 0;
+  if (up) {
+    self->Kind17Building->Count = level + 1;
+    self->UpkeepPayments = 0;
+  }
+}
+
+// Seconds to the next calendar day, from the seconds since the day began.
+void GameState_UpdateDayCountdown(bk::BkVm& vm, scr::GameState* self, int64_t elapsed) {
+  if (elapsed >= kDaySeconds)
+    self->DayCountdown = 0;
+  else if (elapsed < 0)
+    self->DayCountdown = kDaySeconds;
+  else
+    self->DayCountdown = kDaySeconds - static_cast<int32_t>(elapsed);
+}
+
+}  // namespace orv::bodies

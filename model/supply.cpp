@@ -1,0 +1,146 @@
+// The supply clock: each second the base core's supply is set against the
+// demand of everything ready to grow or produce, and only a second whose
+// demand is covered (a working second) earns income, grows the sites and
+// runs the producers. Also the growth of the claimed sites and the countdown
+// of the claim work.
+#include <algorithm>
+
+#include "model/production_rules.hpp"
+
+namespace orv::model {
+
+// The slow path of a site-level read, out of line so that the fast one stays small.
+int32_t SiteLevelChecked(bk::BkVm& vm, bk::ArrayObject* levels, int32_t site) { return Elem(vm, levels, site); }
+
+}  // namespace orv::model
+
+namespace orv::bodies {
+
+using namespace orv::model;
+
+namespace {
+
+constexpr int32_t kSurplusLimit = 60;     // supply carried into the next second
+constexpr int32_t kCycleThousandths = 1000;
+constexpr int32_t kSiteCount = 4;
+constexpr int32_t kNewGameSeed = 65521;   // seeds drawn for a new game start here
+
+// What one ready thing asks of the supply.
+constexpr int32_t kSiteDemand = 2;
+constexpr int32_t kProducerDemand = 2;
+
+// A producer counts toward the demand while it is placed, finished, running
+// and has room; whether its inputs are there is not asked.
+bool ProducerWantsSupply(int32_t tile, int32_t buildWorkLeft, int32_t paused, int32_t stock, int32_t cap) {
+  return tile != 0 && buildWorkLeft == 0 && paused == 0 && stock < cap;
+}
+
+// The work left of the claim slot that holds a site, looked for in worker
+// order 0, 1, 2; 0 when no slot holds it.
+int32_t HeldWork(const scr::WorldMap* map, int32_t site) {
+  if (map->Worker0Site == site) return map->Worker0SiteWorkLeft;
+  if (map->Worker1Site == site) return map->Worker1SiteWorkLeft;
+  if (map->Worker2Site == site) return map->Worker2SiteWorkLeft;
+  return 0;
+}
+
+// One claim slot's work counts down; a slot whose work is gone is free.
+void CountDownClaim(int32_t& site, int32_t& workLeft, int32_t seconds) {
+  workLeft = std::max(Sub(workLeft, seconds), 0);
+  if (workLeft == 0) site = 0;
+}
+
+}  // namespace
+
+int32_t GameState_CanMainStockGrow(bk::BkVm& vm, scr::GameState* self) {
+  return self->MainPaused == 0 && self->LevelUpWorkLeft == 0 && self->MainStock < GameState_MainCap(vm, self);
+}
+
+int32_t BaseCore_SupplyRateBase(bk::BkVm& vm, scr::BaseCore* self) { return self->MapTier == 2 ? 14 : 10; }
+
+int32_t BaseCore_SupplyRate(bk::BkVm& vm, scr::BaseCore* self) {
+  return BaseCore_SupplyRateBase(vm, self) + (self->RateUpgraded != 0 ? 8 : 0);
+}
+
+int32_t BaseCore_Demand(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* state) {
+  rt::Frame frame(vm, meth::BaseCore_Demand);
+  Checked(vm, state);
+  int32_t demand = GameState_CanMainStockGrow(vm, state) ? Add(state->BaseLevel, 1) : 0;
+
+  if (self->SitesPaused == 0) {
+    scr::WorldMap* map = Checked(vm, state->WorldMap);
+    const int32_t cap = GameState_MainCap(vm, state);
+    for (int32_t site = 1; site <= kSiteCount; ++site) {
+      const int32_t level = SiteLevel(vm, map->SiteLevels, site);
+      if (level >= 0 && level < cap && !IsSiteBound(map, site)) demand = Add(demand, kSiteDemand);
+    }
+  }
+
+  const scr::Kind6Producer* kind6 = Checked(vm, state->Kind6Producer);
+  if (ProducerWantsSupply(kind6->Tile, kind6->BuildWorkLeft, kind6->Paused, kind6->Stock, GameState_Kind6Cap(vm, state)))
+    demand = Add(demand, kProducerDemand);
+  const scr::Kind7Producer* kind7 = Checked(vm, state->Kind7Producer);
+  if (ProducerWantsSupply(kind7->Tile, kind7->BuildWorkLeft, kind7->Paused, kind7->Stock, GameState_Kind7Cap(vm, state)))
+    demand = Add(demand, kProducerDemand);
+  const scr::Kind13Producer* kind13 = Checked(vm, state->Kind13Producer);
+  if (kind13->Tile > 0 &&
+      ProducerWantsSupply(kind13->Tile, kind13->BuildWorkLeft, kind13->Paused, kind13->Stock, GameState_Kind13Cap(vm, state)))
+    demand = Add(demand, kProducerDemand);
+
+  for (scr::LargeBuilding* building : {state->Kind18Building, state->Kind15Building, state->Kind14Building}) {
+    if (CanProduce(vm, Checked(vm, building), state)) demand = Add(demand, LargeBuilding_DemandUnits(vm, building));
+  }
+  return demand;
+}
+
+// The demand and the rate are both taken before anything of this second
+// changes, so the second in which the rate upgrade finishes still supplies
+// at the old rate.
+int32_t BaseCore_StepCycle(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* state) {
+  rt::Frame frame(vm, meth::BaseCore_StepCycle);
+  const int32_t demand = BaseCore_Demand(vm, self, state);
+  const int32_t rate = BaseCore_SupplyRate(vm, self);
+  if (self->RateUpgradeWorkLeft > 0) {
+    self->RateUpgradeWorkLeft -= 1;
+    if (self->RateUpgradeWorkLeft == 0) self->RateUpgraded = 1;
+  }
+  const int32_t supply = Add(self->SurplusStore, rate);
+  if (supply >= demand) {
+    self->SurplusStore = std::min(Sub(supply, demand), kSurplusLimit);
+    return true;
+  }
+  // Short of supply the base works the share supply / demand of its seconds.
+  // A valid state never gets here with a demand of 0 (any supply covers
+  // it); a damaged surplus could, and then raises like any division by 0.
+  self->SurplusStore = 0;
+  self->CycleProgress = Add(self->CycleProgress, rt::Divide(vm, Mul(supply, kCycleThousandths), demand));
+  if (self->CycleProgress < kCycleThousandths) return false;
+  self->CycleProgress -= kCycleThousandths;
+  return true;
+}
+
+// Growth of the claimed sites and the countdown of the claim slots. A site a
+// slot still holds grows only by the seconds beyond the slot's work; the
+// bonus site doubles on a new-game map or the expanded map, the favoured
+// site adds one more share. Levels are cut to the cap where they grow.
+void WorldMap_GrowSites(bk::BkVm& vm, scr::WorldMap* self, int32_t seconds, int32_t grow, int32_t cap, int32_t mapTier) {
+  rt::Frame frame(vm, meth::WorldMap_GrowSites);
+  if (grow != 0) {
+    const bool doubled = self->Seed >= kNewGameSeed || mapTier >= 2;
+    for (int32_t site = 1; site <= kSiteCount; ++site) {
+      const int32_t level = SiteLevel(vm, self->SiteLevels, site);
+      if (level < 0) continue;
+      const int32_t d = Sub(seconds, HeldWork(self, site));
+      int32_t g = site == self->BonusSite && doubled ? Mul(2, d) : d;
+      if (site == self->FavouredSite) g = Add(g, d);
+      if (g <= 0) continue;
+      // A level already above the cap is set to the cap as well.
+      SetElem(vm, self->SiteLevels, site, static_cast<int64_t>(g) >= static_cast<int64_t>(cap) - level ? cap : level + g);
+    }
+  }
+  CountDownClaim(self->Worker0Site, self->Worker0SiteWorkLeft, seconds);
+  CountDownClaim(self->Worker1Site, self->Worker1SiteWorkLeft, seconds);
+  CountDownClaim(self->Worker2Site, self->Worker2SiteWorkLeft, seconds);
+}
+
+}  // namespace orv::bodies
