@@ -3,7 +3,7 @@
 // level) runs one extra step, and two working seconds later the first K of
 // them (K = the kind-18 count) run once more. Which categories run follows
 // only from their status when the slots are given out.
-#include "model/production_rules.hpp"
+#include "model/production_steps.hpp"
 
 namespace orv::bodies {
 
@@ -27,25 +27,21 @@ enum Category : int32_t {
   kSite4Category = 9,  // and any other number
 };
 
-int32_t Status(bk::BkVm& vm, scr::GameState* state, bool built, int32_t busyWork, int32_t paused, bool full, bool lowInput) {
-  return GameState_StatusCode(vm, state, built, busyWork, paused, full, lowInput);
-}
-
 int32_t LevelOfSite(bk::BkVm& vm, scr::GameState* state, int32_t site) { return SiteLevel(vm, Checked(vm, state->WorldMap)->SiteLevels, site); }
 
 // A site: not claimed, being claimed, paused, then full; it never lacks input.
 int32_t SiteStatus(bk::BkVm& vm, scr::GameState* state, int32_t site) {
   scr::WorldMap* map = Checked(vm, state->WorldMap);
   const int32_t level = SiteLevel(vm, map->SiteLevels, site);
-  return Status(vm, state, level >= 0, IsSiteBound(map, site) ? 1 : 0, Checked(vm, state->BaseCore)->SitesPaused,
-                level >= GameState_MainCap(vm, state), false);
+  return StatusCode(level >= 0, IsSiteBound(map, site) ? 1 : 0, Checked(vm, state->BaseCore)->SitesPaused, level >= MainCap(state),
+                    false);
 }
 
 // Kinds 14 and 15; the upkeep does not enter their status.
 int32_t LargeStatus(bk::BkVm& vm, scr::GameState* state, scr::LargeBuilding* building) {
   Checked(vm, building);
-  return Status(vm, state, building->Tile != 0, building->BuildWorkLeft, building->Paused,
-                building->Count >= LargeCapacity(vm, building, state), LevelOfSite(vm, state, 3) < 2);
+  return StatusCode(building->Tile != 0, building->BuildWorkLeft, building->Paused,
+                    building->Count >= LargeCapacity(vm, building, state), LevelOfSite(vm, state, 3) < 2);
 }
 
 int32_t CategoryStatus(bk::BkVm& vm, scr::GameState* self, int32_t category) {
@@ -54,22 +50,21 @@ int32_t CategoryStatus(bk::BkVm& vm, scr::GameState* self, int32_t category) {
     case kKind15Category: return LargeStatus(vm, self, self->Kind15Building);
     case kKind14Category: return LargeStatus(vm, self, self->Kind14Building);
     case kMainStockCategory:
-      return Status(vm, self, true, self->LevelUpWorkLeft, self->MainPaused, self->MainStock >= GameState_MainCap(vm, self), false);
+      return StatusCode(true, self->LevelUpWorkLeft, self->MainPaused, self->MainStock >= MainCap(self), false);
     case kSite1Category: return SiteStatus(vm, self, 1);
     case kKind6Category: {
       const scr::Kind6Producer* p = Checked(vm, self->Kind6Producer);
-      return Status(vm, self, p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= GameState_Kind6Cap(vm, self), self->MainStock < 3);
+      return StatusCode(p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= Kind6Cap(self), self->MainStock < 3);
     }
     case kKind7Category: {
       const scr::Kind7Producer* p = Checked(vm, self->Kind7Producer);
       const bool low = Checked(vm, self->Kind6Producer)->Stock < 1 || LevelOfSite(vm, self, 1) < 2;
-      return Status(vm, self, p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= GameState_Kind7Cap(vm, self), low);
+      return StatusCode(p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= Kind7Cap(self), low);
     }
     case kSite2Category: return SiteStatus(vm, self, 2);
     case kKind13Category: {
       const scr::Kind13Producer* p = Checked(vm, self->Kind13Producer);
-      return Status(vm, self, p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= GameState_Kind13Cap(vm, self),
-                    LevelOfSite(vm, self, 2) < 3);
+      return StatusCode(p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= Kind13Cap(self), LevelOfSite(vm, self, 2) < 3);
     }
     default: return SiteStatus(vm, self, 4);
   }
@@ -77,8 +72,36 @@ int32_t CategoryStatus(bk::BkVm& vm, scr::GameState* self, int32_t category) {
 
 // At phase 0 every slot runs; at phase 2 the slots up to the kind-18 count.
 bool IsSlotEnabled(bk::BkVm& vm, const scr::Automation* automation, int32_t category) {
-  const int32_t slot = Elem(vm, automation->Slots, category);
+  const int32_t slot = IntAt(vm, automation->Slots, category);
   return slot > 0 && (automation->Phase == 0 || automation->Kind18Count >= slot);
+}
+
+// The first L ready categories, in category order, get the slot numbers 1
+// to L; every other category gets 0. Returns how many slots were given.
+int32_t AssignIdleCategories(bk::BkVm& vm, scr::Automation* self, scr::GameState* state) {
+  Checked(vm, state);
+  const int32_t level = Checked(vm, state->Kind17Building)->Count;
+  int32_t given = 0;
+  // The statuses only read; their site-level reads go through the checked
+  // read, so the slots' run stays valid.
+  IntRun slots(vm, self->Slots);
+  for (int32_t category = 0; category < kCategoryCount; ++category) {
+    slots.Set(category, 0);
+    if (given < level && CategoryStatus(vm, state, category) == 0) {
+      ++given;
+      slots.Set(category, given);
+    }
+  }
+  return given;
+}
+
+// A site's extra step adds one level, without the growth multipliers.
+void StepSite(bk::BkVm& vm, scr::Automation* self, scr::GameState* state, int32_t category, int32_t site) {
+  if (!IsSlotEnabled(vm, self, category)) return;
+  Checked(vm, state);
+  scr::WorldMap* map = Checked(vm, state->WorldMap);
+  const int32_t level = SiteLevel(vm, map->SiteLevels, site);
+  if (level < MainCap(state)) SetElem(vm, map->SiteLevels, site, level + 1);
 }
 
 }  // namespace
@@ -96,21 +119,9 @@ int32_t GameState_IdleCategoryCount(bk::BkVm& vm, scr::GameState* self) {
   return idle;
 }
 
-// The first L ready categories, in category order, get the slot numbers 1
-// to L; every other category gets 0. Returns how many slots were given.
 int32_t Automation_AssignIdleCategories(bk::BkVm& vm, scr::Automation* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::Automation_AssignIdleCategories);
-  Checked(vm, state);
-  const int32_t level = Checked(vm, state->Kind17Building)->Count;
-  int32_t given = 0;
-  for (int32_t category = 0; category < kCategoryCount; ++category) {
-    SetElem(vm, self->Slots, category, 0);
-    if (given < level && CategoryStatus(vm, state, category) == 0) {
-      ++given;
-      SetElem(vm, self->Slots, category, given);
-    }
-  }
-  return given;
+  return AssignIdleCategories(vm, self, state);
 }
 
 // The phase moves on working seconds only, while kind 17 is active and its
@@ -122,7 +133,7 @@ int32_t Automation_StepRound(bk::BkVm& vm, scr::Automation* self, scr::GameState
   if (working == 0 || Checked(vm, state->Kind17Building)->Count == 0 || IsUpkeepOverdue(vm, state)) return false;
   self->Phase = Add(self->Phase, 1) % 4;
   self->Kind18Count = Checked(vm, state->Kind18Building)->Count;
-  if (self->Phase == 0 || (self->Phase == 2 && self->Kind18Count != 0)) return Automation_AssignIdleCategories(vm, self, state) >= 1;
+  if (self->Phase == 0 || (self->Phase == 2 && self->Kind18Count != 0)) return AssignIdleCategories(vm, self, state) >= 1;
   return false;
 }
 
@@ -131,14 +142,9 @@ int32_t Automation_IsSlotEnabled(bk::BkVm& vm, scr::Automation* self, int32_t ca
   return IsSlotEnabled(vm, self, category);
 }
 
-// A site's extra step adds one level, without the growth multipliers.
 void Automation_StepSite(bk::BkVm& vm, scr::Automation* self, scr::GameState* state, int32_t category, int32_t site) {
   rt::Frame frame(vm, meth::Automation_StepSite);
-  if (!IsSlotEnabled(vm, self, category)) return;
-  Checked(vm, state);
-  scr::WorldMap* map = Checked(vm, state->WorldMap);
-  const int32_t level = SiteLevel(vm, map->SiteLevels, site);
-  if (level < GameState_MainCap(vm, state)) SetElem(vm, map->SiteLevels, site, level + 1);
+  StepSite(vm, self, state, category, site);
 }
 
 // The extra steps of every enabled category; each is a step as on a working
@@ -146,20 +152,19 @@ void Automation_StepSite(bk::BkVm& vm, scr::Automation* self, scr::GameState* st
 void Automation_RunRound(bk::BkVm& vm, scr::Automation* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::Automation_RunRound);
   Checked(vm, state);
-  if (IsSlotEnabled(vm, self, kMainStockCategory) && GameState_CanMainStockGrow(vm, state)) {
-    const int32_t cap = GameState_MainCap(vm, state);
-    const int32_t stock = Add(state->MainStock, GameState_IncomePerCycle(vm, state));
+  if (IsSlotEnabled(vm, self, kMainStockCategory) && CanMainStockGrow(state)) {
+    const int32_t cap = MainCap(state);
+    const int32_t stock = Add(state->MainStock, IncomeForLevel(vm, state, state->BaseLevel));
     state->MainStock = stock >= cap ? cap : stock;
   }
-  Automation_StepSite(vm, self, state, kSite3Category, 3);
-  Automation_StepSite(vm, self, state, kSite1Category, 1);
-  Automation_StepSite(vm, self, state, kSite2Category, 2);
-  Automation_StepSite(vm, self, state, kSite4Category, 4);
-  if (IsSlotEnabled(vm, self, kKind6Category)) Kind6Producer_Step(vm, Checked(vm, state->Kind6Producer), state, true);
-  if (IsSlotEnabled(vm, self, kKind7Category)) Kind7Producer_Step(vm, Checked(vm, state->Kind7Producer), state, true);
-  if (IsSlotEnabled(vm, self, kKind13Category)) Kind13Producer_Step(vm, Checked(vm, state->Kind13Producer), state, true);
-  GameState_StepKind14And15(vm, state, IsSlotEnabled(vm, self, kKind14Category),
-                            IsSlotEnabled(vm, self, kKind15Category), true);
+  StepSite(vm, self, state, kSite3Category, 3);
+  StepSite(vm, self, state, kSite1Category, 1);
+  StepSite(vm, self, state, kSite2Category, 2);
+  StepSite(vm, self, state, kSite4Category, 4);
+  if (IsSlotEnabled(vm, self, kKind6Category)) StepKind6(vm, Checked(vm, state->Kind6Producer), state, true);
+  if (IsSlotEnabled(vm, self, kKind7Category)) StepKind7(vm, Checked(vm, state->Kind7Producer), state, true);
+  if (IsSlotEnabled(vm, self, kKind13Category)) StepKind13(vm, Checked(vm, state->Kind13Producer), state, true);
+  StepKind14And15(vm, state, IsSlotEnabled(vm, self, kKind14Category), IsSlotEnabled(vm, self, kKind15Category), true);
 }
 
 }  // namespace orv::bodies

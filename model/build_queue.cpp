@@ -3,7 +3,8 @@
 // 0 is a free entry). The head starts through the same operation the player
 // would call as soon as a worker is free and the main stock covers it.
 #include "model/reasons.hpp"
-#include "model/rules.hpp"
+#include "model/production_rules.hpp"
+#include "model/workers.hpp"
 #include "runtime/strings.hpp"
 
 namespace orv::bodies {
@@ -18,7 +19,7 @@ constexpr int32_t kTileSpan = 8192;  // the tile takes the low 13 bits
 int32_t KindOf(int32_t packed) { return packed / kTileSpan; }
 int32_t TileOf(int32_t packed) { return packed % kTileSpan; }
 
-int32_t Entry(bk::BkVm& vm, scr::PlacedItemList* queue, int32_t index) { return Elem(vm, queue->Entries, index); }
+int32_t Entry(bk::BkVm& vm, scr::PlacedItemList* queue, int32_t index) { return IntAt(vm, queue->Entries, index); }
 
 bool IsQueued(bk::BkVm& vm, scr::PlacedItemList* queue, int32_t kind) { return PlacedItemList_IndexOfKind(vm, queue, kind) >= 0; }
 
@@ -108,7 +109,7 @@ void PlacedItemList_RemoveAt(bk::BkVm& vm, scr::PlacedItemList* self, int32_t in
 
 int32_t GameState_IsBuildBlocked(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_IsBuildBlocked);
-  return GameState_AllWorkersBusy(vm, self) || Entry(vm, Checked(vm, self->BuildQueue), 0) != 0;
+  return AllWorkersBusy(vm, self) || Entry(vm, Checked(vm, self->BuildQueue), 0) != 0;
 }
 
 // ---- queueing and cancelling ----
@@ -217,6 +218,17 @@ bool StartJob(bk::BkVm& vm, scr::GameState* state, int32_t kind, int32_t tile) {
 
 }  // namespace
 
+namespace {
+
+// The head starts when the main stock covers its price; a worker is free.
+void StartHead(bk::BkVm& vm, scr::PlacedItemList* self, scr::GameState* state, int32_t head) {
+  const int32_t kind = KindOf(head), tile = TileOf(head);
+  if (state->MainStock < GameState_BuildCost(vm, state, kind)) return;
+  if (StartJob(vm, state, kind, tile)) PlacedItemList_RemoveAt(vm, self, 0);
+}
+
+}  // namespace
+
 // Starts the head when a worker is free and the main stock covers its price.
 // A head whose operation refuses stays where it is: the queue waits for it
 // and never skips it.
@@ -224,21 +236,21 @@ void PlacedItemList_RunHead(bk::BkVm& vm, scr::PlacedItemList* self, scr::GameSt
   rt::Frame frame(vm, meth::PlacedItemList_RunHead);
   Checked(vm, state);
   const int32_t head = Entry(vm, self, 0);
-  if (head == 0 || GameState_AllWorkersBusy(vm, state)) return;
-  const int32_t kind = KindOf(head), tile = TileOf(head);
-  if (state->MainStock < GameState_BuildCost(vm, state, kind)) return;
-  if (StartJob(vm, state, kind, tile)) PlacedItemList_RemoveAt(vm, self, 0);
+  if (head == 0 || AllWorkersBusy(vm, state)) return;
+  StartHead(vm, self, state, head);
 }
 
 // One tick starts as many queued constructions as there are free workers, in
 // queue order; a head that cannot start holds back the entries behind it.
+// Each round makes the tests the head's own run would make first (a head, a
+// free worker) on the same state, so it goes on to start the head directly.
 void PlacedItemList_Tick(bk::BkVm& vm, scr::PlacedItemList* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::PlacedItemList_Tick);
   Checked(vm, state);
   for (int32_t round = 0; round < state->WorkerCount; ++round) {
     const int32_t head = Entry(vm, self, 0);
-    if (head == 0 || GameState_AllWorkersBusy(vm, state)) return;
-    PlacedItemList_RunHead(vm, self, state);
+    if (head == 0 || AllWorkersBusy(vm, state)) return;
+    StartHead(vm, self, state, head);
     if (Entry(vm, self, 0) == head) return;
   }
 }
@@ -249,7 +261,7 @@ bk::StringObject* PlacedItemList_StatusText(bk::BkVm& vm, scr::PlacedItemList* s
   rt::Frame frame(vm, meth::PlacedItemList_StatusText);
   Checked(vm, state);
   const int32_t head = Entry(vm, self, 0);
-  if (head == 0 || GameState_AllWorkersBusy(vm, state)) return Allowed();
+  if (head == 0 || AllWorkersBusy(vm, state)) return Allowed();
   const int32_t kind = KindOf(head);
   auto stock6 = [&] { return Checked(vm, state->Kind6Producer)->Stock; };
   auto stock7 = [&] { return Checked(vm, state->Kind7Producer)->Stock; };

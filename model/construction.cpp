@@ -3,7 +3,7 @@
 // the whole price, takes a worker where its job needs one (before the work
 // counter is set, so the new work does not make worker 0 look busy), and
 // records the work. Each answers whether it did anything.
-#include "model/rules.hpp"
+#include "model/workers.hpp"
 
 namespace orv::bodies {
 
@@ -121,7 +121,7 @@ int32_t WorldMap_ClaimSite(bk::BkVm& vm, scr::WorldMap* self, scr::GameState* st
 
 int32_t GameState_StartLevelUp(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_StartLevelUp);
-  if (GameState_AllWorkersBusy(vm, self) || self->LevelUpWorkLeft > 0 || self->BaseLevel >= 5) return false;
+  if (AllWorkersBusy(vm, self) || self->LevelUpWorkLeft > 0 || self->BaseLevel >= 5) return false;
   const int32_t price = GameState_LevelUpCost(vm, self);
   if (self->MainStock < price) return false;
   self->MainStock = Sub(self->MainStock, price);
@@ -135,7 +135,7 @@ int32_t MainFacility_StartLevelUp(bk::BkVm& vm, scr::MainFacility* self, scr::Ga
   Checked(vm, state);
   if (!IsBuiltAndIdle(self->Tile, self->BuildWorkLeft) || self->Level >= 5 || self->Option != 0 || self->LevelUpWorkLeft > 0)
     return false;
-  if (GameState_AllWorkersBusy(vm, state)) return false;
+  if (AllWorkersBusy(vm, state)) return false;
   scr::Kind7Producer* kind7 = Checked(vm, state->Kind7Producer);
   const int32_t price = MainFacility_LevelUpCost(vm, self);
   if (kind7->Stock < price) return false;
@@ -148,7 +148,7 @@ int32_t MainFacility_StartLevelUp(bk::BkVm& vm, scr::MainFacility* self, scr::Ga
 int32_t BaseCore_StartRateUpgrade(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::BaseCore_StartRateUpgrade);
   Checked(vm, state);
-  if (self->RateUpgraded != 0 || self->RateUpgradeWorkLeft > 0 || GameState_AllWorkersBusy(vm, state)) return false;
+  if (self->RateUpgraded != 0 || self->RateUpgradeWorkLeft > 0 || AllWorkersBusy(vm, state)) return false;
   if (state->MainStock < 50) return false;
   state->MainStock = Sub(state->MainStock, 50);
   GameState_TakeWorkerSlot(vm, state, kRateUpgrade);
@@ -159,7 +159,7 @@ int32_t BaseCore_StartRateUpgrade(bk::BkVm& vm, scr::BaseCore* self, scr::GameSt
 int32_t BaseCore_StartExpansion(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::BaseCore_StartExpansion);
   Checked(vm, state);
-  if (self->MapTier != 1 || self->ExpansionWorkLeft > 0 || GameState_AllWorkersBusy(vm, state)) return false;
+  if (self->MapTier != 1 || self->ExpansionWorkLeft > 0 || AllWorkersBusy(vm, state)) return false;
   scr::Kind6Producer* kind6 = Checked(vm, state->Kind6Producer);
   if (kind6->Stock < 80) return false;
   scr::Kind13Producer* kind13 = Checked(vm, state->Kind13Producer);

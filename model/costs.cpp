@@ -2,7 +2,7 @@
 // All of them only read the state.
 #include <algorithm>
 
-#include "model/rules.hpp"
+#include "model/production_rules.hpp"
 
 namespace orv::bodies {
 
@@ -10,10 +10,10 @@ using namespace orv::model;
 
 // ---- caps by storage tier ----
 
-int32_t GameState_MainCap(bk::BkVm& vm, scr::GameState* self) { return self->StorageTier <= 0 ? 500 : 1000; }
-int32_t GameState_Kind6Cap(bk::BkVm& vm, scr::GameState* self) { return self->StorageTier == 2 ? 500 : 250; }
-int32_t GameState_Kind7Cap(bk::BkVm& vm, scr::GameState* self) { return self->StorageTier == 2 ? 300 : 150; }
-int32_t GameState_Kind13Cap(bk::BkVm& vm, scr::GameState* self) { return self->StorageTier == 2 ? 300 : 150; }
+int32_t GameState_MainCap(bk::BkVm& vm, scr::GameState* self) { return MainCap(self); }
+int32_t GameState_Kind6Cap(bk::BkVm& vm, scr::GameState* self) { return Kind6Cap(self); }
+int32_t GameState_Kind7Cap(bk::BkVm& vm, scr::GameState* self) { return Kind7Cap(self); }
+int32_t GameState_Kind13Cap(bk::BkVm& vm, scr::GameState* self) { return Kind13Cap(self); }
 
 // ---- prices and works of the jobs ----
 
@@ -63,15 +63,12 @@ int32_t WorldMap_ClaimWork(bk::BkVm& vm, scr::WorldMap* self, int32_t site) { re
 
 int32_t GameState_IncomeForLevel(bk::BkVm& vm, scr::GameState* self, int32_t level) {
   rt::Frame frame(vm, meth::GameState_IncomeForLevel);
-  const int32_t bonus = HasOption(Checked(vm, self->MainFacility), 1) ? 1 : 0;
-  const int32_t income = Add(Mul(2, level), bonus);
-  // Overdue upkeep halves the income, rounding up.
-  return GameState_IsUpkeepOverdue(vm, self) ? Add(income, 1) / 2 : income;
+  return IncomeForLevel(vm, self, level);
 }
 
 int32_t GameState_IncomePerCycle(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_IncomePerCycle);
-  return GameState_IncomeForLevel(vm, self, self->BaseLevel);
+  return IncomeForLevel(vm, self, self->BaseLevel);
 }
 
 // Working ticks until the producers' stocks cover the needs: a kind-6 unit

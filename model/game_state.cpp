@@ -1,7 +1,7 @@
 // The state of one base: the constructors of the game state and of every
 // sub-object it owns, and the read-only status queries over them.
 #include "model/grid.hpp"
-#include "model/rules.hpp"
+#include "model/production_rules.hpp"
 
 namespace orv::bodies {
 
@@ -224,16 +224,9 @@ int32_t GameState_IsKindBuiltAndIdle(bk::BkVm& vm, scr::GameState* self, int32_t
   }
 }
 
-// The status of a production category: not built, busy, paused, full and
-// input low are tested in that order.
 int32_t GameState_StatusCode(bk::BkVm& vm, scr::GameState* self, int32_t built, int32_t busyWork, int32_t paused, int32_t full,
                              int32_t lowInput) {
-  if (built == 0) return 1;
-  if (busyWork > 0) return 2;
-  if (paused != 0) return 3;
-  if (full != 0) return 4;
-  if (lowInput != 0) return 5;
-  return 0;
+  return StatusCode(built != 0, busyWork, paused, full != 0, lowInput != 0);
 }
 
 }  // namespace orv::bodies

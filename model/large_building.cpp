@@ -27,12 +27,8 @@ int32_t LargeBuilding_Capacity(bk::BkVm& vm, scr::LargeBuilding* self, scr::Game
   return LargeCapacity(vm, self, Checked(vm, state));
 }
 
-int32_t LargeBuilding_StepsPerProduct(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind == 18 ? 30 : 3; }
-
-int32_t LargeBuilding_DemandUnits(bk::BkVm& vm, scr::LargeBuilding* self) {
-  if (self->Kind == 18) return 1;
-  return self->Kind == 16 || self->Kind == 17 ? 0 : 2;
-}
+int32_t LargeBuilding_StepsPerProduct(bk::BkVm& vm, scr::LargeBuilding* self) { return StepsPerProduct(self); }
+int32_t LargeBuilding_DemandUnits(bk::BkVm& vm, scr::LargeBuilding* self) { return DemandUnits(self); }
 
 // Kinds 16 and 17 produce nothing and have no switch.
 int32_t LargeBuilding_SetPaused(bk::BkVm& vm, scr::LargeBuilding* self, int32_t value) {

@@ -4,7 +4,7 @@
 // kind-15 units every minute, whose on-time payments raise its level.
 #include <algorithm>
 
-#include "model/production_rules.hpp"
+#include "model/production_steps.hpp"
 
 namespace orv::bodies {
 
@@ -12,7 +12,6 @@ using namespace orv::model;
 
 namespace {
 
-constexpr int32_t kSite3Input = 2;          // site-3 levels per kind-14 or kind-15 unit
 constexpr int32_t kUpkeepDue = 60;          // the minute counter stands here when a payment is due
 constexpr int32_t kActivatedLevel = 2;      // the level an activation gives
 constexpr int32_t kHighestLevel = 8;
@@ -26,17 +25,6 @@ bool CountsCover(bk::BkVm& vm, const scr::GameState* state, int32_t units) {
   return Checked(vm, state->Kind14Building)->Count >= units && Checked(vm, state->Kind15Building)->Count >= units;
 }
 
-// The step that completes a unit: the counter stood at `steps` - 1, or
-// beyond in a damaged state, which completes at once instead of climbing
-// for ever.
-bool CompletesUnit(int32_t& progress, int32_t steps) {
-  const int32_t before = progress;
-  progress = Add(before, 1);
-  if (before < steps - 1) return false;
-  progress = 0;
-  return true;
-}
-
 }  // namespace
 
 int32_t LargeBuilding_CanProduce(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state) {
@@ -44,33 +32,14 @@ int32_t LargeBuilding_CanProduce(bk::BkVm& vm, scr::LargeBuilding* self, scr::Ga
   return CanProduce(vm, self, Checked(vm, state));
 }
 
-// One second of kind 14 or 15; true when it made a unit. Site 3 must hold
-// the whole input on every step; it is taken on the third.
 int32_t LargeBuilding_StepProduction(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t working) {
   rt::Frame frame(vm, meth::LargeBuilding_StepProduction);
-  if (self->BuildWorkLeft > 0) {
-    self->BuildWorkLeft -= 1;
-    return false;
-  }
-  if (working == 0 || !CanProduce(vm, self, Checked(vm, state))) return false;
-  scr::WorldMap* map = Checked(vm, state->WorldMap);
-  const int32_t site3 = SiteLevel(vm, map->SiteLevels, 3);
-  if (site3 < kSite3Input) return false;
-  if (!CompletesUnit(self->Progress, LargeBuilding_StepsPerProduct(vm, self))) return false;
-  SetElem(vm, map->SiteLevels, 3, site3 - kSite3Input);
-  self->Count = Add(self->Count, 1);
-  return true;
+  return StepLargeProduction(vm, self, state, working);
 }
 
-// Kind 18 takes no input: a unit every 30 working seconds below its capacity.
 void LargeBuilding_StepKind18(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t working) {
   rt::Frame frame(vm, meth::LargeBuilding_StepKind18);
-  if (self->BuildWorkLeft > 0) {
-    self->BuildWorkLeft -= 1;
-    return;
-  }
-  if (working == 0 || !CanProduce(vm, self, Checked(vm, state))) return;
-  if (CompletesUnit(self->Progress, LargeBuilding_StepsPerProduct(vm, self))) self->Count = Add(self->Count, 1);
+  StepKind18(vm, self, state, working);
 }
 
 // A finished kind-17 building at level 0 activates once two units of each

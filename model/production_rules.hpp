@@ -1,28 +1,104 @@
-// The readiness tests that the per-second steps ask several times a second:
-// whether a large building can produce, how much it holds, whether the
-// kind-17 upkeep is overdue. Inline and frameless, so that a step asks them
-// within its own frame; the script methods LargeBuilding::Capacity,
-// LargeBuilding::CanProduce and GameState::IsUpkeepOverdue answer with these.
+// The readiness tests and small figures that the per-second steps ask
+// several times a second: whether a large building can produce, how much it
+// holds, whether the kind-17 upkeep is overdue, the caps by storage tier, the
+// status of a category, the income. Inline and frameless, so that a step asks
+// them within its own frame; the script methods of the same names (for
+// example LargeBuilding::Capacity, LargeBuilding::CanProduce,
+// GameState::IsUpkeepOverdue, GameState::MainCap) answer with these.
 #pragma once
 
 #include "model/rules.hpp"
 
 namespace orv::model {
 
-// A site's level, read several times a second. The model's own int32
-// arrays are read in place; anything else (a missing array, an index
-// outside it, a storage that turned tagged) takes the checked path, which
-// raises or converts as every element access does.
-int32_t SiteLevelChecked(bk::BkVm& vm, bk::ArrayObject* levels, int32_t site);
+// An element of one of the model's int32 arrays (site levels, automation
+// slots, queue entries), read several times a second. Those arrays are
+// read in place; anything else (a missing array, an index outside it, a
+// storage that turned tagged or narrow) takes the checked path, which raises
+// or converts as every element access does, so the answer is Elem's.
+int32_t IntAtChecked(bk::BkVm& vm, bk::ArrayObject* array, int32_t index);
+
+[[gnu::always_inline]] inline int32_t IntAt(bk::BkVm& vm, bk::ArrayObject* array, int32_t index) {
+  if (array != nullptr && array->kind == bk::kKindArray && index >= 0) {
+    const bk::ArrayStorage& s = array->storage;
+    if (static_cast<uint64_t>(index) < s.count && rt::IsTypedIntStorage(s) && s.narrowCode == bk::narrow::kInt32 &&
+        array->elemNarrow == bk::narrow::kInt32) [[likely]]
+      return rt::ReadPackedInt(rt::TypedElement(s, index), bk::narrow::kInt32);
+  }
+  return IntAtChecked(vm, array, index);
+}
+
+// One of the model's int32 arrays for a run of reads and writes within one
+// step: whether the array is in the in-place form is tested once, then an
+// index inside it is read or written directly; any other index, and any
+// array in another form, takes the checked path on every access. Sound
+// because only the int32 stores of the step touch any array meanwhile, and
+// an int32 store into this form never changes the form or moves the bytes
+// (even when two fields share one array). Use it only over code that does
+// nothing else with arrays.
+class IntRun {
+ public:
+  [[gnu::always_inline]] IntRun(bk::BkVm& vm, bk::ArrayObject* array) : vm_(vm), array_(array) {
+    if (array != nullptr && array->kind == bk::kKindArray && rt::IsTypedIntStorage(array->storage) &&
+        array->storage.narrowCode == bk::narrow::kInt32 && array->elemNarrow == bk::narrow::kInt32) [[likely]] {
+      storage_ = &array->storage;
+      count_ = array->storage.count;
+    }
+  }
+  [[gnu::always_inline]] int32_t Get(int32_t index) const {
+    if (static_cast<uint64_t>(index) < count_) [[likely]]
+      return rt::ReadPackedInt(rt::TypedElement(*storage_, index), bk::narrow::kInt32);
+    return IntAtChecked(vm_, array_, index);
+  }
+  [[gnu::always_inline]] void Set(int32_t index, int32_t value) {
+    if (static_cast<uint64_t>(index) < count_) [[likely]] {
+      rt::WritePackedInt(rt::TypedElement(*storage_, index), bk::narrow::kInt32, value);
+      return;
+    }
+    SetElem(vm_, array_, index, value);
+  }
+
+ private:
+  bk::BkVm& vm_;
+  bk::ArrayObject* array_;
+  bk::ArrayStorage* storage_ = nullptr;
+  uint64_t count_ = 0;  // 0 sends every access down the checked path
+};
 
 [[gnu::always_inline]] inline int32_t SiteLevel(bk::BkVm& vm, bk::ArrayObject* levels, int32_t site) {
-  if (levels != nullptr && levels->kind == bk::kKindArray && site >= 0) {
-    const bk::ArrayStorage& s = levels->storage;
-    if (static_cast<uint64_t>(site) < s.count && rt::IsTypedIntStorage(s) && s.narrowCode == bk::narrow::kInt32 &&
-        levels->elemNarrow == bk::narrow::kInt32) [[likely]]
-      return rt::ReadPackedInt(rt::TypedElement(s, site), bk::narrow::kInt32);
-  }
-  return SiteLevelChecked(vm, levels, site);
+  return IntAt(vm, levels, site);
+}
+
+// The caps by storage tier.
+inline int32_t MainCap(const scr::GameState* state) { return state->StorageTier <= 0 ? 500 : 1000; }
+inline int32_t Kind6Cap(const scr::GameState* state) { return state->StorageTier == 2 ? 500 : 250; }
+inline int32_t Kind7Cap(const scr::GameState* state) { return state->StorageTier == 2 ? 300 : 150; }
+inline int32_t Kind13Cap(const scr::GameState* state) { return state->StorageTier == 2 ? 300 : 150; }
+
+// The main stock grows while it runs, no base level-up takes its income and
+// it is below its cap.
+inline bool CanMainStockGrow(const scr::GameState* state) {
+  return state->MainPaused == 0 && state->LevelUpWorkLeft == 0 && state->MainStock < MainCap(state);
+}
+
+// The status of a production category: not built, busy, paused, full and
+// input low are tested in that order.
+inline int32_t StatusCode(bool built, int32_t busyWork, int32_t paused, bool full, bool lowInput) {
+  if (!built) return 1;
+  if (busyWork > 0) return 2;
+  if (paused != 0) return 3;
+  if (full) return 4;
+  if (lowInput) return 5;
+  return 0;
+}
+
+// Kind 18 makes a unit every 30 steps, kinds 14 and 15 every 3.
+inline int32_t StepsPerProduct(const scr::LargeBuilding* building) { return building->Kind == 18 ? 30 : 3; }
+
+// What a ready large building asks of the supply.
+inline int32_t DemandUnits(const scr::LargeBuilding* building) {
+  if (building->Kind == 18) return 1;
+  return building->Kind == 16 || building->Kind == 17 ? 0 : 2;
 }
 
 // A payment is due (the minute counter stands at 60) while kind 17 is active.
@@ -47,6 +123,14 @@ inline bool CanProduce(bk::BkVm& vm, const scr::LargeBuilding* building, const s
   if (building->Kind == 16 || building->Kind == 17) return false;
   return building->Tile != 0 && building->BuildWorkLeft == 0 && building->Paused == 0 &&
          building->Count < LargeCapacity(vm, building, state);
+}
+
+// The main stock's income of a base level: twice the level, one more with
+// option 1; overdue upkeep halves it, rounding up.
+inline int32_t IncomeForLevel(bk::BkVm& vm, const scr::GameState* state, int32_t level) {
+  const int32_t bonus = HasOption(Checked(vm, state->MainFacility), 1) ? 1 : 0;
+  const int32_t income = Add(Mul(2, level), bonus);
+  return IsUpkeepOverdue(vm, state) ? Add(income, 1) / 2 : income;
 }
 
 }  // namespace orv::model

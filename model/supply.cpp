@@ -9,8 +9,8 @@
 
 namespace orv::model {
 
-// The slow path of a site-level read, out of line so that the fast one stays small.
-int32_t SiteLevelChecked(bk::BkVm& vm, bk::ArrayObject* levels, int32_t site) { return Elem(vm, levels, site); }
+// The slow path of an int32 element read, out of line so that the fast one stays small.
+int32_t IntAtChecked(bk::BkVm& vm, bk::ArrayObject* array, int32_t index) { return Elem(vm, array, index); }
 
 }  // namespace orv::model
 
@@ -50,11 +50,41 @@ void CountDownClaim(int32_t& site, int32_t& workLeft, int32_t seconds) {
   if (workLeft == 0) site = 0;
 }
 
+// The demand of everything ready this second, for the supply clock and
+// BaseCore::Demand alike.
+int32_t Demand(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* state) {
+  Checked(vm, state);
+  int32_t demand = CanMainStockGrow(state) ? Add(state->BaseLevel, 1) : 0;
+
+  if (self->SitesPaused == 0) {
+    scr::WorldMap* map = Checked(vm, state->WorldMap);
+    const int32_t cap = MainCap(state);
+    const IntRun levels(vm, map->SiteLevels);
+    for (int32_t site = 1; site <= kSiteCount; ++site) {
+      const int32_t level = levels.Get(site);
+      if (level >= 0 && level < cap && !IsSiteBound(map, site)) demand = Add(demand, kSiteDemand);
+    }
+  }
+
+  const scr::Kind6Producer* kind6 = Checked(vm, state->Kind6Producer);
+  if (ProducerWantsSupply(kind6->Tile, kind6->BuildWorkLeft, kind6->Paused, kind6->Stock, Kind6Cap(state)))
+    demand = Add(demand, kProducerDemand);
+  const scr::Kind7Producer* kind7 = Checked(vm, state->Kind7Producer);
+  if (ProducerWantsSupply(kind7->Tile, kind7->BuildWorkLeft, kind7->Paused, kind7->Stock, Kind7Cap(state)))
+    demand = Add(demand, kProducerDemand);
+  const scr::Kind13Producer* kind13 = Checked(vm, state->Kind13Producer);
+  if (kind13->Tile > 0 && ProducerWantsSupply(kind13->Tile, kind13->BuildWorkLeft, kind13->Paused, kind13->Stock, Kind13Cap(state)))
+    demand = Add(demand, kProducerDemand);
+
+  for (scr::LargeBuilding* building : {state->Kind18Building, state->Kind15Building, state->Kind14Building}) {
+    if (CanProduce(vm, Checked(vm, building), state)) demand = Add(demand, DemandUnits(building));
+  }
+  return demand;
+}
+
 }  // namespace
 
-int32_t GameState_CanMainStockGrow(bk::BkVm& vm, scr::GameState* self) {
-  return self->MainPaused == 0 && self->LevelUpWorkLeft == 0 && self->MainStock < GameState_MainCap(vm, self);
-}
+int32_t GameState_CanMainStockGrow(bk::BkVm& vm, scr::GameState* self) { return CanMainStockGrow(self); }
 
 int32_t BaseCore_SupplyRateBase(bk::BkVm& vm, scr::BaseCore* self) { return self->MapTier == 2 ? 14 : 10; }
 
@@ -64,33 +94,7 @@ int32_t BaseCore_SupplyRate(bk::BkVm& vm, scr::BaseCore* self) {
 
 int32_t BaseCore_Demand(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::BaseCore_Demand);
-  Checked(vm, state);
-  int32_t demand = GameState_CanMainStockGrow(vm, state) ? Add(state->BaseLevel, 1) : 0;
-
-  if (self->SitesPaused == 0) {
-    scr::WorldMap* map = Checked(vm, state->WorldMap);
-    const int32_t cap = GameState_MainCap(vm, state);
-    for (int32_t site = 1; site <= kSiteCount; ++site) {
-      const int32_t level = SiteLevel(vm, map->SiteLevels, site);
-      if (level >= 0 && level < cap && !IsSiteBound(map, site)) demand = Add(demand, kSiteDemand);
-    }
-  }
-
-  const scr::Kind6Producer* kind6 = Checked(vm, state->Kind6Producer);
-  if (ProducerWantsSupply(kind6->Tile, kind6->BuildWorkLeft, kind6->Paused, kind6->Stock, GameState_Kind6Cap(vm, state)))
-    demand = Add(demand, kProducerDemand);
-  const scr::Kind7Producer* kind7 = Checked(vm, state->Kind7Producer);
-  if (ProducerWantsSupply(kind7->Tile, kind7->BuildWorkLeft, kind7->Paused, kind7->Stock, GameState_Kind7Cap(vm, state)))
-    demand = Add(demand, kProducerDemand);
-  const scr::Kind13Producer* kind13 = Checked(vm, state->Kind13Producer);
-  if (kind13->Tile > 0 &&
-      ProducerWantsSupply(kind13->Tile, kind13->BuildWorkLeft, kind13->Paused, kind13->Stock, GameState_Kind13Cap(vm, state)))
-    demand = Add(demand, kProducerDemand);
-
-  for (scr::LargeBuilding* building : {state->Kind18Building, state->Kind15Building, state->Kind14Building}) {
-    if (CanProduce(vm, Checked(vm, building), state)) demand = Add(demand, LargeBuilding_DemandUnits(vm, building));
-  }
-  return demand;
+  return Demand(vm, self, state);
 }
 
 // The demand and the rate are both taken before anything of this second
@@ -98,7 +102,7 @@ int32_t BaseCore_Demand(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* state
 // at the old rate.
 int32_t BaseCore_StepCycle(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::BaseCore_StepCycle);
-  const int32_t demand = BaseCore_Demand(vm, self, state);
+  const int32_t demand = Demand(vm, self, state);
   const int32_t rate = BaseCore_SupplyRate(vm, self);
   if (self->RateUpgradeWorkLeft > 0) {
     self->RateUpgradeWorkLeft -= 1;
@@ -127,15 +131,16 @@ void WorldMap_GrowSites(bk::BkVm& vm, scr::WorldMap* self, int32_t seconds, int3
   rt::Frame frame(vm, meth::WorldMap_GrowSites);
   if (grow != 0) {
     const bool doubled = self->Seed >= kNewGameSeed || mapTier >= 2;
+    IntRun levels(vm, self->SiteLevels);
     for (int32_t site = 1; site <= kSiteCount; ++site) {
-      const int32_t level = SiteLevel(vm, self->SiteLevels, site);
+      const int32_t level = levels.Get(site);
       if (level < 0) continue;
       const int32_t d = Sub(seconds, HeldWork(self, site));
       int32_t g = site == self->BonusSite && doubled ? Mul(2, d) : d;
       if (site == self->FavouredSite) g = Add(g, d);
       if (g <= 0) continue;
       // A level already above the cap is set to the cap as well.
-      SetElem(vm, self->SiteLevels, site, static_cast<int64_t>(g) >= static_cast<int64_t>(cap) - level ? cap : level + g);
+      levels.Set(site, static_cast<int64_t>(g) >= static_cast<int64_t>(cap) - level ? cap : level + g);
     }
   }
   CountDownClaim(self->Worker0Site, self->Worker0SiteWorkLeft, seconds);

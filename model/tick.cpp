@@ -6,7 +6,8 @@
 #include <array>
 #include <string>
 
-#include "model/rules.hpp"
+#include "model/production_steps.hpp"
+#include "model/workers.hpp"
 #include "runtime/strings.hpp"
 
 namespace orv::model {
@@ -52,7 +53,7 @@ inline bool CountDown(int32_t& workLeft) {
   return --workLeft == 0;
 }
 
-inline int32_t QueueHead(bk::BkVm& vm, scr::GameState* state) { return Elem(vm, Checked(vm, state->BuildQueue)->Entries, 0); }
+inline int32_t QueueHead(bk::BkVm& vm, scr::GameState* state) { return IntAt(vm, Checked(vm, state->BuildQueue)->Entries, 0); }
 
 // A worker whose job has no work left is free again.
 inline void ReleaseWorker(bk::BkVm& vm, scr::GameState* state, int32_t& job) {
@@ -60,7 +61,10 @@ inline void ReleaseWorker(bk::BkVm& vm, scr::GameState* state, int32_t& job) {
 }
 
 // One second of the whole base. Later steps see what earlier ones changed
-// and several draw on the same stocks, so the order is the rule.
+// and several draw on the same stocks, so the order is the rule. The supply
+// clock, the automation and the site growth run as their script methods (the
+// supply clock's frame is what the profiling counts ticks by); the producer
+// steps, caps and income are the frameless helpers those methods run too.
 void RunTick(bk::BkVm& vm, scr::GameState* s) {
   using namespace orv::bodies;
   if (s->RefundKind != 0) GameState_CollectDemolitionRefund(vm, s);
@@ -73,36 +77,36 @@ void RunTick(bk::BkVm& vm, scr::GameState* s) {
   // A running base level-up takes the second's income.
   if (s->LevelUpWorkLeft > 0) {
     if (CountDown(s->LevelUpWorkLeft)) s->BaseLevel = Add(s->BaseLevel, 1);
-  } else if (working && GameState_CanMainStockGrow(vm, s)) {
-    const int32_t cap = GameState_MainCap(vm, s);
-    const int32_t stock = Add(s->MainStock, GameState_IncomePerCycle(vm, s));
+  } else if (working && CanMainStockGrow(s)) {
+    const int32_t cap = MainCap(s);
+    const int32_t stock = Add(s->MainStock, IncomeForLevel(vm, s, s->BaseLevel));
     s->MainStock = stock >= cap ? cap : stock;
   }
-  WorldMap_GrowSites(vm, Checked(vm, s->WorldMap), 1, working && core->SitesPaused == 0, GameState_MainCap(vm, s), core->MapTier);
-  Kind6Producer_Step(vm, Checked(vm, s->Kind6Producer), s, working);
-  Kind7Producer_Step(vm, Checked(vm, s->Kind7Producer), s, working);
-  Kind13Producer_Step(vm, Checked(vm, s->Kind13Producer), s, working);
-  GameState_StepKind14And15(vm, s, working, working, false);
+  WorldMap_GrowSites(vm, Checked(vm, s->WorldMap), 1, working && core->SitesPaused == 0, MainCap(s), core->MapTier);
+  StepKind6(vm, Checked(vm, s->Kind6Producer), s, working);
+  StepKind7(vm, Checked(vm, s->Kind7Producer), s, working);
+  StepKind13(vm, Checked(vm, s->Kind13Producer), s, working);
+  StepKind14And15(vm, s, working, working, false);
   if (assigned) Automation_RunRound(vm, Checked(vm, s->Automation), s);
 
   if (CountDown(core->ExpansionWorkLeft)) core->MapTier = 2;
   CountDown(Checked(vm, s->Kind16Building)->BuildWorkLeft);
   CountDown(Checked(vm, s->Kind17Building)->BuildWorkLeft);
-  LargeBuilding_StepKind18(vm, Checked(vm, s->Kind18Building), s, working);
+  StepKind18(vm, Checked(vm, s->Kind18Building), s, working);
   // A demolition ends and is refunded in the same second when the refund fits.
   if (CountDown(s->DemolitionWorkLeft)) {
     GameState_FinishDemolition(vm, s);
     GameState_CollectDemolitionRefund(vm, s);
   }
   GameState_StepKind17Upkeep(vm, s);
-  if (GameState_IsUpkeepOverdue(vm, s)) s->UpkeepOverdueSeen = 1;
+  if (IsUpkeepOverdue(vm, s)) s->UpkeepOverdueSeen = 1;
   scr::MainFacility* main = Checked(vm, s->MainFacility);  // the demolition may have replaced it
   MainFacility_Step(vm, main);
 
   // Only now, after every countdown of the second, are finished jobs let go.
   ReleaseWorker(vm, s, s->Worker1Job);
   ReleaseWorker(vm, s, s->Worker2Job);
-  if (HasOption(main, 3) && !GameState_IsAnyWorkPending(vm, s)) main->Boost = 1;
+  if (HasOption(main, 3) && !IsAnyWorkPending(vm, s)) main->Boost = 1;
   // The queue's own step asks first whether a worker is free, so that test
   // is not repeated here.
   if (QueueHead(vm, s) != 0) PlacedItemList_Tick(vm, Checked(vm, s->BuildQueue), s);
@@ -114,7 +118,7 @@ void RunTick(bk::BkVm& vm, scr::GameState* s) {
 bool AtSettledMinute(bk::BkVm& vm, scr::GameState* s, int32_t t, int32_t n) {
   if (Checked(vm, s->Kind17Building)->Count <= 0) return false;
   if ((t + 1) % 60 != 0 || n - t <= 60) return false;
-  if (bodies::GameState_IsAnyWorkPending(vm, s)) return false;
+  if (IsAnyWorkPending(vm, s)) return false;
   if (bodies::PlacedItemList_Count(vm, Checked(vm, s->BuildQueue)) != 0) return false;
   return Checked(vm, s->MainFacility)->Option == 0;
 }

@@ -1,40 +1,15 @@
 // Which worker holds which job and how much work is left on it. Workers 1
 // and 2 hold an explicit job; worker 0 holds whatever pending work no other
 // worker holds, in a fixed priority order.
-#include "model/rules.hpp"
+#include "model/workers.hpp"
 
 namespace orv::bodies {
 
 using namespace orv::model;
 
-namespace {
-
-bool Pending(int32_t workLeft) { return workLeft > 0; }
-
-}  // namespace
-
-// Worker 0's job; 0 when it is free. A demolition pre-empts everything, then
-// come the jobs that take a worker slot, then the ones only worker 0 does.
 int32_t GameState_NextMainWorkerJob(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_NextMainWorkerJob);
-  if (Pending(self->DemolitionWorkLeft)) return self->DemolitionKind;
-  const scr::BaseCore* core = Checked(vm, self->BaseCore);
-  if (Pending(core->ExpansionWorkLeft) && IsJobFree(self, kExpansion)) return kExpansion;
-  for (int32_t kind = kLastLarge; kind >= kFirstLarge; --kind)
-    if (Pending(Checked(vm, LargeBuildingOfKind(self, kind))->BuildWorkLeft) && IsJobFree(self, kind)) return kind;
-  if (Pending(Checked(vm, self->Kind13Producer)->BuildWorkLeft) && IsJobFree(self, kKind13)) return kKind13;
-  if (Pending(core->RateUpgradeWorkLeft) && IsJobFree(self, kRateUpgrade)) return kRateUpgrade;
-  const scr::MainFacility* main = Checked(vm, self->MainFacility);
-  if (Pending(main->LevelUpWorkLeft) && IsJobFree(self, kMainLevelUp)) return kMainLevelUp;
-  if (Pending(Checked(vm, self->Home)->BuildWorkLeft) && IsJobFree(self, kHome)) return kHome;
-  const int32_t claimedSite = Checked(vm, self->WorldMap)->Worker0Site;
-  if (claimedSite > 0) return Add(claimedSite, 1);
-  if (Pending(Checked(vm, self->Kind6Producer)->BuildWorkLeft)) return kKind6;
-  if (Pending(Checked(vm, self->Kind7Producer)->BuildWorkLeft)) return kKind7;
-  if (Pending(Checked(vm, self->Kind8Facility)->BuildWorkLeft)) return kKind8;
-  if (Pending(main->BuildWorkLeft)) return kMain;
-  if (Pending(self->LevelUpWorkLeft) && IsJobFree(self, kBaseLevelUp)) return kBaseLevelUp;
-  return 0;
+  return NextMainWorkerJob(vm, self);
 }
 
 // Registers a starting job with the first free worker: 1 for worker 0 (which
@@ -43,7 +18,7 @@ int32_t GameState_NextMainWorkerJob(bk::BkVm& vm, scr::GameState* self) {
 // have found a worker free; worker 2 is not tested.
 int32_t GameState_TakeWorkerSlot(bk::BkVm& vm, scr::GameState* self, int32_t job) {
   rt::Frame frame(vm, meth::GameState_TakeWorkerSlot);
-  if (GameState_NextMainWorkerJob(vm, self) == 0) return 1;
+  if (NextMainWorkerJob(vm, self) == 0) return 1;
   if (self->Worker1Job == 0) {
     self->Worker1Job = job;
     return 2;
@@ -113,17 +88,17 @@ int32_t GameState_PendingWorkOfJob(bk::BkVm& vm, scr::GameState* self, int32_t j
 
 int32_t GameState_IsAnyWorkPending(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_IsAnyWorkPending);
-  return self->Worker1Job != 0 || self->Worker2Job != 0 || GameState_NextMainWorkerJob(vm, self) != 0;
+  return IsAnyWorkPending(vm, self);
 }
 
 int32_t GameState_BusyWorkerCount(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_BusyWorkerCount);
-  return (self->Worker1Job > 0 ? 1 : 0) + (self->Worker2Job > 0 ? 1 : 0) + (GameState_NextMainWorkerJob(vm, self) > 0 ? 1 : 0);
+  return BusyWorkerCount(vm, self);
 }
 
 int32_t GameState_AllWorkersBusy(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_AllWorkersBusy);
-  return GameState_BusyWorkerCount(vm, self) >= self->WorkerCount;
+  return AllWorkersBusy(vm, self);
 }
 
 }  // namespace orv::bodies

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/model_fixture.hpp"
+#include "support/raised.hpp"
 
 namespace orv::test {
 namespace {
@@ -179,6 +180,44 @@ TEST_F(Supply, SitesGrowByTheirFactorUpToTheCap) {
     }
     bodies::WorldMap_GrowSites(vm, map, 1, c.grow, c.cap, c.mapTier);
     EXPECT_EQ(At(map->SiteLevels, c.site), c.after);
+  }
+}
+
+// The per-second reads and writes of the site levels take a shortcut for
+// the levels' own in-place form; every other form of the array must answer,
+// grow and raise exactly as the checked element access does.
+TEST_F(Supply, SiteLevelsOfAnyArrayFormGrowAndCountAlike) {
+  enum Form { kInPlace, kTagged, kTooShort, kMissing };
+  struct Case {
+    const char* why;
+    Form form;
+    const char* raised;
+  } cases[] = {
+      {"the levels' own form", kInPlace, "no exception"},
+      {"a storage turned tagged gives the same levels", kTagged, "no exception"},
+      {"an array without sites 3 and 4 raises at site 3",
+       kTooShort, "System.IndexOutOfRangeException: Index was outside the bounds of the array."},
+      {"a missing array raises", kMissing, "System.NullReferenceException: array access on null"},
+  };
+  const int32_t start[5] = {0, 3, -1, 499, 7};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    scr::GameState* s = NewState();
+    scr::WorldMap* map = s->WorldMap;
+    map->BonusSite = 4;
+    map->FavouredSite = 1;
+    if (c.form == kTooShort) map->SiteLevels = static_cast<bk::ArrayObject*>(vm.NewArray(bk::kSlotInt32, ext::ModelInt32_Type, 3));
+    for (int32_t site = 1; site < Length(map->SiteLevels) && site <= 4; ++site) SetAt(map->SiteLevels, site, start[site]);
+    if (c.form == kTagged) rt::ConvertToTaggedStorage(map->SiteLevels->storage);
+    if (c.form == kMissing) map->SiteLevels = nullptr;
+    int32_t demand = -1;
+    EXPECT_EQ(Raised(vm, [&] { demand = bodies::BaseCore_Demand(vm, s->BaseCore, s); }), c.raised);
+    EXPECT_EQ(Raised(vm, [&] { bodies::WorldMap_GrowSites(vm, map, 1, 1, 500, 2); }), c.raised);
+    if (c.form == kTooShort) EXPECT_EQ(At(map->SiteLevels, 1), 5) << "site 1 grew (favoured) before site 3 raised";
+    if (c.form != kInPlace && c.form != kTagged) continue;
+    EXPECT_EQ(demand, 2 + 3 * 2) << "the main stock and sites 1, 3 and 4 ask; site 2 is unclaimed";
+    const int32_t after[5] = {0, 5, -1, 500, 9};
+    for (int32_t site = 1; site <= 4; ++site) EXPECT_EQ(At(map->SiteLevels, site), after[site]) << "site " << site;
   }
 }
 

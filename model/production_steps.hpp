@@ -1,0 +1,130 @@
+// One second of each producer and of the large buildings that make units,
+// as frameless inline steps. The script methods Kind6Producer::Step,
+// Kind7Producer::Step, Kind13Producer::Step, LargeBuilding::StepProduction,
+// LargeBuilding::StepKind18 and GameState::StepKind14And15 link their frame
+// and run these; the clock and the automation, which run them several times
+// a second inside their own frames, call them directly. A producer counts its
+// build work down every second; once built it steps on working seconds while
+// its inputs are there, and takes the inputs only on the step that completes
+// a unit. The caller has checked the object stepped; everything else is
+// checked here in the order the rules read it.
+#pragma once
+
+#include "model/production_rules.hpp"
+
+namespace orv::model {
+
+inline constexpr int32_t kKind6MainInput = 3;   // main stock per kind-6 unit
+inline constexpr int32_t kKind7SiteInput = 2;   // site-1 levels per kind-7 unit
+inline constexpr int32_t kKind7Kind6Input = 1;  // kind-6 units per kind-7 unit
+inline constexpr int32_t kKind13SiteInput = 3;  // site-2 levels per kind-13 unit
+inline constexpr int32_t kSite3Input = 2;       // site-3 levels per kind-14 or kind-15 unit
+
+// One more step toward a unit; true when it completes the unit (the
+// counter stood at `steps` - 1 or, in a damaged state, beyond: such a
+// counter completes at once instead of climbing for ever). The counter
+// starts again from 0.
+inline bool CompletesUnit(int32_t& stepCounter, int32_t steps) {
+  const int32_t before = stepCounter;
+  stepCounter = Add(before, 1);
+  if (before < steps - 1) return false;
+  stepCounter = 0;
+  return true;
+}
+
+// A placed producer under construction counts its work down, working second
+// or not; true while that is all it does.
+inline bool CountsDownBuild(int32_t& buildWorkLeft) {
+  if (buildWorkLeft <= 0) return false;
+  buildWorkLeft -= 1;
+  return true;
+}
+
+inline void StepKind6(bk::BkVm& vm, scr::Kind6Producer* self, scr::GameState* state, int32_t working) {
+  if (self->Tile == 0 || CountsDownBuild(self->BuildWorkLeft)) return;
+  Checked(vm, state);
+  const int32_t cap = Kind6Cap(state);
+  if (working == 0 || self->Paused != 0 || self->Stock >= cap || state->MainStock < kKind6MainInput) return;
+  if (!CompletesUnit(self->StepCounter, 2)) return;
+  state->MainStock -= kKind6MainInput;
+  self->Stock = Add(self->Stock, 1);
+  // Option 2 makes a second unit, only where there is room for it.
+  if (HasOption(Checked(vm, state->MainFacility), 2) && self->Stock < cap) self->Stock += 1;
+}
+
+inline void StepKind7(bk::BkVm& vm, scr::Kind7Producer* self, scr::GameState* state, int32_t working) {
+  if (self->Tile == 0 || CountsDownBuild(self->BuildWorkLeft)) return;
+  Checked(vm, state);
+  if (working == 0 || self->Paused != 0 || self->Stock >= Kind7Cap(state)) return;
+  scr::WorldMap* map = Checked(vm, state->WorldMap);
+  scr::Kind6Producer* kind6 = Checked(vm, state->Kind6Producer);
+  const int32_t site1 = SiteLevel(vm, map->SiteLevels, 1);
+  if (site1 < kKind7SiteInput || kind6->Stock < kKind7Kind6Input) return;
+  if (!CompletesUnit(self->StepCounter, 3)) return;
+  SetElem(vm, map->SiteLevels, 1, site1 - kKind7SiteInput);
+  kind6->Stock -= kKind7Kind6Input;
+  self->Stock = Add(self->Stock, 1);
+}
+
+inline void StepKind13(bk::BkVm& vm, scr::Kind13Producer* self, scr::GameState* state, int32_t working) {
+  if (self->Tile == 0 || CountsDownBuild(self->BuildWorkLeft)) return;
+  Checked(vm, state);
+  if (self->Paused != 0 || working == 0 || self->Stock >= Kind13Cap(state)) return;
+  scr::WorldMap* map = Checked(vm, state->WorldMap);
+  const int32_t site2 = SiteLevel(vm, map->SiteLevels, 2);
+  if (site2 < kKind13SiteInput) return;
+  if (!CompletesUnit(self->StepCounter, 4)) return;
+  SetElem(vm, map->SiteLevels, 2, site2 - kKind13SiteInput);
+  self->Stock = Add(self->Stock, 1);
+}
+
+// One second of kind 14 or 15; true when it made a unit. Site 3 must hold
+// the whole input on every step; it is taken on the third.
+inline bool StepLargeProduction(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t working) {
+  if (self->BuildWorkLeft > 0) {
+    self->BuildWorkLeft -= 1;
+    return false;
+  }
+  if (working == 0 || !CanProduce(vm, self, Checked(vm, state))) return false;
+  scr::WorldMap* map = Checked(vm, state->WorldMap);
+  const int32_t site3 = SiteLevel(vm, map->SiteLevels, 3);
+  if (site3 < kSite3Input) return false;
+  if (!CompletesUnit(self->Progress, StepsPerProduct(self))) return false;
+  SetElem(vm, map->SiteLevels, 3, site3 - kSite3Input);
+  self->Count = Add(self->Count, 1);
+  return true;
+}
+
+// Kinds 14 and 15 draw on the same site levels, so the one that steps first
+// may take what the other needs; the one that produced alone goes second
+// next time. A regular step (extra false) steps both whatever their flags,
+// so both count their build work down; an extra step only the flagged ones.
+// `self` is the state, checked by the caller.
+inline void StepKind14And15(bk::BkVm& vm, scr::GameState* self, int32_t run14, int32_t run15, int32_t extra) {
+  scr::LargeBuilding* kind14 = Checked(vm, self->Kind14Building);
+  scr::LargeBuilding* kind15 = Checked(vm, self->Kind15Building);
+  const bool step14 = run14 != 0 || extra == 0;
+  const bool step15 = run15 != 0 || extra == 0;
+  bool made14 = false, made15 = false;
+  if (self->Kind15First != 0) {
+    made15 = step15 && StepLargeProduction(vm, kind15, self, run15);
+    made14 = step14 && StepLargeProduction(vm, kind14, self, run14);
+  } else {
+    made14 = step14 && StepLargeProduction(vm, kind14, self, run14);
+    made15 = step15 && StepLargeProduction(vm, kind15, self, run15);
+  }
+  if (made14 && !made15) self->Kind15First = 1;
+  if (made15 && !made14) self->Kind15First = 0;
+}
+
+// Kind 18 takes no input: a unit every 30 working seconds below its capacity.
+inline void StepKind18(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t working) {
+  if (self->BuildWorkLeft > 0) {
+    self->BuildWorkLeft -= 1;
+    return;
+  }
+  if (working == 0 || !CanProduce(vm, self, Checked(vm, state))) return;
+  if (CompletesUnit(self->Progress, StepsPerProduct(self))) self->Count = Add(self->Count, 1);
+}
+
+}  // namespace orv::model
