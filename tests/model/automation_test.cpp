@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/model_fixture.hpp"
+#include "support/raised.hpp"
 
 namespace orv::test {
 namespace {
@@ -250,6 +251,76 @@ TEST_F(Automation, ExtraStepsAreStepsOfTheEnabledCategories) {
                        s->Kind6Producer->Stock, s->Kind14Building->Count, s->Kind15Building->Count};
     EXPECT_TRUE(got == c.expected) << got.main << " " << got.site1 << " " << got.site3 << " " << got.site4 << " " << got.kind6Stock << " "
                                    << got.count14 << " " << got.count15;
+  }
+}
+
+// The slot and site-level reads and writes of a round take a shortcut for
+// the arrays' own in-place form; every other form must give out the same
+// slots, step the same sites and raise exactly as the checked element
+// access does.
+TEST_F(Automation, RoundsOverArraysOfAnyFormAssignStepAndRaiseAlike) {
+  enum Form { kInPlace, kSlotsTagged, kLevelsTagged, kSlotsTooShort, kSlotsMissing, kLevelsMissing };
+  constexpr const char* kIndex = "System.IndexOutOfRangeException: Index was outside the bounds of the array.";
+  constexpr const char* kArrayNull = "System.NullReferenceException: array access on null";
+  struct Case {
+    const char* why;
+    Form form;
+    const char* assignRaised;
+    const char* roundRaised;
+  } cases[] = {
+      {"the arrays' own form, the reference", kInPlace, "no exception", "no exception"},
+      {"slots turned tagged", kSlotsTagged, "no exception", "no exception"},
+      {"site levels turned tagged", kLevelsTagged, "no exception", "no exception"},
+      {"slots without category 3 raise there", kSlotsTooShort, kIndex, kIndex},
+      {"missing slots raise at once", kSlotsMissing, kArrayNull, kArrayNull},
+      {"missing site levels raise at the first site read", kLevelsMissing, kArrayNull, kArrayNull},
+  };
+  struct Observed {
+    int32_t given, main, kind6Stock;
+    std::vector<int32_t> slots, levels;
+    bool operator==(const Observed&) const = default;
+  };
+  // Ready: site 3, the main stock, kind 6 and site 4; the others are full,
+  // unclaimed or lack input.
+  const std::vector<int32_t> assigned = {1, 0, 0, 2, 0, 3, 0, 0, 0, 4};
+  Observed reference{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    scr::GameState* s = FullBase();
+    s->MainStock = 3;
+    s->Kind17Building->Count = 4;
+    s->Kind6Producer->StepCounter = 1;
+    const int32_t start[5] = {0, 500, -1, 0, 7};
+    for (int32_t site = 1; site <= 4; ++site) Site(s, site, start[site]);
+    scr::Automation* a = s->Automation;
+    if (c.form == kSlotsTagged) rt::ConvertToTaggedStorage(a->Slots->storage);
+    if (c.form == kLevelsTagged) rt::ConvertToTaggedStorage(s->WorldMap->SiteLevels->storage);
+    if (c.form == kSlotsTooShort) a->Slots = static_cast<bk::ArrayObject*>(vm.NewArray(bk::kSlotInt32, ext::ModelInt32_Type, 3));
+    if (c.form == kSlotsMissing) a->Slots = nullptr;
+    if (c.form == kLevelsMissing) s->WorldMap->SiteLevels = nullptr;
+
+    Observed got{};
+    EXPECT_EQ(Raised(vm, [&] { got.given = bodies::Automation_AssignIdleCategories(vm, a, s); }), c.assignRaised);
+    // A round from the reference's slots wherever the slots can hold them.
+    if (a->Slots != nullptr)
+      for (int32_t i = 0; i < Length(a->Slots) && i < 10; ++i) SetAt(a->Slots, i, assigned[static_cast<size_t>(i)]);
+    a->Phase = 0;
+    EXPECT_EQ(Raised(vm, [&] { bodies::Automation_RunRound(vm, a, s); }), c.roundRaised);
+    if (c.form == kSlotsTooShort || c.form == kSlotsMissing) EXPECT_EQ(s->MainStock, 3) << "nothing stepped before the slot read";
+    if (c.form == kLevelsMissing) EXPECT_EQ(s->MainStock, 5) << "the main stock stepped before site 3 raised";
+    if (std::string(c.assignRaised) != "no exception") continue;
+
+    got.main = s->MainStock;
+    got.kind6Stock = s->Kind6Producer->Stock;
+    got.slots = Slots(s);
+    for (int32_t site = 1; site <= 4; ++site) got.levels.push_back(At(s->WorldMap->SiteLevels, site));
+    if (c.form == kInPlace) {
+      EXPECT_EQ(got.given, 4);
+      EXPECT_EQ(got.slots, assigned);
+      EXPECT_EQ(got.levels, (std::vector<int32_t>{500, -1, 1, 8})) << "sites 3 and 4 stepped, site 1 at the cap did not";
+      reference = got;
+    }
+    EXPECT_TRUE(got == reference) << got.given << " " << got.main << " " << got.kind6Stock;
   }
 }
 
