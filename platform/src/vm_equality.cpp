@@ -230,24 +230,24 @@ IntrinsicObject* BkVm::NewNullable(bool hasValue, const Value& value, int32_t ty
   return o;
 }
 
-IntrinsicObject* BkVm::NewValueTuple(const Value* elements, int32_t count) {
+// Value tuples and reference tuples share one layout of up to eight elements.
+template <typename Payload>
+IntrinsicObject* BkVm::NewTuple(uint8_t payloadKind, const char* typeName, const Value* elements, int32_t count) {
   if (count < 0 || count > kTupleCapacity) Throw("System.ArgumentOutOfRangeException", "a tuple holds up to eight elements");
   IntrinsicObject* o;
-  auto* p = NewValueIntrinsic<intr::ValueTuplePayload>(*heap_, BuiltinType("System.ValueTuple"), 0, &o);
-  p->payloadKind = kPayloadValueTuple;
+  auto* p = NewValueIntrinsic<Payload>(*heap_, BuiltinType(typeName), 0, &o);
+  p->payloadKind = payloadKind;
   p->count = count;
   for (int32_t i = 0; i < count; ++i) p->elements[i] = elements[i];
   return o;
 }
 
+IntrinsicObject* BkVm::NewValueTuple(const Value* elements, int32_t count) {
+  return NewTuple<intr::ValueTuplePayload>(kPayloadValueTuple, "System.ValueTuple", elements, count);
+}
+
 IntrinsicObject* BkVm::NewReferenceTuple(const Value* elements, int32_t count) {
-  if (count < 0 || count > kTupleCapacity) Throw("System.ArgumentOutOfRangeException", "a tuple holds up to eight elements");
-  IntrinsicObject* o;
-  auto* p = NewValueIntrinsic<intr::RefTuplePayload>(*heap_, BuiltinType("System.Tuple"), 0, &o);
-  p->payloadKind = kPayloadRefTuple;
-  p->count = count;
-  for (int32_t i = 0; i < count; ++i) p->elements[i] = elements[i];
-  return o;
+  return NewTuple<intr::RefTuplePayload>(kPayloadRefTuple, "System.Tuple", elements, count);
 }
 
 IntrinsicObject* BkVm::NewTypeIdentity(int64_t id, std::string_view name) {

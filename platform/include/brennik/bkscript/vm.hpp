@@ -145,6 +145,8 @@ class BkVm {
 
  private:
   RtType* BuiltinType(std::string_view fullName);
+  template <typename Payload>
+  IntrinsicObject* NewTuple(uint8_t payloadKind, const char* typeName, const Value* elements, int32_t count);
   [[noreturn]] void ThrowMissingBody(RtMethod* method);
 
   std::unique_ptr<Heap> heap_;
