@@ -3,16 +3,11 @@
 #include <cstring>
 #include <utility>
 
+#include "brennik/bkscript/pointee_access.hpp"
 #include "runtime/structs.hpp"
 
 namespace orv::rt {
 namespace {
-
-// The VM a struct copy is made on: the type's own, else the current one.
-bk::BkVm& VmOf(const bk::RtType* type) {
-  if (type != nullptr && type->vm != nullptr) return *type->vm;
-  return *bk::BkCurrentVm();
-}
 
 template <typename T>
 T ReadAt(const void* p) {
@@ -25,10 +20,6 @@ template <typename T>
 void WriteAt(void* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
-
-// A slot coerced for an object address holds {tag 4, null} until a
-// reference is written through it. Readers outside see it as the null it is.
-bk::Value NullAsTagZero(const bk::Value& v) { return v.tag == bk::kTagObject && v.payload == 0 ? bk::Value::Null() : v; }
 
 bool IsReferenceKind(uint8_t slotKind) { return slotKind == bk::kSlotObject || slotKind == bk::kSlotStruct; }
 
@@ -67,71 +58,6 @@ bool UnsupportedInTaggedSlot(int32_t addressKind) {
 
 [[noreturn]] void ThrowFloat32InTaggedSlot(bk::BkVm& vm) { vm.Throw(kNotSupportedType, kFloat32InTaggedSlotMessage); }
 
-bk::Value LoadAt(void* a, uint8_t kind, bk::RtType* structType) {
-  if (a == nullptr) ThrowNullReference(*bk::BkCurrentVm());
-  switch (kind) {
-    case bk::pointee::kInt32: return bk::Value::Int32(ReadAt<int32_t>(a));
-    case bk::pointee::kInt64: return bk::Value::Int64(ReadAt<int64_t>(a));
-    case bk::pointee::kFloat32:
-    case bk::pointee::kFloat32Alt: return bk::Value::Float32(ReadAt<float>(a));
-    case bk::pointee::kFloat64: return bk::Value::Float64(ReadAt<double>(a));
-    case bk::pointee::kObjectSlot: return bk::Value::Object(ReadAt<bk::ObjectHeader*>(a));
-    case bk::pointee::kVec2:
-    case bk::pointee::kVec3:
-    case bk::pointee::kVec4: return bk::Value::Vector(static_cast<const float*>(a), FloatVectorWidth(kind));
-    case bk::pointee::kUInt8: return bk::Value::Int32(ReadAt<uint8_t>(a));
-    case bk::pointee::kInt8: return bk::Value::Int32(ReadAt<int8_t>(a));
-    case bk::pointee::kUInt16: return bk::Value::Int32(ReadAt<uint16_t>(a));
-    case bk::pointee::kInt16: return bk::Value::Int32(ReadAt<int16_t>(a));
-    case bk::pointee::kStruct:
-      // A struct pointer without its type record cannot be copied.
-      if (structType == nullptr) bk::BkThrowRawPointerAccess();
-      return bk::Value::Object(bk::InlineStructCopy(VmOf(structType), structType, a));
-    case bk::pointee::kRaw: bk::BkThrowRawPointerAccess();
-    case bk::pointee::kWholeValue: return NullAsTagZero(*static_cast<const bk::Value*>(a));
-    default: {
-      const auto& v = *static_cast<const bk::Value*>(a);
-      if (v.tag == bk::kTagVector && kind < 4) return bk::Value::Float32(v.Floats()[kind]);
-      return NullAsTagZero(v);
-    }
-  }
-}
-
-void StoreAt(void* a, uint8_t kind, bk::RtType* structType, const bk::Value& v) {
-  if (a == nullptr) ThrowNullReference(*bk::BkCurrentVm());
-  switch (kind) {
-    case bk::pointee::kInt32: WriteAt(a, ValueToInt32(v)); return;
-    case bk::pointee::kInt64: WriteAt(a, ValueToInt64(v)); return;
-    case bk::pointee::kFloat32:
-    case bk::pointee::kFloat32Alt: WriteAt(a, static_cast<float>(ValueToDouble(v))); return;
-    case bk::pointee::kFloat64: WriteAt(a, ValueToDouble(v)); return;
-    case bk::pointee::kObjectSlot: WriteAt(a, v.tag == bk::kTagObject ? v.AsObject() : nullptr); return;
-    case bk::pointee::kVec2:
-    case bk::pointee::kVec3:
-    case bk::pointee::kVec4: StoreVectorFloats(a, static_cast<uint32_t>(FloatVectorWidth(kind)) * 4, v); return;
-    case bk::pointee::kUInt8:
-    case bk::pointee::kInt8: WriteAt(a, static_cast<uint8_t>(ValueToInt32(v))); return;
-    case bk::pointee::kUInt16:
-    case bk::pointee::kInt16: WriteAt(a, static_cast<uint16_t>(ValueToInt32(v))); return;
-    case bk::pointee::kStruct:
-      if (structType == nullptr) bk::BkThrowRawPointerAccess();
-      bk::InlineStructStore(a, structType, v);
-      return;
-    case bk::pointee::kRaw: bk::BkThrowRawPointerAccess();
-    case bk::pointee::kWholeValue: *static_cast<bk::Value*>(a) = v; return;
-    default: {
-      auto& target = *static_cast<bk::Value*>(a);
-      if (target.tag == bk::kTagVector && kind < 4) target.Floats()[kind] = static_cast<float>(ValueToDouble(v));
-      else target = v;
-      return;
-    }
-  }
-}
-
-bk::RtType* StructTypeOf(const bk::Value& pointer) {
-  return pointer.sub == bk::pointee::kStruct ? reinterpret_cast<bk::RtType*>(static_cast<uintptr_t>(pointer.extra)) : nullptr;
-}
-
 }  // namespace
 
 void ThrowArrayNull(bk::BkVm& vm) { vm.Throw(kNullReferenceType, kArrayNullMessage); }
@@ -141,7 +67,7 @@ void ThrowIndexOutOfRange(bk::BkVm& vm) { vm.Throw(kIndexOutOfRangeType, kIndexO
 // ---- loads ----
 
 bk::Value ArrayLoadTypedElement(const ArrayStorage& s, int32_t index) {
-  if (!s.isTyped) return NullAsTagZero(s.values[static_cast<size_t>(index)]);
+  if (!s.isTyped) return NullObjectAsNull(s.values[static_cast<size_t>(index)]);
   const uint8_t* p = TypedElement(s, index);
   switch (s.slotKind) {
     case bk::kSlotInt32: return bk::Value::Int32(ReadPackedInt(p, s.narrowCode));
@@ -154,14 +80,14 @@ bk::Value ArrayLoadTypedElement(const ArrayStorage& s, int32_t index) {
     case bk::kSlotVec3: return bk::Value::Vector(reinterpret_cast<const float*>(p), 3);
     case bk::kSlotVec4:
     case bk::kSlotQuat: return bk::Value::Vector(reinterpret_cast<const float*>(p), 4);
-    case bk::kSlotStruct: return bk::Value::Object(bk::InlineStructCopy(VmOf(s.structType), s.structType, p));
+    case bk::kSlotStruct: return bk::Value::Object(bk::InlineStructCopy(bk::VmOfStructType(s.structType), s.structType, p));
     default: return bk::Value::Null();
   }
 }
 
 bk::Value ArrayLoadElement(const ArrayStorage& s, int32_t index) {
   if (s.isTyped) return ArrayLoadTypedElement(s, index);
-  return NullAsTagZero(s.values[static_cast<size_t>(index)]);
+  return NullObjectAsNull(s.values[static_cast<size_t>(index)]);
 }
 
 int32_t ArrayLoadIntElement(const ArrayStorage& s, int32_t index) {
@@ -172,14 +98,14 @@ int32_t ArrayLoadIntElement(const ArrayStorage& s, int32_t index) {
 bk::ObjectHeader* ArrayLoadObjectElement(const ArrayStorage& s, int32_t index) {
   if (IsTypedObjectStorage(s)) return ReadAt<bk::ObjectHeader*>(TypedElement(s, index));
   bk::Value v = ArrayLoadElement(s, index);
-  return v.tag == bk::kTagObject ? v.AsObject() : nullptr;
+  return ValueToObject(v);
 }
 
 bk::Value ArrayLoadStructElement(const ArrayStorage& s, int32_t index) {
   if (s.isTyped && s.slotKind == bk::kSlotStruct)
-    return bk::Value::Object(bk::InlineStructCopy(VmOf(s.structType), s.structType, TypedElement(s, index)));
+    return bk::Value::Object(bk::InlineStructCopy(bk::VmOfStructType(s.structType), s.structType, TypedElement(s, index)));
   bk::Value v = ArrayLoadElement(s, index);
-  if (v.tag == bk::kTagObject && v.AsObject()->inlineStruct != 0) return VmOf(v.AsObject()->type).Copy(v);
+  if (v.tag == bk::kTagObject && v.AsObject()->inlineStruct != 0) return bk::VmOfStructType(v.AsObject()->type).Copy(v);
   return v;
 }
 
@@ -189,7 +115,7 @@ bk::ObjectHeader* ArrayLoadObject(bk::BkVm& vm, bk::ObjectHeader* arrayObject, i
   const ArrayStorage& s = array->storage;
   if (IsTypedObjectStorage(s)) return ReadAt<bk::ObjectHeader*>(TypedElement(s, i));
   bk::Value v = s.isTyped ? ArrayLoadTypedElement(s, i) : s.values[static_cast<size_t>(i)];
-  return v.tag == bk::kTagObject ? v.AsObject() : nullptr;
+  return ValueToObject(v);
 }
 
 // ---- stores ----
@@ -243,17 +169,10 @@ void ArrayStoreTypedElement(ArrayStorage& s, int32_t index, const bk::Value& v) 
   if (IsReferenceKind(s.slotKind)) WriteBarrier(s.owner);
   switch (s.slotKind) {
     case bk::kSlotInt32: WritePackedInt(p, s.narrowCode, v.tag == bk::kTagInt32 ? v.AsInt32() : 0); return;
-    case bk::kSlotInt64: {
-      int64_t x = v.tag == bk::kTagInt32 ? v.AsInt32()
-                  : v.tag == bk::kTagInt64 ? v.AsInt64()
-                  : v.tag == bk::kTagFloat64 ? TruncateToInt64(v.AsDouble())
-                                             : 0;
-      WriteAt(p, x);
-      return;
-    }
-    case bk::kSlotFloat32: WriteAt(p, static_cast<float>(ValueToDouble(v))); return;
+    case bk::kSlotInt64: WriteAt(p, ValueToInt64(v)); return;
+    case bk::kSlotFloat32: WriteAt(p, ValueToFloat32(v)); return;
     case bk::kSlotFloat64: WriteAt(p, ValueToDouble(v)); return;
-    case bk::kSlotObject: WriteAt(p, v.tag == bk::kTagObject ? v.AsObject() : nullptr); return;
+    case bk::kSlotObject: WriteAt(p, ValueToObject(v)); return;
     case bk::kSlotStruct: bk::InlineStructStore(p, s.structType, v); return;
     case bk::kSlotVec2:
     case bk::kSlotVec3:
@@ -352,21 +271,10 @@ void* TaggedSlotAddress(bk::BkVm& vm, bk::Value* slot, int32_t addressKind, bk::
   bk::Value& v = *slot;
   switch (addressKind) {
     case kAddressInt32:
-      if (v.tag != bk::kTagInt32) {
-        int32_t x = v.tag == bk::kTagInt64 ? static_cast<int32_t>(static_cast<uint32_t>(v.payload))
-                    : v.tag == bk::kTagFloat64 ? TruncateToInt32(v.AsDouble())
-                                               : 0;
-        v = bk::Value::Int32(x);
-      }
+      if (v.tag != bk::kTagInt32) v = bk::Value::Int32(ValueToInt32(v));
       return &v.payload;
     case kAddressInt64:
-      if (v.tag != bk::kTagInt64) {
-        int64_t x = v.tag == bk::kTagInt32 ? v.AsInt32()
-                    : v.tag == bk::kTagFloat64 ? TruncateToInt64(v.AsDouble())
-                    : (v.tag == bk::kTagObject || v.tag == bk::kTagPointer) ? static_cast<int64_t>(v.payload)
-                                                                            : 0;
-        v = bk::Value::Int64(x);
-      }
+      if (v.tag != bk::kTagInt64) v = bk::Value::Int64(ValueToInt64OrAddress(v));
       return &v.payload;
     case kAddressFloat64:
       if (v.tag != bk::kTagFloat64) v = bk::Value::Float64(ValueToDouble(v));
@@ -462,20 +370,24 @@ SlotKind SlotKindForType(bk::BkVm& vm, int32_t token) {
 
 // ---- pointers ----
 
+// Anything but a managed pointer addresses nothing; a packed pointer carries
+// no struct type, so struct data cannot be copied through it.
 bk::Value LoadThroughPointer(const bk::Value& pointer) {
-  if (pointer.tag != bk::kTagPointer) ThrowNullReference(*bk::BkCurrentVm());
-  return LoadAt(pointer.AsAddress(), pointer.sub, StructTypeOf(pointer));
+  void* a = pointer.tag == bk::kTagPointer ? pointer.AsAddress() : nullptr;
+  return bk::LoadPointee(a, pointer.sub, bk::StructTypeOfPointer(pointer));
 }
 
-bk::Value LoadThroughPointer(uint64_t packed) { return LoadAt(UnpackPointer(packed), PointeeKindOf(packed), nullptr); }
+bk::Value LoadThroughPointer(uint64_t packed) {
+  return bk::LoadPointee(UnpackPointer(packed), PointeeKindOf(packed), nullptr);
+}
 
 void StoreThroughPointer(const bk::Value& pointer, const bk::Value& value) {
-  if (pointer.tag != bk::kTagPointer) ThrowNullReference(*bk::BkCurrentVm());
-  StoreAt(pointer.AsAddress(), pointer.sub, StructTypeOf(pointer), value);
+  void* a = pointer.tag == bk::kTagPointer ? pointer.AsAddress() : nullptr;
+  bk::StorePointee(a, pointer.sub, bk::StructTypeOfPointer(pointer), value);
 }
 
 void StoreThroughPointer(uint64_t packed, const bk::Value& value) {
-  StoreAt(UnpackPointer(packed), PointeeKindOf(packed), nullptr, value);
+  bk::StorePointee(UnpackPointer(packed), PointeeKindOf(packed), nullptr, value);
 }
 
 // ---- slots ----
@@ -493,12 +405,6 @@ bk::ObjectHeader* InstanceOfValue(const bk::Value& value) {
   return nullptr;
 }
 
-void AssignValueSlot(bk::Value& slot, const bk::Value& value) {
-  if (slot.tag == bk::kTagObject && slot.payload == 0) {
-    slot = value;  // a coerced null reference holds no struct to update
-    return;
-  }
-  AssignValue(slot, value);
-}
+void AssignValueSlot(bk::Value& slot, const bk::Value& value) { AssignValue(slot, value); }
 
 }  // namespace orv::rt

@@ -159,12 +159,7 @@ void ArrayStoreStructElement(ArrayStorage& storage, int32_t index, const bk::Val
 // The element's Value as an int32: tag 1 narrowed, tag 2's low 32 bits as
 // they are, tag 3 truncated, anything else 0.
 inline int32_t IntOfElementValue(const bk::Value& v, int8_t n) {
-  switch (v.tag) {
-    case bk::kTagInt32: return NarrowInt(v.AsInt32(), n);
-    case bk::kTagInt64: return static_cast<int32_t>(static_cast<uint32_t>(v.payload));
-    case bk::kTagFloat64: return TruncateToInt32(v.AsDouble());
-    default: return 0;
-  }
+  return v.tag == bk::kTagInt32 ? NarrowInt(v.AsInt32(), n) : ValueToInt32(v);
 }
 
 inline int32_t ArrayLoadInt(bk::BkVm& vm, bk::ObjectHeader* arrayObject, int32_t index) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "brennik/bkscript/pointee_access.hpp"
 #include "runtime/checks.hpp"
 #include "runtime/values.hpp"
 
@@ -30,8 +31,8 @@ bool IsNumberTag(uint8_t tag) { return tag == bk::kTagInt32 || tag == bk::kTagIn
 uint32_t Fold(uint64_t x) { return static_cast<uint32_t>(x) ^ static_cast<uint32_t>(x >> 32); }
 
 bk::BoxObject* BoxOf(const Value& v) {
-  if (v.tag != bk::kTagObject || v.AsObject()->kind != bk::kKindBox) return nullptr;
-  return static_cast<bk::BoxObject*>(v.AsObject());
+  bk::ObjectHeader* o = ValueToObject(v);
+  return o != nullptr && o->kind == bk::kKindBox ? static_cast<bk::BoxObject*>(o) : nullptr;
 }
 
 const intr::NullablePayload* NullableOf(const Value& v) {
@@ -61,13 +62,6 @@ bool SameUnits(const bk::ObjectHeader* x, const bk::ObjectHeader* y) {
   auto* t = static_cast<const bk::StringObject*>(y);
   return s->length == t->length &&
          std::memcmp(s->units, t->units, sizeof(char16_t) * static_cast<size_t>(s->length)) == 0;
-}
-
-// The integer of a value as the numeric comparison of keys reads it.
-int64_t IntegerOf(const Value& v) {
-  if (v.tag == bk::kTagInt32) return v.AsInt32();
-  if (v.tag == bk::kTagInt64) return v.AsInt64();
-  return 0;
 }
 
 int32_t FloatHash(float f) {
@@ -105,12 +99,8 @@ void IndexInsert(intr::PoolVector<int32_t>& index, uint32_t hash, int32_t positi
 bk::ObjectHeader* ReceiverObject(const Value& receiver) {
   if (receiver.tag == bk::kTagObject) return receiver.AsObject();
   if (receiver.tag != bk::kTagPointer || receiver.payload == 0) return nullptr;
-  if (receiver.sub == bk::pointee::kWholeValue) {
-    const Value& pointed = *static_cast<const Value*>(receiver.AsAddress());
-    return pointed.tag == bk::kTagObject ? pointed.AsObject() : nullptr;
-  }
-  if (receiver.sub == bk::pointee::kObjectSlot) return *static_cast<bk::ObjectHeader* const*>(receiver.AsAddress());
-  return nullptr;
+  if (receiver.sub != bk::pointee::kWholeValue && receiver.sub != bk::pointee::kObjectSlot) return nullptr;
+  return bk::PointeeObject(receiver.AsAddress(), receiver.sub, nullptr);
 }
 
 bk::Value StoreThroughBaseLibrary(bk::BkVm& vm, bk::RtExternal* external, bk::Value* args) {
@@ -131,8 +121,8 @@ bool ObjectsEqual(bk::BkVm& vm, const Value& a, const Value& b) {
     bk::BoxObject* box = BoxOf(IsValueTypeInstance(x) ? b : a);
     if (box == nullptr) return false;
     const Value& content = box->value;
-    bool sameType = content.tag == bk::kTagObject && content.AsObject()->kind == bk::kKindInstance &&
-                    content.AsObject()->type == instance.AsObject()->type;
+    const bk::ObjectHeader* held = ValueToObject(content);
+    bool sameType = held != nullptr && held->kind == bk::kKindInstance && held->type == instance.AsObject()->type;
     return sameType && intr::ScriptStructOrEnumEquals(vm, instance, content);
   }
   if (intr::PayloadKindOf(a) == bk::kPayloadRefTuple && intr::PayloadKindOf(b) == bk::kPayloadRefTuple)
@@ -156,7 +146,7 @@ bool NumbersEqual(const Value& a, const Value& b) {
     return x == y || (std::isnan(x) && std::isnan(y));
   }
   if (a.tag == bk::kTagVector && b.tag == bk::kTagVector) return a.payload == b.payload && a.extra == b.extra;
-  return IntegerOf(a) == IntegerOf(b);
+  return ValueToInt64(a) == ValueToInt64(b);  // neither is a float64 here
 }
 
 template <typename T>
@@ -211,7 +201,8 @@ int32_t DictionaryFindCached(bk::BkVm& vm, DictPayload* payload, const Value& ke
   return found;
 }
 
-int32_t DictionaryFind(DictPayload* payload, bk::BkVm& vm, const Value& key) {
+int32_t DictionaryFind(DictPayload* payload, bk::BkVm& vm, const Value& sought) {
+  const Value key = NullObjectAsNull(sought);
   if (key.tag == bk::kTagNull) vm.Throw(kArgumentNullType, kNullKeyMessage);
   if (payload->policy == intr::kDictPolicyNative && KeyHasScriptEquality(vm, key)) intr::DictUseVirtual(vm, payload);
   if (payload->policy != intr::kDictPolicyNative) return intr::DictPolicyFind(vm, payload, key);
@@ -297,9 +288,8 @@ void IndexRebuild(DictPayload* payload, bk::BkVm& vm) {
 }
 
 bool KeyHasScriptEquality(bk::BkVm& vm, const Value& key) {
-  if (key.tag != bk::kTagObject) return false;
-  bk::ObjectHeader* o = key.AsObject();
-  if (o->kind != bk::kKindInstance || o->type == nullptr) return false;
+  bk::ObjectHeader* o = ValueToObject(key);
+  if (o == nullptr || o->kind != bk::kKindInstance || o->type == nullptr) return false;
   const intr::TypeEquality& eq = intr::ResolveEquality(vm, o->type);
   return eq.equals != nullptr || eq.hash != nullptr || (o->type->IsValueType() && eq.typedEquals != nullptr);
 }
@@ -429,6 +419,8 @@ bool ValuesEqual(bk::BkVm& vm, const Value& stored, const Value& sought) {
   Value a = stored, b = sought;
   // Whenever a side is replaced by what it holds, the rules start over.
   for (;;) {
+    a = NullObjectAsNull(a);
+    b = NullObjectAsNull(b);
     // The same object, two strings, two value tuples, two type identities.
     if (a.tag == bk::kTagObject && b.tag == bk::kTagObject) {
       bk::ObjectHeader* x = a.AsObject();
@@ -587,7 +579,7 @@ int64_t DateTimeTicksOfBox(const bk::BoxObject* box) {
 }
 
 int64_t TimeSpanTicks(bk::BkVm& vm, const Value& v, const char* context) {
-  Value x = v.tag == bk::kTagPointer ? bk::LoadThrough(v) : v;
+  Value x = NullObjectAsNull(v.tag == bk::kTagPointer ? bk::LoadThrough(v) : v);
   if (x.tag == bk::kTagNull) return 0;
   if (x.tag == bk::kTagObject && x.AsObject()->kind == bk::kKindIntrinsic) {
     if (const intr::TimeSpanPayload* t = TimeSpanOf(x)) return t->ticks;

@@ -1,5 +1,6 @@
 #include "runtime/invoker.hpp"
 
+#include "brennik/bkscript/pointee_access.hpp"
 #include "runtime/checks.hpp"
 
 namespace orv::rt {
@@ -7,36 +8,7 @@ namespace orv::rt {
 bk::ObjectHeader* UnboxObjectArgument(const bk::Value& v) {
   if (v.tag == bk::kTagObject) return v.AsObject();
   if (v.tag != bk::kTagPointer || v.payload == 0) return nullptr;
-  void* a = v.AsAddress();
-  switch (v.sub) {
-    case bk::pointee::kObjectSlot: return *static_cast<bk::ObjectHeader**>(a);
-    case bk::pointee::kWholeValue: {
-      const bk::Value& pointed = *static_cast<const bk::Value*>(a);
-      return pointed.tag == bk::kTagObject ? pointed.AsObject() : nullptr;
-    }
-    case bk::pointee::kStruct: {
-      auto* type = reinterpret_cast<bk::RtType*>(static_cast<uintptr_t>(v.extra));
-      bk::BkVm* vm = type->vm != nullptr ? type->vm : bk::BkCurrentVm();
-      return bk::InlineStructCopy(*vm, type, a);
-    }
-    case bk::pointee::kRaw: bk::BkThrowRawPointerAccess();
-    case bk::pointee::kInt32:
-    case bk::pointee::kInt64:
-    case bk::pointee::kFloat32:
-    case bk::pointee::kFloat32Alt:
-    case bk::pointee::kFloat64:
-    case bk::pointee::kVec2:
-    case bk::pointee::kVec3:
-    case bk::pointee::kVec4:
-    case bk::pointee::kUInt8:
-    case bk::pointee::kInt8:
-    case bk::pointee::kUInt16:
-    case bk::pointee::kInt16: return nullptr;
-    default: {
-      const bk::Value& pointed = *static_cast<const bk::Value*>(a);
-      return pointed.tag == bk::kTagObject ? pointed.AsObject() : nullptr;
-    }
-  }
+  return bk::PointeeObject(v.AsAddress(), v.sub, bk::StructTypeOfPointer(v));
 }
 
 namespace {
@@ -46,8 +18,8 @@ void* InstanceDataOf(bk::ObjectHeader* o) {
   if (o == nullptr) return nullptr;
   if (o->kind == bk::kKindInstance) return bk::InstanceData(o);
   if (o->kind == bk::kKindBox) {
-    const bk::Value& inner = static_cast<bk::BoxObject*>(o)->value;
-    if (inner.tag == bk::kTagObject && inner.AsObject()->kind == bk::kKindInstance) return bk::InstanceData(inner.AsObject());
+    bk::ObjectHeader* inner = bk::ValueToObject(static_cast<bk::BoxObject*>(o)->value);
+    if (inner != nullptr && inner->kind == bk::kKindInstance) return bk::InstanceData(inner);
   }
   return nullptr;
 }
@@ -64,8 +36,7 @@ void* UnboxRefArgument(bk::BkVm& vm, const bk::Value& v) {
   } else if (v.tag == bk::kTagVector) {
     // The argument's own floats: the caller's Value is the storage.
     found = const_cast<bk::Value&>(v).Floats();
-  } else if (v.tag == bk::kTagObject) {
-    bk::ObjectHeader* o = v.AsObject();
+  } else if (bk::ObjectHeader* o = bk::ValueToObject(v)) {
     if (o->kind == bk::kKindBox && static_cast<bk::BoxObject*>(o)->value.tag == bk::kTagVector)
       found = static_cast<bk::BoxObject*>(o)->value.Floats();
     else

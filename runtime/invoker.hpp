@@ -56,7 +56,8 @@ struct IsRef<Ref<T>> : std::true_type {};
 template <typename V>
 inline V UnboxVector(const bk::Value& v) {
   const bk::Value* source = &v;
-  if (v.tag == bk::kTagObject && v.AsObject()->kind == bk::kKindBox) source = &static_cast<bk::BoxObject*>(v.AsObject())->value;
+  bk::ObjectHeader* o = bk::ValueToObject(v);
+  if (o != nullptr && o->kind == bk::kKindBox) source = &static_cast<bk::BoxObject*>(o)->value;
   V out{};
   if (source->tag == bk::kTagVector) std::memcpy(static_cast<void*>(&out), source->Floats(), sizeof out);
   else std::memset(static_cast<void*>(&out), 0, sizeof out);
@@ -72,11 +73,8 @@ inline bk::Value VectorToValue(const V& v) {
 template <typename T>
 inline T UnboxStruct(const bk::Value& v) {
   T out{};
-  bk::ObjectHeader* o = v.tag == bk::kTagObject ? v.AsObject() : nullptr;
-  if (o != nullptr && o->kind == bk::kKindBox) {
-    const bk::Value& inner = static_cast<bk::BoxObject*>(o)->value;
-    o = inner.tag == bk::kTagObject ? inner.AsObject() : nullptr;
-  }
+  bk::ObjectHeader* o = bk::ValueToObject(v);
+  if (o != nullptr && o->kind == bk::kKindBox) o = bk::ValueToObject(static_cast<bk::BoxObject*>(o)->value);
   if (o != nullptr && o->kind == bk::kKindInstance) {
     size_t n = std::min(sizeof(T), static_cast<size_t>(o->type->dataSize));
     std::memcpy(static_cast<void*>(&out), bk::InstanceData(o), n);
@@ -97,20 +95,13 @@ inline T Unpack(bk::BkVm& vm, const bk::Value& v) {
   if constexpr (std::is_same_v<T, int32_t>) {
     return ValueToInt32(v);
   } else if constexpr (std::is_same_v<T, int64_t>) {
-    switch (v.tag) {
-      case bk::kTagInt32: return v.AsInt32();
-      case bk::kTagInt64:
-      case bk::kTagObject:
-      case bk::kTagPointer: return static_cast<int64_t>(v.payload);
-      case bk::kTagFloat64: return TruncateToInt64(v.AsDouble());
-      default: return 0;
-    }
+    return ValueToInt64OrAddress(v);
   } else if constexpr (std::is_same_v<T, Float32>) {
-    return Float32(static_cast<double>(static_cast<float>(ValueToDouble(v))));
+    return Float32(static_cast<double>(ValueToFloat32(v)));
   } else if constexpr (std::is_same_v<T, double>) {
     return ValueToDouble(v);
   } else if constexpr (kIsObjectPointer<T>) {
-    return v.tag == bk::kTagObject ? static_cast<T>(v.AsObject()) : nullptr;
+    return static_cast<T>(ValueToObject(v));
   } else if constexpr (kIsFloatVector<T>) {
     return UnboxVector<T>(v);
   } else if constexpr (ScriptStruct<T>) {

@@ -35,32 +35,15 @@ void SetStatic(bk::BkVm& vm, const bk::Value& v) {
   auto& slot = Static<S>(vm);
   using T = typename S::type;
   if constexpr (std::is_same_v<T, int64_t>) {
-    switch (v.tag) {
-      case bk::kTagInt32: slot = v.AsInt32(); break;
-      case bk::kTagInt64:
-      case bk::kTagObject:
-      case bk::kTagPointer: slot = static_cast<int64_t>(v.payload); break;
-      case bk::kTagFloat64: slot = TruncateToInt64(v.AsDouble()); break;
-      default: slot = 0;
-    }
+    slot = ValueToInt64OrAddress(v);
   } else if constexpr (std::is_same_v<T, int32_t>) {
-    switch (v.tag) {
-      case bk::kTagInt32:
-      case bk::kTagInt64: slot = static_cast<int32_t>(static_cast<uint32_t>(v.payload)); break;
-      case bk::kTagFloat64: slot = TruncateToInt32(v.AsDouble()); break;
-      default: slot = 0;
-    }
+    slot = ValueToInt32(v);
   } else if constexpr (std::is_same_v<T, float>) {
-    switch (v.tag) {
-      case bk::kTagInt32:
-      case bk::kTagInt64:
-      case bk::kTagFloat64: slot = static_cast<float>(ValueToDouble(v)); break;
-      default: slot = 0.0f;
-    }
+    slot = ValueToFloat32(v);
   } else if constexpr (std::is_same_v<T, double>) {
     slot = ValueToDouble(v);
   } else if constexpr (std::is_same_v<T, bk::ObjectHeader*>) {
-    slot = v.tag == bk::kTagObject ? v.AsObject() : nullptr;
+    slot = ValueToObject(v);
   } else {
     slot = v;
   }

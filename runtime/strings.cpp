@@ -183,14 +183,7 @@ std::u16string EnumName(bk::BkVm& vm, const bk::RtType* enumType, int64_t v, boo
 
 bk::Value EnumToString(bk::BkVm& vm, const bk::RtType* enumType, const bk::Value& value) {
   bk::Value v = value.tag == bk::kTagPointer ? bk::LoadThrough(value) : value;
-  int64_t number = 0;
-  switch (v.tag) {
-    case bk::kTagInt32: number = v.AsInt32(); break;
-    case bk::kTagInt64: number = v.AsInt64(); break;
-    case bk::kTagFloat64: number = TruncateToInt64(v.AsDouble()); break;
-    default: number = 0; break;
-  }
-  return StringValue(vm, EnumName(vm, enumType, number, false));
+  return StringValue(vm, EnumName(vm, enumType, ValueToInt64(v), false));
 }
 
 // ---- StringBuilder ----

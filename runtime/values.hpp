@@ -1,55 +1,27 @@
 // Conversions between tagged values and native numbers.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "brennik/bkscript/value.hpp"
+#include "brennik/bkscript/value_conversions.hpp"
 
 namespace orv::rt {
 
 namespace bk = brennik::bkscript;
 
-// Truncation toward zero with a defined result everywhere: NaN gives 0 and
-// values beyond the range give its nearest end.
-template <typename I>
-constexpr I TruncateDouble(double d) {
-  if (std::isnan(d)) return 0;
-  if (d <= static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
-  // max() is not exactly representable; anything at or above 2^(bits-1) saturates.
-  if (d >= -static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::max();
-  return static_cast<I>(d);
-}
-inline int32_t TruncateToInt32(double d) { return TruncateDouble<int32_t>(d); }
-inline int64_t TruncateToInt64(double d) { return TruncateDouble<int64_t>(d); }
-
-inline double ValueToDouble(const bk::Value& v) {
-  switch (v.tag) {
-    case bk::kTagInt32: return static_cast<double>(v.AsInt32());
-    case bk::kTagInt64: return static_cast<double>(v.AsInt64());
-    case bk::kTagFloat64: return v.AsDouble();
-    default: return 0.0;
-  }
-}
-
-inline int64_t ValueToInt64(const bk::Value& v) {
-  switch (v.tag) {
-    case bk::kTagInt32: return v.AsInt32();
-    case bk::kTagInt64: return v.AsInt64();
-    case bk::kTagFloat64: return TruncateToInt64(v.AsDouble());
-    default: return 0;
-  }
-}
-
-inline int32_t ValueToInt32(const bk::Value& v) {
-  switch (v.tag) {
-    case bk::kTagInt32:
-    case bk::kTagInt64: return static_cast<int32_t>(static_cast<uint32_t>(v.payload));
-    case bk::kTagFloat64: return TruncateToInt32(v.AsDouble());
-    default: return 0;
-  }
-}
+// The value rules are the VM's own; bodies use them under these names.
+using bk::FloatVectorWidth;
+using bk::NullObjectAsNull;
+using bk::TruncateDouble;
+using bk::TruncateToInt32;
+using bk::TruncateToInt64;
+using bk::ValueToDouble;
+using bk::ValueToFloat32;
+using bk::ValueToInt32;
+using bk::ValueToInt64;
+using bk::ValueToInt64OrAddress;
+using bk::ValueToObject;
 
 // Element kinds of typed arrays that NarrowValue knows.
 inline constexpr int kElementInt32 = 1;
@@ -63,14 +35,5 @@ inline bk::Value NarrowValue(int elementKind, const bk::Value& v) {
 }
 
 inline bk::Value ObjectToValue(const void* object) { return bk::Value::Object(object); }
-
-inline int FloatVectorWidth(uint8_t pointeeKind) {
-  switch (pointeeKind) {
-    case bk::pointee::kVec2: return 2;
-    case bk::pointee::kVec3: return 3;
-    case bk::pointee::kVec4: return 4;
-    default: return 0;
-  }
-}
 
 }  // namespace orv::rt

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "brennik/bkscript/intrinsics.hpp"
+#include "brennik/bkscript/pointee_access.hpp"
 #include "brennik/bkscript/vm.hpp"
 
 namespace brennik::bkscript {
@@ -72,11 +73,9 @@ void NeedArguments(BkVm& vm, int32_t count, int32_t needed) {
 
 ObjectHeader* DictionaryReceiver(BkVm& vm, const Value* args, int32_t count) {
   NeedArguments(vm, count, 1);
-  Value v = args[0];
-  if (v.tag == kTagPointer && v.payload != 0) {
-    if (v.sub == pointee::kWholeValue) v = *static_cast<const Value*>(v.AsAddress());
-    else if (v.sub == pointee::kObjectSlot) v = Value::Object(*static_cast<ObjectHeader* const*>(v.AsAddress()));
-  }
+  Value v = NullObjectAsNull(args[0]);
+  if (v.tag == kTagPointer && (v.sub == pointee::kWholeValue || v.sub == pointee::kObjectSlot))
+    v = LoadPointee(v.AsAddress(), v.sub, nullptr);
   if (v.tag != kTagObject) vm.Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");
   return v.AsObject();
 }

@@ -8,6 +8,7 @@
 #include "base_library.hpp"
 #include "brennik/bkscript/assembly_format.hpp"
 #include "brennik/bkscript/collector.hpp"
+#include "brennik/bkscript/pointee_access.hpp"
 #include "heap.hpp"
 #include "text.hpp"
 
@@ -243,7 +244,8 @@ DelegateObject* BkVm::NewDelegate(ObjectHeader* target, RtMethod* method) {
 }
 
 std::string BkVm::StringOf(const Value& v) {
-  if (v.tag != kTagObject || v.AsObject()->kind != kKindString) return {};
+  ObjectHeader* o = ValueToObject(v);
+  if (o == nullptr || o->kind != kKindString) return {};
   auto* s = static_cast<StringObject*>(v.AsObject());
   return Utf16ToUtf8(std::u16string_view(s->units, static_cast<size_t>(s->length)));
 }
@@ -265,8 +267,8 @@ void BkVm::RunStaticConstructor(RtType* type) {
 }
 
 Value BkVm::Copy(const Value& v) {
-  if (v.tag != kTagObject) return v;
-  ObjectHeader* o = v.AsObject();
+  ObjectHeader* o = ValueToObject(v);
+  if (o == nullptr) return NullObjectAsNull(v);
   if (o->inlineStruct == 0 || o->kind != kKindInstance) return v;
   return Value::Object(InlineStructCopy(*this, o->type, InstanceData(o)));
 }
@@ -322,35 +324,13 @@ void BkVm::ThrowMissingBody(RtMethod* method) {
 namespace {
 
 // Whether a receiver names an object the invoker will find: a reference, or a
-// managed pointer whose target holds one (an object slot or a Value that is
-// not null, or struct data). A pointer to a slot that holds null, or to a
-// scalar, gives the invoker no object, however non-null the address is. A
-// raw pointer is left to the invoker, which raises its own exception.
+// managed pointer whose target holds one. A pointer to a slot that holds
+// null, or to a scalar, gives the invoker no object, however non-null the
+// address is. A raw pointer is left to the invoker, which raises its own
+// exception.
 bool ReceiverIsLive(const Value& v) {
   if (v.tag == kTagObject) return v.payload != 0;
-  if (v.tag != kTagPointer || v.payload == 0) return false;
-  const void* a = v.AsAddress();
-  switch (v.sub) {
-    case pointee::kObjectSlot: return *static_cast<ObjectHeader* const*>(a) != nullptr;
-    case pointee::kStruct:
-    case pointee::kRaw: return true;
-    case pointee::kInt32:
-    case pointee::kInt64:
-    case pointee::kFloat32:
-    case pointee::kFloat32Alt:
-    case pointee::kFloat64:
-    case pointee::kVec2:
-    case pointee::kVec3:
-    case pointee::kVec4:
-    case pointee::kUInt8:
-    case pointee::kInt8:
-    case pointee::kUInt16:
-    case pointee::kInt16: return false;
-    default: {  // a whole Value, or a Value addressed by any other kind
-      const Value& pointed = *static_cast<const Value*>(a);
-      return pointed.tag == kTagObject && pointed.payload != 0;
-    }
-  }
+  return v.tag == kTagPointer && PointeeNamesObject(v.AsAddress(), v.sub);
 }
 
 }  // namespace
@@ -401,7 +381,7 @@ Value BkVm::InvokeDelegate(ObjectHeader* delegate, Value* args, int32_t count) {
 bool AssignTupleCellInPlace(ObjectHeader* object, const Value& v) {
   if (object == nullptr || object->kind != kKindInstance) return false;
   size_t size = static_cast<size_t>(object->type->dataSize);
-  if (v.tag == kTagNull) {
+  if (NullObjectAsNull(v).tag == kTagNull) {
     std::memset(InstanceData(object), 0, size);
     return true;
   }
@@ -421,11 +401,8 @@ ObjectHeader* InlineStructCopy(BkVm& vm, RtType* type, const void* data) {
 
 void InlineStructStore(void* data, RtType* type, const Value& v) {
   size_t size = static_cast<size_t>(type->dataSize);
-  ObjectHeader* source = v.tag == kTagObject ? v.AsObject() : nullptr;
-  if (source != nullptr && source->kind == kKindBox) {
-    const Value& inner = static_cast<BoxObject*>(source)->value;
-    source = inner.tag == kTagObject ? inner.AsObject() : nullptr;
-  }
+  ObjectHeader* source = ValueToObject(v);
+  if (source != nullptr && source->kind == kKindBox) source = ValueToObject(static_cast<BoxObject*>(source)->value);
   if (source != nullptr && source->kind == kKindInstance && source->type != nullptr &&
       static_cast<size_t>(source->type->dataSize) >= size) {
     std::memmove(data, InstanceData(source), size);
@@ -439,41 +416,9 @@ void BkThrowRawPointerAccess() {
 }
 
 Value LoadThrough(const Value& pointer) {
-  void* a = pointer.AsAddress();
-  if (pointer.tag != kTagPointer || a == nullptr)
-    BkCurrentVm()->Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");
-  auto read = [a](auto sample) {
-    decltype(sample) v;
-    std::memcpy(&v, a, sizeof v);
-    return v;
-  };
-  switch (pointer.sub) {
-    case pointee::kInt32: return Value::Int32(read(int32_t{}));
-    case pointee::kInt64: return Value::Int64(read(int64_t{}));
-    case pointee::kFloat32:
-    case pointee::kFloat32Alt: return Value::Float32(read(float{}));
-    case pointee::kFloat64: return Value::Float64(read(double{}));
-    case pointee::kObjectSlot: return Value::Object(read(static_cast<ObjectHeader*>(nullptr)));
-    case pointee::kVec2: return Value::Vector(static_cast<const float*>(a), 2);
-    case pointee::kVec3: return Value::Vector(static_cast<const float*>(a), 3);
-    case pointee::kVec4: return Value::Vector(static_cast<const float*>(a), 4);
-    case pointee::kUInt8: return Value::Int32(read(uint8_t{}));
-    case pointee::kInt8: return Value::Int32(read(int8_t{}));
-    case pointee::kUInt16: return Value::Int32(read(uint16_t{}));
-    case pointee::kInt16: return Value::Int32(read(int16_t{}));
-    case pointee::kStruct: {
-      auto* type = reinterpret_cast<RtType*>(static_cast<uintptr_t>(pointer.extra));
-      BkVm* vm = type->vm != nullptr ? type->vm : BkCurrentVm();
-      return Value::Object(InlineStructCopy(*vm, type, a));
-    }
-    case pointee::kRaw: BkThrowRawPointerAccess();
-    case pointee::kWholeValue: return *static_cast<const Value*>(a);
-    default: {
-      const Value& v = *static_cast<const Value*>(a);
-      if (v.tag == kTagVector && pointer.sub < 4) return Value::Float32(v.Floats()[pointer.sub]);
-      return v;
-    }
-  }
+  // Anything but a managed pointer addresses nothing: the null-reference exception.
+  const void* a = pointer.tag == kTagPointer ? pointer.AsAddress() : nullptr;
+  return LoadPointee(a, pointer.sub, StructTypeOfPointer(pointer));
 }
 
 }  // namespace brennik::bkscript

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "brennik/bkscript/intrinsics.hpp"
+#include "brennik/bkscript/value_conversions.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "dictionary_state.hpp"
 #include "heap.hpp"
@@ -42,17 +43,6 @@ P* NewValueIntrinsic(Heap& heap, RtType* type, size_t extra, IntrinsicObject** o
 
 bool IsNumber(const Value& v) { return v.tag == kTagInt32 || v.tag == kTagInt64 || v.tag == kTagFloat64; }
 
-double AsDouble(const Value& v) {
-  switch (v.tag) {
-    case kTagInt32: return v.AsInt32();
-    case kTagInt64: return static_cast<double>(v.AsInt64());
-    case kTagFloat64: return v.AsDouble();
-    default: return 0.0;
-  }
-}
-
-int64_t AsInteger(const Value& v) { return v.tag == kTagInt32 ? v.AsInt32() : v.AsInt64(); }
-
 uint32_t Fold(uint64_t x) { return static_cast<uint32_t>(x) ^ static_cast<uint32_t>(x >> 32); }
 
 uint32_t FnvBytes(const void* data, size_t n, uint32_t h = 0x811C9DC5u) {
@@ -75,9 +65,10 @@ uint32_t NumberHash(double d) {
   return static_cast<uint32_t>(bits);
 }
 
-// Boxes and nullables give way to what they hold.
+// Boxes and nullables give way to what they hold; a null object reference
+// left in a slot is the null it is.
 Value Unwrapped(Value v) {
-  while (v.tag == kTagObject) {
+  for (v = NullObjectAsNull(v); v.tag == kTagObject; v = NullObjectAsNull(v)) {
     ObjectHeader* o = v.AsObject();
     if (o->kind == kKindBox) {
       v = static_cast<BoxObject*>(o)->value;
@@ -114,14 +105,14 @@ const RtType* ScriptRoot(BkVm& vm, RtType* t) {
 // A script Equals is only handed an instance of the receiver's type (or of a
 // type derived from it): a typed Equals reads its argument as that type.
 bool CallScriptEquals(BkVm& vm, RtMethod* equals, const Value& self, const Value& other) {
-  Value arg = other;
-  if (arg.tag == kTagObject && arg.AsObject()->kind == kKindBox) arg = static_cast<BoxObject*>(arg.AsObject())->value;
+  Value arg = NullObjectAsNull(other);
+  if (arg.tag == kTagObject && arg.AsObject()->kind == kKindBox) arg = NullObjectAsNull(static_cast<BoxObject*>(arg.AsObject())->value);
   if (arg.tag != kTagObject || !IsScriptInstance(arg.AsObject())) return false;
   if (!DerivesFrom(arg.AsObject()->type, self.AsObject()->type) && !DerivesFrom(arg.AsObject()->type, equals->owner))
     return false;
   Value args[2] = {self, arg};
   Value r = vm.Invoke(equals, args, 2);
-  return IsNumber(r) && AsDouble(r) != 0.0;
+  return IsNumber(r) && ValueToDouble(r) != 0.0;
 }
 
 int32_t CallScriptHash(BkVm& vm, RtMethod* hash, const Value& self) {
@@ -273,7 +264,7 @@ bool BkVm::IsTimeSpanExternal(int32_t token) {
 }
 
 bool VmKeyHasScriptEquality(BkVm& vm, const Value& key) {
-  if (key.tag != kTagObject || !IsScriptInstance(key.AsObject())) return false;
+  if (key.tag != kTagObject || key.payload == 0 || !IsScriptInstance(key.AsObject())) return false;
   RtType* type = key.AsObject()->type;
   const intr::TypeEquality& eq = intr::ResolveEquality(vm, type);
   return eq.equals != nullptr || eq.hash != nullptr || (type->IsValueType() && eq.typedEquals != nullptr);
@@ -316,10 +307,10 @@ bool DefaultEquals(BkVm& vm, const Value& a0, const Value& b0, ObjectHeader* com
   if (a.tag == kTagNull || b.tag == kTagNull) return a.tag == b.tag;
   if (IsNumber(a) && IsNumber(b)) {
     if (a.tag == kTagFloat64 || b.tag == kTagFloat64) {
-      double x = AsDouble(a), y = AsDouble(b);
+      double x = ValueToDouble(a), y = ValueToDouble(b);
       return x == y || (std::isnan(x) && std::isnan(y));
     }
-    return AsInteger(a) == AsInteger(b);
+    return ValueToInt64(a) == ValueToInt64(b);
   }
   if (a.tag != b.tag) return false;
   if (a.tag == kTagVector) return a.payload == b.payload && a.extra == b.extra;
@@ -348,7 +339,7 @@ int32_t DefaultHash(BkVm& vm, const Value& v0) {
     case kTagNull: return 0;
     case kTagInt32:
     case kTagInt64:
-    case kTagFloat64: return static_cast<int32_t>(NumberHash(AsDouble(v)));
+    case kTagFloat64: return static_cast<int32_t>(NumberHash(ValueToDouble(v)));
     case kTagVector: return static_cast<int32_t>(FnvBytes(&v.payload, 16));
     case kTagPointer: return static_cast<int32_t>(Fold(v.payload));
     case kTagObject: break;
@@ -370,9 +361,11 @@ int32_t DefaultHash(BkVm& vm, const Value& v0) {
 }
 
 bool ScriptStructOrEnumEquals(BkVm& vm, const Value& a0, const Value& b0) {
-  Value a = a0, b = b0;
-  if (a.tag == kTagObject && a.AsObject()->kind == kKindBox) a = static_cast<BoxObject*>(a.AsObject())->value;
-  if (b.tag == kTagObject && b.AsObject()->kind == kKindBox) b = static_cast<BoxObject*>(b.AsObject())->value;
+  auto content = [](const Value& v) {
+    ObjectHeader* o = ValueToObject(v);
+    return NullObjectAsNull(o != nullptr && o->kind == kKindBox ? static_cast<BoxObject*>(o)->value : v);
+  };
+  Value a = content(a0), b = content(b0);
   if (IsNumber(a) && IsNumber(b)) return DefaultEquals(vm, a, b, nullptr);  // enum values
   if (a.tag != kTagObject || b.tag != kTagObject) return a.tag == kTagNull && b.tag == kTagNull;
   ObjectHeader* x = a.AsObject();
