@@ -358,8 +358,7 @@ SlotKind SlotKindForType(bk::BkVm& vm, int32_t token) {
   }
   bk::RtType* t = vm.Type(token);
   if (t == nullptr || !t->IsValueType()) return bk::kSlotObject;
-  // An enum holds one int32: its elements are integers, not struct copies.
-  if ((t->flags & bk::kTypeEnum) != 0) return bk::kSlotInt32;
+  // Enums are value types too: their elements are struct storage.
   switch (t->vectorWidth) {
     case 2: return bk::kSlotVec2;
     case 3: return bk::kSlotVec3;

@@ -555,11 +555,14 @@ TEST_F(Arrays, SlotKindForTypeFollowsTheElementType) {
       {"a class", kThing, bk::kSlotObject},
       {"a struct", kPair, bk::kSlotStruct},
       {"a three-float vector", kVector3, bk::kSlotVec3},
-      {"an enum holds an int32, not a struct", kMode, bk::kSlotInt32},
+      {"an enum is a value type like any other: struct storage", kMode, bk::kSlotStruct},
   };
   for (const auto& c : cases) EXPECT_EQ(rt::SlotKindForType(vm, c.token), c.kind) << c.why;
   bk::ArrayObject* modes = vm.NewArray(rt::SlotKindForType(vm, kMode), kMode, 2);
-  EXPECT_EQ(rt::ArrayLoadElement(modes->storage, 0).tag, bk::kTagInt32) << "a fresh enum element is the integer 0";
+  bk::Value fresh = rt::ArrayLoadElement(modes->storage, 0);
+  ASSERT_EQ(fresh.tag, bk::kTagObject) << "a fresh enum element is a copy of the zeroed struct";
+  EXPECT_EQ(fresh.AsObject()->type, vm.Type(kMode));
+  EXPECT_EQ(*static_cast<const int32_t*>(bk::InstanceData(fresh.AsObject())), 0);
 }
 
 // ---- the write barrier ----
