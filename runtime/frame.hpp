@@ -9,10 +9,14 @@
 
 namespace orv::rt {
 
-// vm, then the part the VM follows: method, depth, previous, start.
+// vm, then the part the VM follows: method, depth, previous, start; then
+// whether profiling was on at entry. Only such a frame is charged on exit:
+// its start is a counter reading like any other, 0 included, while a frame
+// entered with profiling off has no start to charge from.
 struct ScriptCallFrame {
   bk::BkVm* vm;
   bk::FrameLink link;
+  bool profiled;
 };
 
 inline uint64_t TimeStampCounter() { return bk::ReadTimeStampCounter(); }
@@ -25,16 +29,15 @@ inline void PushScriptFrame(ScriptCallFrame* frame, bk::BkVm& vm, bk::RtMethod* 
   frame->link.depth = vm.slotStackDepth;
   frame->link.previous = vm.currentFrame;
   frame->link.start = 0;
+  frame->profiled = vm.profiling != 0;
   vm.currentFrame = &frame->link;
-  if (vm.profiling != 0) frame->link.start = TimeStampCounter();
+  if (frame->profiled) frame->link.start = TimeStampCounter();
 }
 
-// Only a frame that started with profiling on is accounted: a start of 0
-// would otherwise charge the raw counter.
 inline void PopScriptFrame(ScriptCallFrame* frame) {
   bk::BkVm& vm = *frame->vm;
   vm.currentFrame = frame->link.previous;
-  if (vm.profiling != 0 && frame->link.start != 0) AccountProfiledExit(frame);
+  if (vm.profiling != 0 && frame->profiled) AccountProfiledExit(frame);
 }
 
 // Links on construction and unlinks on every exit, unwinding included.

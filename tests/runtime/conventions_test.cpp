@@ -217,6 +217,20 @@ TEST(Frames, AFrameEnteredWithProfilingOffIsNotCharged) {
   EXPECT_EQ(rt::MethodTable[5]->inclusiveTicks, 10u);
 }
 
+TEST(Frames, AFrameEnteredWithProfilingOnIsChargedFromAnyCounterReading) {
+  orv::test::RegisteredVm r;
+  bk::BkVm& vm = r.vm;
+  rt::MethodTable[5]->inclusiveTicks = rt::MethodTable[5]->calls = 0;
+  bk::SetTimeStampSource(&Ticking);
+  g_clock = UINT64_MAX - 9;  // the entry reads 0, the exit 10
+  vm.profiling = 1;
+  Leaf(vm);
+  vm.profiling = 0;
+  bk::SetTimeStampSource(nullptr);
+  EXPECT_EQ(rt::MethodTable[5]->calls, 1u) << "a start of 0 is a reading, not a missing start";
+  EXPECT_EQ(rt::MethodTable[5]->inclusiveTicks, 10u);
+}
+
 TEST(ExceptionClauses, CatchMatchesByTypeAndFinallyRunsOnBothPaths) {
   orv::test::RegisteredVm r;
   bk::BkVm& vm = r.vm;
