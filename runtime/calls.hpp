@@ -34,7 +34,7 @@ inline bk::Value CallExternal(bk::BkVm& vm, int32_t external, bk::Value* args, i
 [[noreturn]] inline void ThrowNew(bk::BkVm& vm, int32_t constructor, bk::StringObject* message) {
   bk::Value arg = bk::Value::Object(message);
   bk::Value e = CallExternal(vm, constructor, &arg, 1, true, false);
-  vm.ThrowObject(e.tag == bk::kTagObject ? e.AsObject() : nullptr);
+  vm.ThrowObject(ValueToObject(e));
 }
 
 // Calls a delegate with the body representation of its arguments. A single

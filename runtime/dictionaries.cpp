@@ -398,7 +398,7 @@ int32_t HashByDeclaredType(bk::BkVm& vm, const Value& v, const char* typeName) {
     uint32_t c = static_cast<uint16_t>(ValueToInt32(v));
     return static_cast<int32_t>(c * 65537u);
   }
-  if (name == "float" || name == "System.Single") return FloatHash(static_cast<float>(ValueToDouble(v)));
+  if (name == "float" || name == "System.Single") return FloatHash(ValueToFloat32(v));
   if (name == "double" || name == "System.Double") return DoubleHash(ValueToDouble(v));
   if (name == "long" || name == "ulong" || name == "System.Int64" || name == "System.UInt64")
     return static_cast<int32_t>(Fold(static_cast<uint64_t>(ValueToInt64(v))));

@@ -85,7 +85,7 @@ Value ComparerGetDefault(BkVm& vm, const RtExternal&, const Value*, int32_t) {
 }
 
 Value DictionaryCtor(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
-  ObjectHeader* comparer = count > 0 && args[0].tag == kTagObject ? args[0].AsObject() : nullptr;
+  ObjectHeader* comparer = count > 0 ? ValueToObject(args[0]) : nullptr;
   return Value::Object(vm.NewDictionary(comparer));
 }
 
