@@ -7,11 +7,13 @@
 #include <cstring>
 #include <limits>
 
+#include "brennik/bkscript/assembly_format.hpp"
 #include "runtime/calls.hpp"
 #include "runtime/invoker.hpp"
 #include "runtime/values.hpp"
 
 namespace bk = brennik::bkscript;
+namespace fmt = brennik::bkscript::format;
 namespace rt = orv::rt;
 using brennik::Vec3;
 
@@ -196,6 +198,58 @@ TEST(Invoker, ObjectArgumentIsFoundThroughPointers) {
   };
   for (const auto& c : cases) EXPECT_EQ(rt::UnboxObjectArgument(c.v), c.expect) << c.why;
   EXPECT_THROW(rt::UnboxObjectArgument(bk::Value::Pointer(&scalar, bk::pointee::kRaw)), bk::BkThrow);
+}
+
+bk::ObjectHeader* g_receivedObject = nullptr;
+void ReceivingInvoker(bk::BkVm&, const bk::Value* args, int32_t, bk::Value* result) {
+  g_receivedObject = rt::UnboxObjectArgument(args[0]);
+  *result = bk::Value::Int32(1);
+}
+
+// The VM refuses a receiver with the null-reference exception before the
+// invoker runs, so it must refuse exactly the pointers in which the invoker
+// would find no object, whatever the pointee kind says the target is.
+TEST(Invoker, TheVmPassesAReceiverExactlyWhenTheInvokerFindsAnObject) {
+  bk::BkVm vm;
+  std::string error;
+  fmt::AssemblyImage image;
+  image.types.push_back({"Thing", "T", fmt::kNoToken, 0, 8, 8, 0, -1});
+  image.methods.push_back({0, "Work", 0, 0});
+  ASSERT_TRUE(vm.LoadAssemblyBytes(fmt::WriteAssembly(image), &error)) << error;
+  bk::RtMethod* work = vm.Method(0);
+  ASSERT_NE(work, nullptr);
+  work->invoker = &ReceivingInvoker;
+  bk::ObjectHeader* object = vm.NewInstance(vm.Type(0));
+  bk::Value nullObject = bk::Value::Object(object);
+  nullObject.payload = 0;  // as a slot asked for an object address holds it
+  float fv[4] = {1, 2, 3, 4};
+  struct Target {
+    const char* why;
+    bk::Value held;
+  } targets[] = {
+      {"a value holding an object", bk::Value::Object(object)},
+      {"a value holding a null object reference", nullObject},
+      {"a null value", bk::Value::Null()},
+      {"an integer", bk::Value::Int32(7)},
+      {"a float vector", bk::Value::Vector(fv, 4)},
+  };
+  for (const Target& t : targets) {
+    for (int kind = 0; kind < 256; ++kind) {
+      if (kind == bk::pointee::kRaw || kind == bk::pointee::kStruct) continue;  // they raise, or copy, in the invoker
+      bk::Value target = t.held;
+      bk::Value receiver = bk::Value::Pointer(&target, static_cast<uint8_t>(kind));
+      bk::ObjectHeader* found = rt::UnboxObjectArgument(receiver);
+      g_receivedObject = nullptr;
+      bool refused = false;
+      try {
+        vm.Invoke(work, &receiver, 1);
+      } catch (const bk::BkThrow&) {
+        refused = true;
+      }
+      EXPECT_EQ(refused, found == nullptr) << t.why << ", kind " << kind;
+      if (!refused) EXPECT_EQ(g_receivedObject, found) << t.why << ", kind " << kind;
+    }
+  }
 }
 
 TEST(Invoker, StructReferenceFindsDataOrRaises) {
