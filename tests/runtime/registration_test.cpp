@@ -2,7 +2,9 @@
 // is bound, every row lands in its record, and the statics start clean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "assembly/ids.hpp"
 #include "assembly/statics.hpp"
@@ -61,7 +63,7 @@ TEST(Registration, OwnAssemblyBindsEveryRowAndNothingElse) {
     hasRow[e->methodIndex] = true;
     bk::RtMethod* m = vm.Method(e->methodIndex);
     EXPECT_EQ(m->invoker, e->invoker);
-    EXPECT_EQ(m->body, e->body);
+    EXPECT_EQ(m->body, e->body());
     EXPECT_EQ(m->signatureHash, e->signatureHash);
   }
   for (size_t i = 0; i < vm.methods.size(); ++i) {
@@ -118,8 +120,8 @@ TEST(Registration, AnyOtherAssemblyIsRefusedAndNothingChanges) {
   };
   orv::test::RegisteredVm registered;  // the tables and statics as a good registration left them
   for (const auto& c : cases) {
-    rt::g_statics.words32[0] = 0x5EED;
-    rt::g_statics.objects[0] = reinterpret_cast<bk::ObjectHeader*>(&registered);
+    rt::StaticSlot<orv::st::Localization_KeyCount>() = 0x5EED;
+    rt::StaticSlot<orv::st::BuildStamp_Commit>() = reinterpret_cast<bk::ObjectHeader*>(&registered);
     rt::StaticCtorDone[0] = 1;
     bk::RtType* typeBefore = rt::TypeTable[0];
 
@@ -130,8 +132,8 @@ TEST(Registration, AnyOtherAssemblyIsRefusedAndNothingChanges) {
     EXPECT_EQ(vm.nativeRefused, 1) << c.why;
     EXPECT_EQ(vm.nativeInstalled, 0) << c.why;
     EXPECT_EQ(rt::CurrentVm, &registered.vm) << c.why;
-    EXPECT_EQ(rt::g_statics.words32[0], 0x5EED) << c.why;
-    EXPECT_EQ(rt::g_statics.objects[0], reinterpret_cast<bk::ObjectHeader*>(&registered)) << c.why;
+    EXPECT_EQ(rt::StaticSlot<orv::st::Localization_KeyCount>(), 0x5EED) << c.why;
+    EXPECT_EQ(rt::StaticSlot<orv::st::BuildStamp_Commit>(), reinterpret_cast<bk::ObjectHeader*>(&registered)) << c.why;
     EXPECT_EQ(rt::StaticCtorDone[0], 1) << c.why;
     EXPECT_EQ(rt::TypeTable[0], typeBefore) << c.why;
     EXPECT_TRUE(vm.staticRootsCallbacks.empty()) << c.why;
@@ -142,11 +144,23 @@ TEST(Registration, AnyOtherAssemblyIsRefusedAndNothingChanges) {
 
 TEST(Registration, RegistrationClearsStaticsAndFlags) {
   orv::test::RegisteredVm first;
-  rt::g_statics.words64[0] = 99;
+  // One static of each slot group: 32-bit, float32, 64-bit, pointer, whole Value.
+  rt::StaticSlot<orv::st::Localization_KeyCount>() = 7;
+  rt::StaticSlot<orv::st::Localization_PseudolocalizationExpansionRatio>() = 1.5f;
+  rt::StaticSlot<orv::st::BuildStamp_Major>() = 99;
+  rt::StaticSlot<orv::st::DataAssetRegistry_options>() = first.vm.NewStringUtf8("options");
+  rt::StaticSlot<orv::st::NetworkManager_RecentDespawns_Grace>() = bk::Value::Int32(3);
   rt::StaticCtorDone[1] = 1;
+  rt::StaticCtorDone[orv::kTypeCount - 1] = 1;
   orv::test::RegisteredVm second;
-  EXPECT_EQ(rt::g_statics.words64[0], 0);
+  EXPECT_EQ(rt::StaticSlot<orv::st::Localization_KeyCount>(), 0);
+  EXPECT_EQ(rt::StaticSlot<orv::st::Localization_PseudolocalizationExpansionRatio>(), 0.0f);
+  EXPECT_EQ(rt::StaticSlot<orv::st::BuildStamp_Major>(), 0);
+  EXPECT_EQ(rt::StaticSlot<orv::st::DataAssetRegistry_options>(), nullptr);
+  EXPECT_EQ(rt::StaticSlot<orv::st::NetworkManager_RecentDespawns_Grace>().tag, bk::kTagNull);
+  EXPECT_EQ(rt::StaticSlot<orv::st::NetworkManager_RecentDespawns_Grace>().payload, 0u);
   EXPECT_EQ(rt::StaticCtorDone[1], 0);
+  EXPECT_EQ(rt::StaticCtorDone[orv::kTypeCount - 1], 0);
   EXPECT_EQ(rt::CurrentVm, &second.vm);
 }
 
@@ -309,25 +323,67 @@ TEST(StaticConstructor, ARaiseLeavesTheFlagClearSoTheNextAccessAsksAgain) {
   EXPECT_EQ(runs, 2) << "once completed, never again";
 }
 
-TEST(StaticRoots, OnlyLiveObjectsAreReported) {
+namespace st = orv::st;
+
+// The one static held as a whole Value sits among the pointer slots where it
+// is declared, and the collector is told of it there.
+static_assert(st::DataAssetRegistry_options::field < st::NetworkManager_RecentDespawns_Grace::field &&
+                  st::NetworkManager_RecentDespawns_Grace::field < st::GameScriptRegistry_TypeInfos::field,
+              "the roots test needs a pointer static declared on each side of the Value static");
+
+TEST(StaticRoots, LiveObjectsInStorageOrderWithTheValueStaticAtItsPlace) {
   orv::test::RegisteredVm r;
-  ASSERT_GE(orv::kStaticObjects, 2);
-  ASSERT_GE(orv::kStaticValues, 1);
-  bk::ObjectHeader* a = r.vm.NewStringUtf8("a");
-  bk::ObjectHeader* b = r.vm.NewStringUtf8("b");
-  bk::ObjectHeader* c = r.vm.NewStringUtf8("c");
-  rt::g_statics.objects[orv::kStaticObjects - 1] = b;
-  rt::g_statics.objects[0] = a;
+  bk::ObjectHeader* first = r.vm.NewStringUtf8("first");
+  bk::ObjectHeader* before = r.vm.NewStringUtf8("before");
+  bk::ObjectHeader* held = r.vm.NewStringUtf8("held");
+  bk::ObjectHeader* after = r.vm.NewStringUtf8("after");
+  const uint64_t heldBits = reinterpret_cast<uintptr_t>(held);
+  int32_t local = 0;
+  struct Case {
+    const char* why;
+    bk::Value grace;
+    std::vector<bk::ObjectHeader*> expected;
+  } cases[] = {
+      {"an object in the Value is reported between its neighbours", bk::Value::Object(held),
+       {first, before, held, after}},
+      {"a null Value is no root", bk::Value::Null(), {first, before, after}},
+      {"an int64 with an object's bits is no root", bk::Value::Int64(static_cast<int64_t>(heldBits)),
+       {first, before, after}},
+      {"a managed pointer is no root", bk::Value::Pointer(&local, bk::pointee::kInt32), {first, before, after}},
+      {"tag 4 with a null payload is no root", Bits(bk::kTagObject, 0), {first, before, after}},
+  };
+  for (const auto& c : cases) {
+    // Every other static is null after registration and must stay unreported.
+    rt::StaticSlot<st::BuildStamp_Commit>() = first;
+    rt::StaticSlot<st::DataAssetRegistry_options>() = before;
+    rt::StaticSlot<st::NetworkManager_RecentDespawns_Grace>() = c.grace;
+    rt::StaticSlot<st::GameScriptRegistry_TypeInfos>() = after;
+    std::vector<bk::ObjectHeader*> roots;
+    rt::ReportStaticRoots(roots);
+    EXPECT_EQ(roots, c.expected) << c.why;
+  }
+}
+
+TEST(StaticRoots, EveryReferenceStaticOnceInAddressOrder) {
+  orv::test::RegisteredVm r;
+  EXPECT_EQ(rt::kStaticRoots.size(), static_cast<size_t>(orv::kStaticObjects + orv::kStaticValues));
+  // A distinct object in every reference slot, walked by address: the
+  // callback hands back each exactly once, in that order.
+  std::vector<std::pair<const void*, bk::ObjectHeader*>> slots;
+  for (const rt::StaticRoot& root : rt::kStaticRoots) {
+    bk::ObjectHeader* o = r.vm.NewStringUtf8("x");
+    if (root.object != nullptr) {
+      rt::g_statics.*root.object = o;
+      slots.emplace_back(&(rt::g_statics.*root.object), o);
+    } else {
+      rt::g_statics.*root.value = bk::Value::Object(o);
+      slots.emplace_back(&(rt::g_statics.*root.value), o);
+    }
+  }
+  std::sort(slots.begin(), slots.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+  std::vector<bk::ObjectHeader*> stored;
+  for (const auto& slot : slots) stored.push_back(slot.second);
   std::vector<bk::ObjectHeader*> roots;
   rt::ReportStaticRoots(roots);
-  EXPECT_EQ(roots, (std::vector<bk::ObjectHeader*>{a, b})) << "in storage order, nulls left out";
-
-  rt::g_statics.values[0] = bk::Value::Int64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(c)));
-  roots.clear();
-  rt::ReportStaticRoots(roots);
-  EXPECT_EQ(roots.size(), 2u) << "a value static that holds no object is not a root";
-  rt::g_statics.values[0] = bk::Value::Object(c);
-  roots.clear();
-  rt::ReportStaticRoots(roots);
-  EXPECT_EQ(roots.back(), c);
+  EXPECT_EQ(roots, stored);
 }
