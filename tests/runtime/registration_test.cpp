@@ -214,6 +214,65 @@ void CheckConversions(bk::BkVm& vm, std::initializer_list<Conversion> cases) {
 
 }  // namespace
 
+TEST(StaticAccessors, OwnersNamesAndKindsInInstallationOrder) {
+  orv::test::RegisteredVm r;
+  bk::BkVm& vm = r.vm;
+  QuietStaticConstructors(vm);
+  // The kind shows in what the getter returns after the setter was given the
+  // int32 1: an int64 static reads tag 2, an int32 (or bool) static tag 1, a
+  // float32 static tag 3 widened, an object static null.
+  enum Kind { kInt64, kInt32, kFloat32, kObject };
+  struct Row {
+    const char* owner;  // null: the one type whose statics only the VM touches
+    const char* name;   // null where that type's statics go unnamed
+    Kind kind;
+  } rows[] = {
+      {nullptr, nullptr, kInt64},
+      {nullptr, nullptr, kInt64},
+      {nullptr, nullptr, kInt64},
+      {nullptr, nullptr, kInt64},
+      {nullptr, nullptr, kInt64},
+      {nullptr, nullptr, kObject},
+      {nullptr, nullptr, kObject},
+      {"Localization", "Tables", kObject},
+      {"Localization", "locale", kObject},
+      {"Localization", "fallbackLocale", kObject},
+      {"Localization", "pseudolocalizationEnabled", kInt32},
+      {"Localization", "LocaleChanged", kObject},
+      {"Localization", "PseudolocalizationExpansionRatio", kFloat32},
+      {"Localization", "PseudolocalizationPrefix", kObject},
+      {"Localization", "PseudolocalizationSuffix", kObject},
+      {"Localization", "AutoLoadPath", kObject},
+      {"Localization", "autoLoadAttempted", kInt32},
+      {"Localization", "nativeTables", kInt32},
+      {"Localization", "nativeMissing", kInt32},
+      {"Localization", "nativeSynced", kInt32},
+      {"Localization", "KeyCount", kInt32},
+      {"DataAssetRegistry", "cache", kObject},
+      {"DataAssetRegistry", "options", kObject},
+  };
+  ASSERT_EQ(orv::kStaticAccessors, static_cast<int32_t>(std::size(rows)));
+  const bk::RtType* unnamedOwner = vm.Field(rt::kStaticAccessorTable[0].field)->owner;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& want = rows[i];
+    bk::RtField* f = vm.Field(rt::kStaticAccessorTable[i].field);
+    if (want.owner != nullptr) {
+      EXPECT_STREQ(f->owner->name, want.owner) << "row " << i;
+      EXPECT_STREQ(f->name, want.name) << "row " << i;
+    } else {
+      EXPECT_EQ(f->owner, unnamedOwner) << "row " << i << ": the first seven share one owner";
+    }
+    f->setter(vm, bk::Value::Int32(1));
+    bk::Value got = f->getter(vm);
+    switch (want.kind) {
+      case kInt64: ExpectSame(got, bk::Value::Int64(1), f->name); break;
+      case kInt32: ExpectSame(got, bk::Value::Int32(1), f->name); break;
+      case kFloat32: ExpectSame(got, bk::Value::Float32(1.0f), f->name); break;
+      case kObject: ExpectSame(got, bk::Value::Null(), f->name); break;
+    }
+  }
+}
+
 TEST(StaticAccessors, ConvertByTheArgumentsTag) {
   orv::test::RegisteredVm r;
   bk::BkVm& vm = r.vm;
