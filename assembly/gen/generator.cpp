@@ -689,13 +689,15 @@ int main(int argc, char** argv) {
       int owner, field;
       bool accessor;
     };
-    std::vector<StaticSlotDef> words32, words64, references;
+    // Every static in definition order; each group lists its members by position there.
+    std::vector<StaticSlotDef> statics;
+    std::vector<size_t> words32, words64, references;
     int nObj = 0, nVal = 0;
     for (const auto& fr : allFields) {
       const FieldDef& f = *fr.field;
       if (!f.isStatic || f.hasConstant) continue;
       StaticSlotDef s{fr.type->cpp + "_" + f.name, "", f.kind, fr.type->index, fr.index, f.accessor};
-      std::vector<StaticSlotDef>* group = nullptr;
+      std::vector<size_t>* group = nullptr;
       if (f.kind == "f64") {
         s.type = "double";
         group = &words64;
@@ -719,37 +721,32 @@ int main(int argc, char** argv) {
       } else {
         Die(f.where, "a static of kind '" + f.kind + "' has no storage");
       }
-      group->push_back(std::move(s));
+      group->push_back(statics.size());
+      statics.push_back(std::move(s));
     }
     std::ostringstream block, roots, desc, acc;
     int accessors = 0;
     auto member = [&](const StaticSlotDef& s) { block << "  " << s.type << " " << s.id << ";\n"; };
     block << "  // 32-bit slots: int32, bool and float32 statics.\n";
-    for (const auto& s : words32) member(s);
+    for (size_t i : words32) member(statics[i]);
     block << "  // 64-bit slots.\n";
-    for (const auto& s : words64) member(s);
+    for (size_t i : words64) member(statics[i]);
     block << "  // Reference statics: pointer slots and whole Values, in declaration order.\n";
-    for (const auto& s : references) {
+    for (size_t i : references) {
+      const StaticSlotDef& s = statics[i];
       member(s);
       bool value = s.type == "bk::Value";
       roots << "    {" << (value ? "nullptr" : "&StaticStorageBlock::" + s.id) << ", "
             << (value ? "&StaticStorageBlock::" + s.id : "nullptr") << "},\n";
     }
     // Descriptors and accessors follow the definition, whatever group holds the slot.
-    for (const auto& fr : allFields) {
-      const FieldDef& f = *fr.field;
-      if (!f.isStatic || f.hasConstant) continue;
-      std::string id = fr.type->cpp + "_" + f.name;
-      const StaticSlotDef* s = nullptr;
-      for (const auto* group : {&words32, &words64, &references})
-        for (const auto& candidate : *group)
-          if (candidate.field == fr.index) s = &candidate;
-      desc << "struct " << id << " {\n  using type = " << s->type
-           << ";\n  static constexpr type rt::StaticStorageBlock::*slot = &rt::StaticStorageBlock::" << id
-           << ";\n  static constexpr int32_t owner = " << s->owner << ";\n  static constexpr int32_t field = "
-           << s->field << ";\n  static constexpr const char* kind = " << CppQuote(s->kind) << ";\n};\n";
-      if (s->accessor) {
-        acc << "    rt::AccessorRow<st::" << id << ">(),\n";
+    for (const auto& s : statics) {
+      desc << "struct " << s.id << " {\n  using type = " << s.type
+           << ";\n  static constexpr type rt::StaticStorageBlock::*slot = &rt::StaticStorageBlock::" << s.id
+           << ";\n  static constexpr int32_t owner = " << s.owner << ";\n  static constexpr int32_t field = "
+           << s.field << ";\n  static constexpr const char* kind = " << CppQuote(s.kind) << ";\n};\n";
+      if (s.accessor) {
+        acc << "    rt::AccessorRow<st::" << s.id << ">(),\n";
         ++accessors;
       }
     }
@@ -773,6 +770,7 @@ int main(int argc, char** argv) {
       << acc.str() << "    {-1, nullptr, nullptr},\n};\n\n}  // namespace orv::rt\n";
     WriteIfChanged(outDir + "/statics.cpp", s.str());
   }
+
   // The hash built into the program.
   {
     std::ostringstream o;
