@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "assembly/assembly_hash.hpp"
 #include "assembly/ids.hpp"
 #include "assembly/statics.hpp"
 #include "brennik/bkscript/assembly_format.hpp"
@@ -110,13 +111,20 @@ TEST(Registration, TableWalkStopsAtTheTerminatorOrTheRowLimit) {
 }
 
 TEST(Registration, AnyOtherAssemblyIsRefusedAndNothingChanges) {
+  const auto same = [](fmt::AssemblyImage&) {};
   struct Case {
     const char* why;
     std::string bytes;
+    bool claimOwnHash;  // the VM reports the built-in hash whatever it loaded
+    uint64_t hashFlip;  // then flips these bits of the VM's hash
   } cases[] = {
-      {"one literal changed", Modified([](fmt::AssemblyImage& a) { a.literals[0] += "!"; })},
-      {"one method fewer", Modified(&DropOneMethod)},
-      {"one method more", Modified([](fmt::AssemblyImage& a) { a.methods.push_back({0, "Extra", 0, 0}); })},
+      {"one literal changed", Modified([](fmt::AssemblyImage& a) { a.literals[0] += "!"; }), false, 0},
+      {"one method fewer", Modified(&DropOneMethod), false, 0},
+      {"one method more", Modified([](fmt::AssemblyImage& a) { a.methods.push_back({0, "Extra", 0, 0}); }), false, 0},
+      {"1210 methods with the right hash", Modified(&DropOneMethod), true, 0},
+      {"1212 methods with the right hash",
+       Modified([](fmt::AssemblyImage& a) { a.methods.push_back({0, "Extra", 0, 0}); }), true, 0},
+      {"1211 methods with another hash", Modified(same), true, 1},
   };
   orv::test::RegisteredVm registered;  // the tables and statics as a good registration left them
   for (const auto& c : cases) {
@@ -128,6 +136,7 @@ TEST(Registration, AnyOtherAssemblyIsRefusedAndNothingChanges) {
     bk::BkVm vm;
     std::string error;
     ASSERT_TRUE(vm.LoadAssemblyBytes(c.bytes, &error)) << c.why << ": " << error;
+    if (c.claimOwnHash) vm.assemblyHash = orv::kAssemblyHash ^ c.hashFlip;
     rt::RegisterNativeBodies(vm);
     EXPECT_EQ(vm.nativeRefused, 1) << c.why;
     EXPECT_EQ(vm.nativeInstalled, 0) << c.why;
