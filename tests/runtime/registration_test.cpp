@@ -374,6 +374,25 @@ TEST(StaticConstructor, FlagStaysClearUntilTheConstructorFinishes) {
   EXPECT_EQ(v.AsInt32(), 12);
 }
 
+TEST(StaticConstructor, ASetterRunsItBeforeStoring) {
+  orv::test::RegisteredVm r;
+  static int runs;
+  runs = 0;
+  // Its declared initial value: were the constructor left for a later read,
+  // it would overwrite what the setter stored.
+  r.vm.Type(orv::ty::Localization)->staticConstructor->invoker = [](bk::BkVm&, const bk::Value*, int32_t,
+                                                                    bk::Value* result) {
+    ++runs;
+    rt::StaticSlot<orv::st::Localization_KeyCount>() = 12;
+    *result = {};
+  };
+  bk::RtField* f = r.vm.Field(orv::st::Localization_KeyCount::field);
+  f->setter(r.vm, bk::Value::Int32(5));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(f->getter(r.vm).AsInt32(), 5);
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(StaticConstructor, ARaiseLeavesTheFlagClearSoTheNextAccessAsksAgain) {
   orv::test::RegisteredVm r;
   static int runs;
