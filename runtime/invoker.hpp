@@ -21,10 +21,16 @@ namespace orv::rt {
 inline constexpr bool kInstance = true;
 inline constexpr bool kStatic = false;
 
+// Gives a body's address as the VM's records hold it. A row names its body
+// through this function rather than by the address itself: turning a
+// function's address into a `void*` is no constant expression, and the table
+// must be constant, built by the compiler with no code run at start-up.
+using BodyAddress = void* (*)();
+
 struct NativeMethodEntry {
   int32_t methodIndex;  // negative in the terminating row
   bk::Invoker invoker;
-  void* body;
+  BodyAddress body;  // null in the terminating row
   int32_t signatureHash;
 };
 
@@ -235,17 +241,24 @@ void Invoke(bk::BkVm& vm, const bk::Value* args, int32_t /*count*/, bk::Value* r
 }
 
 
-template <auto Body, bool HasSelf>
-inline NativeMethodEntry Row(int32_t method) {
-  return {method, &Invoke<Body, HasSelf>, reinterpret_cast<void*>(Body), SignatureHash<Body, HasSelf>()};
+template <auto Body>
+void* BodyAddressOf() {
+  return reinterpret_cast<void*>(Body);
 }
 
-constexpr bool RowsAscendingAndInRange(const int32_t* indices, int32_t rows, int32_t methodCount) {
+template <auto Body, bool HasSelf>
+constexpr NativeMethodEntry Row(int32_t method) {
+  return {method, &Invoke<Body, HasSelf>, &BodyAddressOf<Body>, SignatureHash<Body, HasSelf>()};
+}
+
+// The registrar walks the table up to its first negative index: every row
+// before it must name a method of the assembly, in ascending order.
+constexpr bool RowsAscendingAndInRange(const NativeMethodEntry* table, int32_t rows, int32_t methodCount) {
   for (int32_t i = 0; i < rows; ++i) {
-    if (indices[i] < 0 || indices[i] >= methodCount) return false;
-    if (i > 0 && indices[i] <= indices[i - 1]) return false;
+    if (table[i].methodIndex < 0 || table[i].methodIndex >= methodCount) return false;
+    if (i > 0 && table[i].methodIndex <= table[i - 1].methodIndex) return false;
   }
-  return indices[rows] < 0;
+  return table[rows].methodIndex < 0;
 }
 
 }  // namespace orv::rt

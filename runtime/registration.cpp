@@ -14,13 +14,13 @@ static_assert(kMethodCount == kExpectedMethodCount, "the assembly definition mus
 
 namespace rt {
 
-bk::RtField* FieldTable[kFieldCount > 0 ? kFieldCount : 1];
-bk::RtExternal* ExternalTable[kExternalCount > 0 ? kExternalCount : 1];
-bk::RtMethod* MethodTable[kMethodCount > 0 ? kMethodCount : 1];
-bk::RtType* TypeTable[kTypeCount > 0 ? kTypeCount : 1];
-bk::StringObject* LiteralTable[kLiteralCount > 0 ? kLiteralCount : 1];
-bk::BkVm* CurrentVm = nullptr;
-uint8_t StaticCtorDone[kTypeCount > 0 ? kTypeCount : 1];
+constinit bk::RtField* FieldTable[kFieldCount > 0 ? kFieldCount : 1];
+constinit bk::RtExternal* ExternalTable[kExternalCount > 0 ? kExternalCount : 1];
+constinit bk::RtMethod* MethodTable[kMethodCount > 0 ? kMethodCount : 1];
+constinit bk::RtType* TypeTable[kTypeCount > 0 ? kTypeCount : 1];
+constinit bk::StringObject* LiteralTable[kLiteralCount > 0 ? kLiteralCount : 1];
+constinit bk::BkVm* CurrentVm = nullptr;
+constinit uint8_t StaticCtorDone[kTypeCount > 0 ? kTypeCount : 1];
 
 void ResetStaticStorage() {
   g_statics = StaticStorageBlock{};
@@ -34,11 +34,13 @@ void RunTypeStaticConstructor(bk::BkVm& vm, int32_t type) {
 }
 
 void ReportStaticRoots(std::vector<bk::ObjectHeader*>& roots) {
-  for (int32_t i = 0; i < kStaticObjects; ++i)
-    if (g_statics.objects[i] != nullptr) roots.push_back(g_statics.objects[i]);
-  for (int32_t i = 0; i < kStaticValues; ++i) {
-    const bk::Value& v = g_statics.values[i];
-    if (v.tag == bk::kTagObject && v.payload != 0) roots.push_back(v.AsObject());
+  for (const StaticRoot& root : kStaticRoots) {
+    if (root.object != nullptr) {
+      if (bk::ObjectHeader* o = g_statics.*root.object; o != nullptr) roots.push_back(o);
+    } else {
+      const bk::Value& v = g_statics.*root.value;
+      if (v.tag == bk::kTagObject && v.payload != 0) roots.push_back(v.AsObject());
+    }
   }
 }
 
@@ -62,7 +64,7 @@ void RegisterNativeBodiesFrom(bk::BkVm& vm, const NativeMethodEntry* table, int3
     if (entry.methodIndex < 0) break;
     bk::RtMethod* record = vm.Method(entry.methodIndex);
     record->invoker = entry.invoker;
-    record->body = entry.body;
+    record->body = entry.body != nullptr ? entry.body() : nullptr;
     record->signatureHash = entry.signatureHash;
   }
   for (const StaticAccessorEntry* a = kStaticAccessorTable; a->field >= 0; ++a) {

@@ -1,5 +1,6 @@
 // Where script statics live and how a body reaches one. Each static has one
-// fixed slot; the generated descriptor in st:: names its pool and slot.
+// fixed slot, a member of the generated storage block; the generated
+// descriptor in st:: names it.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,14 @@
 
 namespace orv::rt {
 
-enum class StaticPool { kWords32, kWords64, kFloats32, kFloats64, kObjects, kValues };
+struct StaticStorageBlock;
+
+// One reference static as the collector's roots callback walks them: a
+// pointer slot, or a static held as a whole Value (exactly one is set).
+struct StaticRoot {
+  brennik::bkscript::ObjectHeader* StaticStorageBlock::*object;
+  brennik::bkscript::Value StaticStorageBlock::*value;
+};
 
 // Runs a type's static constructor unless its flag says it has completed;
 // the flag is set only once the VM reports the constructor done.

@@ -14,12 +14,7 @@ inline void EnsureStaticsReady(bk::BkVm& vm, int32_t type) {
 // owner's own code.
 template <typename S>
 typename S::type& StaticSlot() {
-  if constexpr (S::pool == StaticPool::kWords32) return g_statics.words32[S::slot];
-  else if constexpr (S::pool == StaticPool::kWords64) return g_statics.words64[S::slot];
-  else if constexpr (S::pool == StaticPool::kFloats32) return g_statics.floats32[S::slot];
-  else if constexpr (S::pool == StaticPool::kFloats64) return g_statics.floats64[S::slot];
-  else if constexpr (S::pool == StaticPool::kObjects) return g_statics.objects[S::slot];
-  else return g_statics.values[S::slot];
+  return g_statics.*S::slot;
 }
 
 // The slot after the owner's static constructor has run.

@@ -658,21 +658,20 @@ int main(int argc, char** argv) {
     c << kBanner << "#include \"assembly/bodies.hpp\"\n#include \"assembly/ids.hpp\"\n#include \"runtime/invoker.hpp\"\n"
       << "#include \"runtime/registration.hpp\"\n\nnamespace orv {\n\n";
     int rows = 0;
-    std::ostringstream table, indices;
+    std::ostringstream table;
     for (const auto& mr : allMethods) {
       if (!mr.method->body) continue;
       h << Declaration(d, *mr.type, *mr.method) << ";\n";
       bool self = (mr.method->flags & bk::kMethodStatic) == 0;
       table << "    rt::Row<&bodies::" << mr.method->symbol << ", " << (self ? "rt::kInstance" : "rt::kStatic")
             << ">(meth::" << mr.method->symbol << "),\n";
-      indices << "    meth::" << mr.method->symbol << ",\n";
       ++rows;
     }
-    c << "const rt::NativeMethodEntry NativeMethodTable[" << rows + 1 << "] = {\n"
+    // constexpr: the compiler builds the table, and no code runs for it at start-up.
+    c << "constexpr rt::NativeMethodEntry NativeMethodTable[" << rows + 1 << "] = {\n"
       << table.str() << "    {-1, nullptr, nullptr, 0},\n};\n\n"
-      << "const int32_t kNativeMethodRows = " << rows << ";\n\n"
-      << "constexpr int32_t kRowIndices[" << rows + 1 << "] = {\n" << indices.str() << "    -1,\n};\n\n"
-      << "static_assert(rt::RowsAscendingAndInRange(kRowIndices, " << rows << ", kMethodCount),\n"
+      << "constexpr int32_t kNativeMethodRows = " << rows << ";\n\n"
+      << "static_assert(rt::RowsAscendingAndInRange(NativeMethodTable, kNativeMethodRows, kMethodCount),\n"
       << "              \"the native method table must ascend and stay inside the method list\");\n\n"
       << "}  // namespace orv\n";
     h << "\n}  // namespace orv::bodies\n";
@@ -680,68 +679,94 @@ int main(int argc, char** argv) {
     WriteIfChanged(outDir + "/native_table.cpp", c.str());
   }
 
-  // statics.hpp: one slot per static, grouped by width; st:: names each.
+  // statics.hpp and statics.cpp: one slot per static. The 32-bit slots come
+  // first, then the 64-bit slots, then the reference statics in declaration
+  // order, where a static held as a whole Value takes its place among the
+  // pointer slots: that order is the order in which the roots are reported.
   {
-    std::ostringstream o;
-    int n32 = 0, n64 = 0, nF32 = 0, nF64 = 0, nObj = 0, nVal = 0;
-    std::ostringstream desc, acc;
-    int accessors = 0;
+    struct StaticSlotDef {
+      std::string id, type, kind;
+      int owner, field;
+      bool accessor;
+    };
+    // Every static in definition order; each group lists its members by position there.
+    std::vector<StaticSlotDef> statics;
+    std::vector<size_t> words32, words64, references;
+    int nObj = 0, nVal = 0;
     for (const auto& fr : allFields) {
       const FieldDef& f = *fr.field;
       if (!f.isStatic || f.hasConstant) continue;
-      std::string pool, type;
-      int slot;
+      StaticSlotDef s{fr.type->cpp + "_" + f.name, "", f.kind, fr.type->index, fr.index, f.accessor};
+      std::vector<size_t>* group = nullptr;
       if (f.kind == "f64") {
-        pool = "floats64";
-        slot = nF64++;
-        type = "double";
-      } else if (f.kind == "f32") {
-        pool = "floats32";
-        slot = nF32++;
-        type = "float";
+        s.type = "double";
+        group = &words64;
       } else if (f.kind == "i64" || f.kind == "u64") {
-        pool = "words64";
-        slot = n64++;
-        type = "int64_t";
+        s.type = "int64_t";
+        group = &words64;
+      } else if (f.kind == "f32") {
+        s.type = "float";
+        group = &words32;
       } else if (f.kind == "value") {
-        pool = "values";
-        slot = nVal++;
-        type = "bk::Value";
+        s.type = "bk::Value";
+        group = &references;
+        ++nVal;
       } else if (auto k = ScalarKind(f.kind); k && k->size <= 4 && f.kind != "vec2") {
-        pool = "words32";
-        slot = n32++;
-        type = "int32_t";
+        s.type = "int32_t";
+        group = &words32;
       } else if (f.kind == "obj" || f.kind == "str" || f.kind == "arr" || f.kind == "dlg" || f.kind.rfind("obj:", 0) == 0) {
-        pool = "objects";
-        slot = nObj++;
-        type = "bk::ObjectHeader*";
+        s.type = "bk::ObjectHeader*";
+        group = &references;
+        ++nObj;
       } else {
         Die(f.where, "a static of kind '" + f.kind + "' has no storage");
       }
-      std::string id = fr.type->cpp + "_" + f.name;
-      desc << "struct " << id << " {\n  using type = " << type << ";\n  static constexpr rt::StaticPool pool = rt::StaticPool::k"
-           << (char)std::toupper(pool[0]) << pool.substr(1) << ";\n  static constexpr int32_t slot = " << slot
-           << ";\n  static constexpr int32_t owner = " << fr.type->index << ";\n  static constexpr int32_t field = "
-           << fr.index << ";\n  static constexpr const char* kind = " << CppQuote(f.kind) << ";\n};\n";
-      if (f.accessor) {
-        acc << "    rt::AccessorRow<st::" << id << ">(),\n";
+      group->push_back(statics.size());
+      statics.push_back(std::move(s));
+    }
+    std::ostringstream block, roots, desc, acc;
+    int accessors = 0;
+    auto member = [&](const StaticSlotDef& s) { block << "  " << s.type << " " << s.id << ";\n"; };
+    block << "  // 32-bit slots: int32, bool and float32 statics.\n";
+    for (size_t i : words32) member(statics[i]);
+    block << "  // 64-bit slots.\n";
+    for (size_t i : words64) member(statics[i]);
+    block << "  // Reference statics: pointer slots and whole Values, in declaration order.\n";
+    for (size_t i : references) {
+      const StaticSlotDef& s = statics[i];
+      member(s);
+      bool value = s.type == "bk::Value";
+      roots << "    {" << (value ? "nullptr" : "&StaticStorageBlock::" + s.id) << ", "
+            << (value ? "&StaticStorageBlock::" + s.id : "nullptr") << "},\n";
+    }
+    // Descriptors and accessors follow the definition, whatever group holds the slot.
+    for (const auto& s : statics) {
+      desc << "struct " << s.id << " {\n  using type = " << s.type
+           << ";\n  static constexpr type rt::StaticStorageBlock::*slot = &rt::StaticStorageBlock::" << s.id
+           << ";\n  static constexpr int32_t owner = " << s.owner << ";\n  static constexpr int32_t field = "
+           << s.field << ";\n  static constexpr const char* kind = " << CppQuote(s.kind) << ";\n};\n";
+      if (s.accessor) {
+        acc << "    rt::AccessorRow<st::" << s.id << ">(),\n";
         ++accessors;
       }
     }
-    o << kBanner << "#pragma once\n\n#include <cstdint>\n\n#include \"runtime/static_storage.hpp\"\n\nnamespace orv {\n\nnamespace bk = brennik::bkscript;\n\n"
-      << "inline constexpr int32_t kStatics32 = " << n32 << ";\ninline constexpr int32_t kStatics64 = " << n64
-      << ";\ninline constexpr int32_t kStaticObjects = " << nObj << ";\ninline constexpr int32_t kStaticValues = " << nVal
-      << ";\ninline constexpr int32_t kStaticAccessors = " << accessors << ";\n\nnamespace st {\n\n"
-      << desc.str() << "\n}  // namespace st\n\nnamespace rt {\n\n"
+    std::ostringstream o;
+    o << kBanner << "#pragma once\n\n#include <array>\n#include <cstdint>\n\n#include \"runtime/static_storage.hpp\"\n\n"
+      << "namespace orv {\n\nnamespace bk = brennik::bkscript;\n\n"
+      << "inline constexpr int32_t kStatics32 = " << words32.size() << ";\ninline constexpr int32_t kStatics64 = "
+      << words64.size() << ";\ninline constexpr int32_t kStaticObjects = " << nObj
+      << ";\ninline constexpr int32_t kStaticValues = " << nVal
+      << ";\ninline constexpr int32_t kStaticAccessors = " << accessors << ";\n\nnamespace rt {\n\n"
       << "// Every static of every script type; zeroed at registration.\n"
-      << "struct StaticStorageBlock {\n  int32_t words32[" << std::max(n32, 1) << "];\n  int64_t words64["
-      << std::max(n64, 1) << "];\n  float floats32[" << std::max(nF32, 1) << "];\n  double floats64["
-      << std::max(nF64, 1) << "];\n  bk::ObjectHeader* objects[" << std::max(nObj, 1) << "];\n  bk::Value values["
-      << std::max(nVal, 1) << "];\n};\n\nextern StaticStorageBlock g_statics;\n\n}  // namespace rt\n\n}  // namespace orv\n";
+      << "struct StaticStorageBlock {\n" << block.str() << "};\n\nextern StaticStorageBlock g_statics;\n\n"
+      << "// The reference statics in storage order, as the collector is told of them.\n"
+      << "inline constexpr std::array<StaticRoot, " << references.size() << "> kStaticRoots = {{\n" << roots.str()
+      << "}};\n\n}  // namespace rt\n\nnamespace st {\n\n" << desc.str() << "\n}  // namespace st\n\n}  // namespace orv\n";
     WriteIfChanged(outDir + "/statics.hpp", o.str());
     std::ostringstream s;
     s << kBanner << "#include \"assembly/statics.hpp\"\n#include \"runtime/static_accessors.hpp\"\n\nnamespace orv::rt {\n\n"
-      << "StaticStorageBlock g_statics;\n\nconst StaticAccessorEntry kStaticAccessorTable[" << accessors + 1 << "] = {\n"
+      << "constinit StaticStorageBlock g_statics{};\n\n"
+      << "constinit const StaticAccessorEntry kStaticAccessorTable[" << accessors + 1 << "] = {\n"
       << acc.str() << "    {-1, nullptr, nullptr},\n};\n\n}  // namespace orv::rt\n";
     WriteIfChanged(outDir + "/statics.cpp", s.str());
   }

@@ -2,8 +2,11 @@
 // is bound, every row lands in its record, and the statics start clean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
+#include "assembly/assembly_hash.hpp"
 #include "assembly/ids.hpp"
 #include "assembly/statics.hpp"
 #include "brennik/bkscript/assembly_format.hpp"
@@ -61,7 +64,7 @@ TEST(Registration, OwnAssemblyBindsEveryRowAndNothingElse) {
     hasRow[e->methodIndex] = true;
     bk::RtMethod* m = vm.Method(e->methodIndex);
     EXPECT_EQ(m->invoker, e->invoker);
-    EXPECT_EQ(m->body, e->body);
+    EXPECT_EQ(m->body, e->body());
     EXPECT_EQ(m->signatureHash, e->signatureHash);
   }
   for (size_t i = 0; i < vm.methods.size(); ++i) {
@@ -108,30 +111,38 @@ TEST(Registration, TableWalkStopsAtTheTerminatorOrTheRowLimit) {
 }
 
 TEST(Registration, AnyOtherAssemblyIsRefusedAndNothingChanges) {
+  const auto same = [](fmt::AssemblyImage&) {};
   struct Case {
     const char* why;
     std::string bytes;
+    bool claimOwnHash;  // the VM reports the built-in hash whatever it loaded
+    uint64_t hashFlip;  // then flips these bits of the VM's hash
   } cases[] = {
-      {"one literal changed", Modified([](fmt::AssemblyImage& a) { a.literals[0] += "!"; })},
-      {"one method fewer", Modified(&DropOneMethod)},
-      {"one method more", Modified([](fmt::AssemblyImage& a) { a.methods.push_back({0, "Extra", 0, 0}); })},
+      {"one literal changed", Modified([](fmt::AssemblyImage& a) { a.literals[0] += "!"; }), false, 0},
+      {"one method fewer", Modified(&DropOneMethod), false, 0},
+      {"one method more", Modified([](fmt::AssemblyImage& a) { a.methods.push_back({0, "Extra", 0, 0}); }), false, 0},
+      {"1210 methods with the right hash", Modified(&DropOneMethod), true, 0},
+      {"1212 methods with the right hash",
+       Modified([](fmt::AssemblyImage& a) { a.methods.push_back({0, "Extra", 0, 0}); }), true, 0},
+      {"1211 methods with another hash", Modified(same), true, 1},
   };
   orv::test::RegisteredVm registered;  // the tables and statics as a good registration left them
   for (const auto& c : cases) {
-    rt::g_statics.words32[0] = 0x5EED;
-    rt::g_statics.objects[0] = reinterpret_cast<bk::ObjectHeader*>(&registered);
+    rt::StaticSlot<orv::st::Localization_KeyCount>() = 0x5EED;
+    rt::StaticSlot<orv::st::BuildStamp_Commit>() = reinterpret_cast<bk::ObjectHeader*>(&registered);
     rt::StaticCtorDone[0] = 1;
     bk::RtType* typeBefore = rt::TypeTable[0];
 
     bk::BkVm vm;
     std::string error;
     ASSERT_TRUE(vm.LoadAssemblyBytes(c.bytes, &error)) << c.why << ": " << error;
+    if (c.claimOwnHash) vm.assemblyHash = orv::kAssemblyHash ^ c.hashFlip;
     rt::RegisterNativeBodies(vm);
     EXPECT_EQ(vm.nativeRefused, 1) << c.why;
     EXPECT_EQ(vm.nativeInstalled, 0) << c.why;
     EXPECT_EQ(rt::CurrentVm, &registered.vm) << c.why;
-    EXPECT_EQ(rt::g_statics.words32[0], 0x5EED) << c.why;
-    EXPECT_EQ(rt::g_statics.objects[0], reinterpret_cast<bk::ObjectHeader*>(&registered)) << c.why;
+    EXPECT_EQ(rt::StaticSlot<orv::st::Localization_KeyCount>(), 0x5EED) << c.why;
+    EXPECT_EQ(rt::StaticSlot<orv::st::BuildStamp_Commit>(), reinterpret_cast<bk::ObjectHeader*>(&registered)) << c.why;
     EXPECT_EQ(rt::StaticCtorDone[0], 1) << c.why;
     EXPECT_EQ(rt::TypeTable[0], typeBefore) << c.why;
     EXPECT_TRUE(vm.staticRootsCallbacks.empty()) << c.why;
@@ -142,11 +153,23 @@ TEST(Registration, AnyOtherAssemblyIsRefusedAndNothingChanges) {
 
 TEST(Registration, RegistrationClearsStaticsAndFlags) {
   orv::test::RegisteredVm first;
-  rt::g_statics.words64[0] = 99;
+  // One static of each slot group: 32-bit, float32, 64-bit, pointer, whole Value.
+  rt::StaticSlot<orv::st::Localization_KeyCount>() = 7;
+  rt::StaticSlot<orv::st::Localization_PseudolocalizationExpansionRatio>() = 1.5f;
+  rt::StaticSlot<orv::st::BuildStamp_Major>() = 99;
+  rt::StaticSlot<orv::st::DataAssetRegistry_options>() = first.vm.NewStringUtf8("options");
+  rt::StaticSlot<orv::st::NetworkManager_RecentDespawns_Grace>() = bk::Value::Int32(3);
   rt::StaticCtorDone[1] = 1;
+  rt::StaticCtorDone[orv::kTypeCount - 1] = 1;
   orv::test::RegisteredVm second;
-  EXPECT_EQ(rt::g_statics.words64[0], 0);
+  EXPECT_EQ(rt::StaticSlot<orv::st::Localization_KeyCount>(), 0);
+  EXPECT_EQ(rt::StaticSlot<orv::st::Localization_PseudolocalizationExpansionRatio>(), 0.0f);
+  EXPECT_EQ(rt::StaticSlot<orv::st::BuildStamp_Major>(), 0);
+  EXPECT_EQ(rt::StaticSlot<orv::st::DataAssetRegistry_options>(), nullptr);
+  EXPECT_EQ(rt::StaticSlot<orv::st::NetworkManager_RecentDespawns_Grace>().tag, bk::kTagNull);
+  EXPECT_EQ(rt::StaticSlot<orv::st::NetworkManager_RecentDespawns_Grace>().payload, 0u);
   EXPECT_EQ(rt::StaticCtorDone[1], 0);
+  EXPECT_EQ(rt::StaticCtorDone[orv::kTypeCount - 1], 0);
   EXPECT_EQ(rt::CurrentVm, &second.vm);
 }
 
@@ -199,6 +222,65 @@ void CheckConversions(bk::BkVm& vm, std::initializer_list<Conversion> cases) {
 }
 
 }  // namespace
+
+TEST(StaticAccessors, OwnersNamesAndKindsInInstallationOrder) {
+  orv::test::RegisteredVm r;
+  bk::BkVm& vm = r.vm;
+  QuietStaticConstructors(vm);
+  // The kind shows in what the getter returns after the setter was given the
+  // int32 1: an int64 static reads tag 2, an int32 (or bool) static tag 1, a
+  // float32 static tag 3 widened, an object static null.
+  enum Kind { kInt64, kInt32, kFloat32, kObject };
+  struct Row {
+    const char* owner;  // null: the one type whose statics only the VM touches
+    const char* name;   // null where that type's statics go unnamed
+    Kind kind;
+  } rows[] = {
+      {nullptr, nullptr, kInt64},
+      {nullptr, nullptr, kInt64},
+      {nullptr, nullptr, kInt64},
+      {nullptr, nullptr, kInt64},
+      {nullptr, nullptr, kInt64},
+      {nullptr, nullptr, kObject},
+      {nullptr, nullptr, kObject},
+      {"Localization", "Tables", kObject},
+      {"Localization", "locale", kObject},
+      {"Localization", "fallbackLocale", kObject},
+      {"Localization", "pseudolocalizationEnabled", kInt32},
+      {"Localization", "LocaleChanged", kObject},
+      {"Localization", "PseudolocalizationExpansionRatio", kFloat32},
+      {"Localization", "PseudolocalizationPrefix", kObject},
+      {"Localization", "PseudolocalizationSuffix", kObject},
+      {"Localization", "AutoLoadPath", kObject},
+      {"Localization", "autoLoadAttempted", kInt32},
+      {"Localization", "nativeTables", kInt32},
+      {"Localization", "nativeMissing", kInt32},
+      {"Localization", "nativeSynced", kInt32},
+      {"Localization", "KeyCount", kInt32},
+      {"DataAssetRegistry", "cache", kObject},
+      {"DataAssetRegistry", "options", kObject},
+  };
+  ASSERT_EQ(orv::kStaticAccessors, static_cast<int32_t>(std::size(rows)));
+  const bk::RtType* unnamedOwner = vm.Field(rt::kStaticAccessorTable[0].field)->owner;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& want = rows[i];
+    bk::RtField* f = vm.Field(rt::kStaticAccessorTable[i].field);
+    if (want.owner != nullptr) {
+      EXPECT_STREQ(f->owner->name, want.owner) << "row " << i;
+      EXPECT_STREQ(f->name, want.name) << "row " << i;
+    } else {
+      EXPECT_EQ(f->owner, unnamedOwner) << "row " << i << ": the first seven share one owner";
+    }
+    f->setter(vm, bk::Value::Int32(1));
+    bk::Value got = f->getter(vm);
+    switch (want.kind) {
+      case kInt64: ExpectSame(got, bk::Value::Int64(1), f->name); break;
+      case kInt32: ExpectSame(got, bk::Value::Int32(1), f->name); break;
+      case kFloat32: ExpectSame(got, bk::Value::Float32(1.0f), f->name); break;
+      case kObject: ExpectSame(got, bk::Value::Null(), f->name); break;
+    }
+  }
+}
 
 TEST(StaticAccessors, ConvertByTheArgumentsTag) {
   orv::test::RegisteredVm r;
@@ -292,6 +374,25 @@ TEST(StaticConstructor, FlagStaysClearUntilTheConstructorFinishes) {
   EXPECT_EQ(v.AsInt32(), 12);
 }
 
+TEST(StaticConstructor, ASetterRunsItBeforeStoring) {
+  orv::test::RegisteredVm r;
+  static int runs;
+  runs = 0;
+  // Its declared initial value: were the constructor left for a later read,
+  // it would overwrite what the setter stored.
+  r.vm.Type(orv::ty::Localization)->staticConstructor->invoker = [](bk::BkVm&, const bk::Value*, int32_t,
+                                                                    bk::Value* result) {
+    ++runs;
+    rt::StaticSlot<orv::st::Localization_KeyCount>() = 12;
+    *result = {};
+  };
+  bk::RtField* f = r.vm.Field(orv::st::Localization_KeyCount::field);
+  f->setter(r.vm, bk::Value::Int32(5));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(f->getter(r.vm).AsInt32(), 5);
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(StaticConstructor, ARaiseLeavesTheFlagClearSoTheNextAccessAsksAgain) {
   orv::test::RegisteredVm r;
   static int runs;
@@ -309,25 +410,67 @@ TEST(StaticConstructor, ARaiseLeavesTheFlagClearSoTheNextAccessAsksAgain) {
   EXPECT_EQ(runs, 2) << "once completed, never again";
 }
 
-TEST(StaticRoots, OnlyLiveObjectsAreReported) {
+namespace st = orv::st;
+
+// The one static held as a whole Value sits among the pointer slots where it
+// is declared, and the collector is told of it there.
+static_assert(st::DataAssetRegistry_options::field < st::NetworkManager_RecentDespawns_Grace::field &&
+                  st::NetworkManager_RecentDespawns_Grace::field < st::GameScriptRegistry_TypeInfos::field,
+              "the roots test needs a pointer static declared on each side of the Value static");
+
+TEST(StaticRoots, LiveObjectsInStorageOrderWithTheValueStaticAtItsPlace) {
   orv::test::RegisteredVm r;
-  ASSERT_GE(orv::kStaticObjects, 2);
-  ASSERT_GE(orv::kStaticValues, 1);
-  bk::ObjectHeader* a = r.vm.NewStringUtf8("a");
-  bk::ObjectHeader* b = r.vm.NewStringUtf8("b");
-  bk::ObjectHeader* c = r.vm.NewStringUtf8("c");
-  rt::g_statics.objects[orv::kStaticObjects - 1] = b;
-  rt::g_statics.objects[0] = a;
+  bk::ObjectHeader* first = r.vm.NewStringUtf8("first");
+  bk::ObjectHeader* before = r.vm.NewStringUtf8("before");
+  bk::ObjectHeader* held = r.vm.NewStringUtf8("held");
+  bk::ObjectHeader* after = r.vm.NewStringUtf8("after");
+  const uint64_t heldBits = reinterpret_cast<uintptr_t>(held);
+  int32_t local = 0;
+  struct Case {
+    const char* why;
+    bk::Value grace;
+    std::vector<bk::ObjectHeader*> expected;
+  } cases[] = {
+      {"an object in the Value is reported between its neighbours", bk::Value::Object(held),
+       {first, before, held, after}},
+      {"a null Value is no root", bk::Value::Null(), {first, before, after}},
+      {"an int64 with an object's bits is no root", bk::Value::Int64(static_cast<int64_t>(heldBits)),
+       {first, before, after}},
+      {"a managed pointer is no root", bk::Value::Pointer(&local, bk::pointee::kInt32), {first, before, after}},
+      {"tag 4 with a null payload is no root", Bits(bk::kTagObject, 0), {first, before, after}},
+  };
+  for (const auto& c : cases) {
+    // Every other static is null after registration and must stay unreported.
+    rt::StaticSlot<st::BuildStamp_Commit>() = first;
+    rt::StaticSlot<st::DataAssetRegistry_options>() = before;
+    rt::StaticSlot<st::NetworkManager_RecentDespawns_Grace>() = c.grace;
+    rt::StaticSlot<st::GameScriptRegistry_TypeInfos>() = after;
+    std::vector<bk::ObjectHeader*> roots;
+    rt::ReportStaticRoots(roots);
+    EXPECT_EQ(roots, c.expected) << c.why;
+  }
+}
+
+TEST(StaticRoots, EveryReferenceStaticOnceInAddressOrder) {
+  orv::test::RegisteredVm r;
+  EXPECT_EQ(rt::kStaticRoots.size(), static_cast<size_t>(orv::kStaticObjects + orv::kStaticValues));
+  // A distinct object in every reference slot, walked by address: the
+  // callback hands back each exactly once, in that order.
+  std::vector<std::pair<const void*, bk::ObjectHeader*>> slots;
+  for (const rt::StaticRoot& root : rt::kStaticRoots) {
+    bk::ObjectHeader* o = r.vm.NewStringUtf8("x");
+    if (root.object != nullptr) {
+      rt::g_statics.*root.object = o;
+      slots.emplace_back(&(rt::g_statics.*root.object), o);
+    } else {
+      rt::g_statics.*root.value = bk::Value::Object(o);
+      slots.emplace_back(&(rt::g_statics.*root.value), o);
+    }
+  }
+  std::sort(slots.begin(), slots.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+  std::vector<bk::ObjectHeader*> stored;
+  for (const auto& slot : slots) stored.push_back(slot.second);
   std::vector<bk::ObjectHeader*> roots;
   rt::ReportStaticRoots(roots);
-  EXPECT_EQ(roots, (std::vector<bk::ObjectHeader*>{a, b})) << "in storage order, nulls left out";
-
-  rt::g_statics.values[0] = bk::Value::Int64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(c)));
-  roots.clear();
-  rt::ReportStaticRoots(roots);
-  EXPECT_EQ(roots.size(), 2u) << "a value static that holds no object is not a root";
-  rt::g_statics.values[0] = bk::Value::Object(c);
-  roots.clear();
-  rt::ReportStaticRoots(roots);
-  EXPECT_EQ(roots.back(), c);
+  EXPECT_EQ(roots, stored);
 }
