@@ -128,6 +128,12 @@ void BrennikEngine::Log(std::string line) {
   if (log_.size() > kLogLinesKept) log_.pop_front();
 }
 
+void BrennikEngine::LogFatal(std::string line) {
+  std::fprintf(stderr, "brennik: %s\n", line.c_str());
+  log_.push_back(std::move(line));
+  if (log_.size() > kLogLinesKept) log_.pop_front();
+}
+
 void BrennikEngine::LogScriptException(const std::string& where, bk::ObjectHeader* exception) {
   ++scriptExceptions_;
   Log("script exception in " + where + ": " + vm_->ExceptionTypeName(exception) + ": " + vm_->ExceptionMessage(exception));
@@ -334,7 +340,7 @@ void BrennikEngine::Shutdown() {
 int BrennikEngine::Run() {
   std::string error;
   if (!BuildStartupScene(&error)) {
-    Log(error);
+    LogFatal(error);
     return kExitSceneMissing;
   }
   DrainEngineThreadQueue();

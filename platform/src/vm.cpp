@@ -1,9 +1,7 @@
 #include "brennik/bkscript/vm.hpp"
 
 #include <deque>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "base_library.hpp"
 #include "brennik/bkscript/assembly_format.hpp"

@@ -383,7 +383,10 @@ class BrennikEngine {
   const CollectorTotals& collectorTotals() const { return collector_; }
 
   // ---- log ----
+  // A line of the engine's log; also on stderr unless the run is quiet.
   void Log(std::string line);
+  // An error that ends the run: on stderr whatever the switches say.
+  void LogFatal(std::string line);
   const std::deque<std::string>& logLines() const { return log_; }
   uint64_t scriptExceptions() const { return scriptExceptions_; }
 
