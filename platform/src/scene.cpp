@@ -115,8 +115,12 @@ GameObject& Scene::AddGameObject() {
 
 GameObject* Scene::FindByName(std::string_view name) const {
   for (const auto& o : objects_)
-    if (o->name() == name) return o.get();
+    if (o->name() == name && !o->destroyed()) return o.get();
   return nullptr;
+}
+
+void Scene::RemoveDestroyed() {
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
 }
 
 void SceneManager::RegisterSceneFactory(std::string_view name, SceneFactory factory) {
