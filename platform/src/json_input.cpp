@@ -31,6 +31,11 @@ bool ParseJsonDocument(std::string_view text, nlohmann::json* out, std::string* 
     std::string what = e.what();
     if (what.rfind("[json.exception.", 0) == 0) what.erase(0, what.find("] ") + 2);
     *error = "not valid JSON (" + what + "; byte " + std::to_string(e.byte) + ")";
+  } catch (const json::exception& e) {
+    // A number too large for a double ("1e400") is the library's range error.
+    std::string what = e.what();
+    if (what.rfind("[json.exception.", 0) == 0) what.erase(0, what.find("] ") + 2);
+    *error = "not valid JSON (" + what + ")";
   }
   *out = json();
   return false;

@@ -62,6 +62,8 @@ TEST(SceneInput, NumbersAndNestingBeyondTheirRangeAreRefused) {
       {"one level past the limit", SceneWithCanvas(R"("extra": )" + Nested(64 - used + 1)), "nested deeper"},
       {"a syntax error names its line and column", "{\n  \"format\": \"bkscene\",\n  \"name\": ,\n}",
        "at line 3, column"},
+      {"a number beyond even a double", SceneWithCanvas(R"("sortOrder": 1e400)"),
+       "not valid JSON (number overflow parsing '1e400')"},
   };
   for (const SceneCase& c : cases) {
     SCOPED_TRACE(c.why);
@@ -98,6 +100,7 @@ TEST(SettingsInput, ABadValueOrDocumentGivesTheDefaultAndSaysWhy) {
       {"a document nested a hundred thousand levels deep", R"({"rate": 7, "scale": )" + Nested(100000) + "}", 5, 0.5f,
        "nested deeper than 64 levels; using defaults"},
       {"a syntax error names its line and column", "{\n\"rate\": 7,\n\"scale\" 2\n}", 5, 0.5f, "at line 3, column"},
+      {"a number beyond even a double", R"({"rate": 7, "scale": 1e400})", 5, 0.5f, "number overflow parsing '1e400'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
