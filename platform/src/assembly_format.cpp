@@ -161,37 +161,49 @@ class Checker {
     const FieldRecord& f = image_.fields[i];
     size_t line = lines_.fields[i];
     if (!IsTypeIndex(f.owner)) return Fail(line, "the field's owner is not a type of the assembly");
-    // The field's type token is not followed here: the VM resolves it with a
-    // bounds check wherever it is used.
-    // The collector reads an instance field at its offset in every object of its owner.
-    if ((f.flags & kFieldStatic) == 0) {
-      int64_t end = int64_t{f.offset} + f.size;
-      if (f.offset < 0 || f.size < 0 || end > image_.types[static_cast<size_t>(f.owner)].dataSize)
-        return Fail(line, "the field lies outside the data of its owner");
-    }
+    // A field's type token is not followed by the loader: the VM resolves it
+    // with a bounds check wherever it is used.
+    if ((f.flags & kFieldStatic) != 0) return true;
+    // The collector reads an instance field at its offset in every object of
+    // its owner, and an inline struct's own fields inside that field.
+    int64_t end = int64_t{f.offset} + f.size;
+    if (f.offset < 0 || f.size < 0 || end > image_.types[static_cast<size_t>(f.owner)].dataSize)
+      return Fail(line, "the field lies outside the data of its owner");
+    if (IsInlineStruct(f) && f.size < image_.types[static_cast<size_t>(f.typeToken)].dataSize)
+      return Fail(line, "the inline struct field is smaller than the data of its type");
     return true;
+  }
+
+  // An instance field holding a script struct's data in place.
+  bool IsInlineStruct(const FieldRecord& f) const {
+    return (f.flags & kFieldStatic) == 0 && f.kind.rfind("struct:", 0) == 0 && (f.typeToken & kExternalBit) == 0 &&
+           IsTypeIndex(f.typeToken);
+  }
+
+  // The script type a type derives from, or -1 when its parent is none or a
+  // base-library type.
+  int64_t ScriptParent(size_t t) const {
+    int32_t parent = image_.types[t].parentToken;
+    return parent < 0 || (parent & kExternalBit) != 0 ? -1 : parent;
   }
 
   // Every chain of parents among the script types reaches a type without a
   // script parent; a cycle would make every walk up the chain endless.
   bool CheckParentsEndInARoot() {
-    std::vector<uint8_t> state(image_.types.size(), 0);  // 0 unseen, 1 on the current walk, 2 ends in a root
+    enum : uint8_t { kUnseen, kOnThisWalk, kEndsInARoot };
+    std::vector<uint8_t> state(image_.types.size(), kUnseen);
     for (size_t start = 0; start < image_.types.size(); ++start) {
-      size_t t = start;
-      while (state[t] == 0) {
-        state[t] = 1;
-        int32_t parent = image_.types[t].parentToken;
-        if (parent < 0 || (parent & kExternalBit) != 0) break;
-        t = static_cast<size_t>(parent);
+      // Up from `start` until a root or a type already known to reach one;
+      // meeting a type of this same walk again is a cycle.
+      for (int64_t t = static_cast<int64_t>(start); t >= 0 && state[static_cast<size_t>(t)] != kEndsInARoot;
+           t = ScriptParent(static_cast<size_t>(t))) {
+        if (state[static_cast<size_t>(t)] == kOnThisWalk)
+          return Fail(lines_.types[static_cast<size_t>(t)], "the type's parents form a cycle");
+        state[static_cast<size_t>(t)] = kOnThisWalk;
       }
-      if (state[t] == 1 && image_.types[t].parentToken >= 0 && (image_.types[t].parentToken & kExternalBit) == 0)
-        return Fail(lines_.types[t], "the type's parents form a cycle");
-      for (size_t u = start; state[u] == 1;) {
-        state[u] = 2;
-        int32_t parent = image_.types[u].parentToken;
-        if (parent < 0 || (parent & kExternalBit) != 0) break;
-        u = static_cast<size_t>(parent);
-      }
+      for (int64_t t = static_cast<int64_t>(start); t >= 0 && state[static_cast<size_t>(t)] == kOnThisWalk;
+           t = ScriptParent(static_cast<size_t>(t)))
+        state[static_cast<size_t>(t)] = kEndsInARoot;
     }
     return true;
   }
@@ -202,8 +214,7 @@ class Checker {
     std::vector<std::vector<std::pair<size_t, size_t>>> inner(image_.types.size());  // (type, field)
     for (size_t i = 0; i < image_.fields.size(); ++i) {
       const FieldRecord& f = image_.fields[i];
-      if ((f.flags & kFieldStatic) != 0 || f.kind.rfind("struct:", 0) != 0) continue;
-      if ((f.typeToken & kExternalBit) != 0 || !IsTypeIndex(f.typeToken)) continue;
+      if (!IsInlineStruct(f)) continue;
       inner[static_cast<size_t>(f.owner)].push_back({static_cast<size_t>(f.typeToken), i});
     }
     std::vector<uint8_t> state(image_.types.size(), 0);

@@ -124,12 +124,21 @@ TEST(AssemblyFormat, ARecordThatNamesNothingOrLoopsIsRefusedWithItsLine) {
        "line 5: the field lies outside"},
       {"an instance field at a negative offset", [](fmt::AssemblyImage& a) { a.fields[0].offset = -4; },
        "line 5: the field lies outside"},
-      {"an inline struct field of its own type",
+      {"an inline struct field of its own type, filling its data",
        [](fmt::AssemblyImage& a) {
          a.fields[0].kind = "struct:Derived";
          a.fields[0].typeToken = 1;
+         a.fields[0].offset = 0;
+         a.fields[0].size = 16;
        },
        "line 5: the inline struct field holds its own type"},
+      {"an inline struct field too small for its type's data",
+       [](fmt::AssemblyImage& a) {
+         a.fields[0].kind = "struct:Base";
+         a.fields[0].typeToken = 0;
+         a.types[0].dataSize = 6;
+       },
+       "line 5: the inline struct field is smaller"},
       {"a method parameter count below zero", [](fmt::AssemblyImage& a) { a.methods[1].paramCount = -1; },
        "line 7: the method's parameter count"},
       {"an external of an unknown kind", [](fmt::AssemblyImage& a) { a.externals[0].kind = 7; },
@@ -198,4 +207,18 @@ TEST(AssemblyFormat, TheVmRefusesTheProgramsAssemblyWithANegativeParent) {
     EXPECT_EQ(error, "line 3: the type's parent token names no type of the assembly");
     EXPECT_EQ(vm.TypeCount(), 0) << "nothing of the file was kept";
   }
+}
+
+// The collector traces an inline struct's fields inside the field that holds
+// it: a struct larger than its field would be traced past its holder's end.
+TEST(AssemblyFormat, TheVmRefusesAnInlineStructLargerThanItsField) {
+  fmt::AssemblyImage image;
+  image.types.push_back({"Holder", "T", fmt::kNoToken, 0, 8, 8, 0, -1});
+  image.types.push_back({"Big", "T", fmt::kNoToken, brennik::bkscript::kTypeValueType, 64, 8, 0, -1});
+  image.fields.push_back({0, "inner", 0, "struct:Big", 0, 8, 0, 1});
+  image.fields.push_back({1, "far", 0, "obj", 56, 8, 0, fmt::kNoToken});
+  brennik::bkscript::BkVm vm;
+  std::string error;
+  EXPECT_FALSE(vm.LoadAssemblyBytes(fmt::WriteAssembly(image), &error));
+  EXPECT_EQ(error, "line 5: the inline struct field is smaller than the data of its type");
 }
