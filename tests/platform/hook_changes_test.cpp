@@ -315,5 +315,32 @@ TEST(HookChanges, AScriptAttachedInAHookStartsAtTheNextFrameBeforeItsFirstUpdate
   }
 }
 
+// Outside any hook a destroyed object goes at once; the script side hears of
+// it through the Dispatcher; nothing attaches to it any more.
+TEST(HookChanges, AnObjectDestroyedOutsideAHookStopsItsScriptsTellsTheDispatcherAndGoesAtOnce) {
+  World w;
+  test::EngineHost host;
+  for (const Scripting& s : kScripted) rt::MethodTable[s.method]->invoker = s.invoker;
+  w.engine = host.engine.get();
+  g_world = &w;
+  test::RecordedCalls calls;
+  brennik::Scene& scene = host.engine->sceneManager().CreateScene("S");
+  GameObject& a = scene.AddGameObject();
+  uint64_t id = a.id();
+  bk::ObjectHeader* script = w.Attach(a);
+  w.frame = 1;
+  host.engine->RunFrame(0.25);
+  host.engine->DestroyObject(id);
+  EXPECT_EQ(HooksOf(w, script).back(), Hook::kOnDestroy);
+  EXPECT_TRUE(scene.objects().empty()) << "freed at once: no hook was running";
+  EXPECT_EQ(host.engine->FindObject(id), nullptr);
+  auto told = calls.log.CallsOf("Dispatcher_OnGameObjectDestroyedNative");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].args, std::vector<bk::api::CallArg>{id});
+  host.engine->DestroyObject(id);
+  EXPECT_EQ(calls.log.CallsOf("Dispatcher_OnGameObjectDestroyedNative").size(), 1u) << "a second destroy does nothing";
+  g_world = nullptr;
+}
+
 }  // namespace
 }  // namespace orv
