@@ -370,7 +370,8 @@ class BrennikEngine {
   // reported it absent. A script exception is logged and swallowed.
   void CallHook(GameObject& owner, size_t script, Hook hook, const bkscript::Value* args, int32_t count);
   // Calls a hook on every attached script of every scene that advertises it
-  // in its hook mask (every script for a `maskBit` of 0).
+  // in its hook mask (every script for a `maskBit` of 0), once its Start has
+  // been called and until its stop begins.
   void CallHookOnAll(Hook hook, uint32_t maskBit, const bkscript::Value* args, int32_t count);
   // Detaches every script of the object (no hooks run). A script detached
   // during a hook receives no hook after that one returns.
