@@ -88,10 +88,26 @@ bool ParseEngineSwitches(int argc, char** argv, EngineSwitches* out, std::string
 // The hook being called: the default bodies report against it.
 struct BrennikEngine::HookCall {
   GameObject* owner;
-  size_t script;
+  uint64_t serial;
   bk::ObjectHeader* object;
   Hook hook;
   HookCall* previous;
+};
+
+// Held by every pass over the scripts and every hook call: while one is,
+// destroyed objects stay allocated, so no caller up the stack is left
+// holding a freed object. The last one to end frees them.
+class BrennikEngine::Busy {
+ public:
+  explicit Busy(BrennikEngine& engine) : engine_(engine) { ++engine_.busy_; }
+  ~Busy() {
+    if (--engine_.busy_ == 0 && engine_.destroyedWaiting_) engine_.RemoveDestroyedObjects();
+  }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  BrennikEngine& engine_;
 };
 
 BrennikEngine::BrennikEngine(bk::BkVm& vm, const HostOptions& options, const EngineSwitches& switches)
@@ -128,6 +144,12 @@ void BrennikEngine::Log(std::string line) {
   if (log_.size() > kLogLinesKept) log_.pop_front();
 }
 
+void BrennikEngine::LogFatal(std::string line) {
+  std::fprintf(stderr, "brennik: %s\n", line.c_str());
+  log_.push_back(std::move(line));
+  if (log_.size() > kLogLinesKept) log_.pop_front();
+}
+
 void BrennikEngine::LogScriptException(const std::string& where, bk::ObjectHeader* exception) {
   ++scriptExceptions_;
   Log("script exception in " + where + ": " + vm_->ExceptionTypeName(exception) + ": " + vm_->ExceptionMessage(exception));
@@ -141,22 +163,112 @@ bk::ObjectHeader* BrennikEngine::CreateScript(std::string_view) {
 }
 
 void BrennikEngine::AttachScript(GameObject& owner, bk::ObjectHeader* script, uint32_t hookMask) {
-  if (script == nullptr) return;
+  if (script == nullptr || owner.destroyed()) return;
   AttachedScript s;
   s.object = script;
   s.hookMask = hookMask;
+  s.serial = nextScriptSerial_++;
   owner.scripts.push_back(s);
 }
 
 GameObject* BrennikEngine::FindObject(uint64_t id) const {
   for (const auto& scene : scenes_.scenes())
     for (const auto& o : scene->objects())
-      if (o->id() == id) return o.get();
+      if (o->id() == id && !o->destroyed()) return o.get();
   return nullptr;
 }
 
 void BrennikEngine::DetachAll(uint64_t id) {
   if (GameObject* o = FindObject(id)) o->scripts.clear();
+}
+
+AttachedScript* BrennikEngine::Live(const ScriptRef& ref) const {
+  for (AttachedScript& s : ref.owner->scripts)
+    if (s.serial == ref.serial) return &s;
+  return nullptr;
+}
+
+void BrennikEngine::CallHookOn(const ScriptRef& ref, Hook hook, const bk::Value* args, int32_t count) {
+  std::vector<AttachedScript>& scripts = ref.owner->scripts;
+  for (size_t i = 0; i < scripts.size(); ++i)
+    if (scripts[i].serial == ref.serial) return CallHook(*ref.owner, i, hook, args, count);
+}
+
+// Each step asks again whether the script is still attached: the step
+// before may have detached or destroyed it, or its object.
+void BrennikEngine::StartScript(const ScriptRef& ref) {
+  AttachedScript* s = Live(ref);
+  if (s == nullptr || s->awake) return;
+  s->awake = true;
+  CallHookOn(ref, Hook::kAwake, nullptr, 0);
+  s = Live(ref);
+  if (s == nullptr || s->stopped) return;
+  s->enabled = true;
+  CallHookOn(ref, Hook::kOnEnable, nullptr, 0);
+  s = Live(ref);
+  if (s == nullptr || s->stopped) return;
+  s->started = true;
+  CallHookOn(ref, Hook::kStart, nullptr, 0);
+}
+
+void BrennikEngine::StopScript(const ScriptRef& ref) {
+  AttachedScript* s = Live(ref);
+  if (s == nullptr || !s->awake || s->stopped) return;
+  s->stopped = true;
+  s->stopping = true;
+  if (s->enabled) {
+    s->enabled = false;
+    CallHookOn(ref, Hook::kOnDisable, nullptr, 0);
+  }
+  if (Live(ref) != nullptr) CallHookOn(ref, Hook::kOnDestroy, nullptr, 0);
+  s = Live(ref);
+  if (s == nullptr) return;
+  s->stopping = false;
+  if (s->detachWhenStopped) DetachDestroyed(ref);
+}
+
+// A destroyed script leaves its list at once, unless its own stop is still
+// running further up the stack; then it leaves when that stop ends.
+void BrennikEngine::DetachDestroyed(const ScriptRef& ref) {
+  std::vector<AttachedScript>& scripts = ref.owner->scripts;
+  for (size_t i = 0; i < scripts.size(); ++i) {
+    if (scripts[i].serial != ref.serial) continue;
+    if (scripts[i].stopping) scripts[i].detachWhenStopped = true;
+    else scripts.erase(scripts.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+void BrennikEngine::DestroyScript(GameObject& owner, bk::ObjectHeader* script) {
+  Busy busy(*this);
+  for (const AttachedScript& s : owner.scripts)
+    if (s.object == script) {
+      ScriptRef ref{&owner, s.serial};
+      StopScript(ref);
+      DetachDestroyed(ref);
+      return;
+    }
+}
+
+void BrennikEngine::DestroyObject(uint64_t id) {
+  GameObject* object = FindObject(id);
+  if (object == nullptr) return;
+  Busy busy(*this);
+  object->destroyed_ = true;  // from here on not found: a second destroy does nothing
+  destroyedWaiting_ = true;
+  std::vector<ScriptRef> refs;
+  for (const AttachedScript& s : object->scripts) refs.push_back({object, s.serial});
+  for (const ScriptRef& ref : refs) StopScript(ref);
+  bk::Value idValue = bk::Value::Int64(static_cast<int64_t>(id));
+  CallDispatcher("OnGameObjectDestroyedNative", &idValue, 1);
+  refs.clear();
+  for (const AttachedScript& s : object->scripts) refs.push_back({object, s.serial});
+  for (const ScriptRef& ref : refs) DetachDestroyed(ref);
+}
+
+void BrennikEngine::RemoveDestroyedObjects() {
+  destroyedWaiting_ = false;
+  for (const auto& scene : scenes_.scenes()) scene->RemoveDestroyed();
 }
 
 bk::RtMethod* BrennikEngine::ResolveHook(bk::RtType* type, Hook hook) {
@@ -179,6 +291,7 @@ bk::RtMethod* BrennikEngine::ResolveHook(bk::RtType* type, Hook hook) {
 }
 
 void BrennikEngine::CallHook(GameObject& owner, size_t index, Hook hook, const bk::Value* args, int32_t count) {
+  if (index >= owner.scripts.size()) return;
   AttachedScript& script = owner.scripts[index];
   if (script.IsAbsent(hook)) return;
   bk::ObjectHeader* object = script.object;
@@ -187,10 +300,11 @@ void BrennikEngine::CallHook(GameObject& owner, size_t index, Hook hook, const b
     script.absentHooks |= HookBit(hook);  // not a behaviour of the script library
     return;
   }
+  Busy busy(*this);
   bk::Value argv[4];
   argv[0] = bk::Value::Object(object);
   for (int32_t i = 0; i < count && i < 3; ++i) argv[i + 1] = args[i];
-  HookCall call{&owner, index, object, hook, currentHook_};
+  HookCall call{&owner, script.serial, object, hook, currentHook_};
   currentHook_ = &call;
   try {
     vm_->Invoke(method, argv, count + 1);
@@ -203,25 +317,26 @@ void BrennikEngine::CallHook(GameObject& owner, size_t index, Hook hook, const b
   currentHook_ = call.previous;
 }
 
+// Every pass visits the scripts that were attached when it began, in scene,
+// object and attachment order, and asks for each again before its hook.
 void BrennikEngine::CallHookOnAll(Hook hook, uint32_t maskBit, const bk::Value* args, int32_t count) {
-  // By index: a hook may add objects, scripts or scenes.
-  for (size_t s = 0; s < scenes_.scenes().size(); ++s) {
-    Scene& scene = *scenes_.scenes()[s];
-    for (size_t o = 0; o < scene.objects().size(); ++o) {
-      GameObject& object = *scene.objects()[o];
-      for (size_t i = 0; i < object.scripts.size(); ++i) {
-        if (maskBit != 0 && (object.scripts[i].hookMask & maskBit) == 0) continue;
-        CallHook(object, i, hook, args, count);
-      }
-    }
+  Busy busy(*this);
+  std::vector<ScriptRef> refs;
+  for (const auto& scene : scenes_.scenes())
+    for (const auto& object : scene->objects())
+      for (const AttachedScript& s : object->scripts)
+        if (s.started && !s.stopped && (maskBit == 0 || (s.hookMask & maskBit) != 0))
+          refs.push_back({object.get(), s.serial});
+  for (const ScriptRef& ref : refs) {
+    AttachedScript* s = Live(ref);
+    if (s != nullptr && !s->stopped) CallHookOn(ref, hook, args, count);
   }
 }
 
 void BrennikEngine::ReportHookAbsent(bk::ObjectHeader* self) {
   HookCall* call = currentHook_;
   if (call == nullptr || call->object != self || self == nullptr) return;
-  if (call->script < call->owner->scripts.size() && call->owner->scripts[call->script].object == self)
-    call->owner->scripts[call->script].absentHooks |= HookBit(call->hook);
+  if (AttachedScript* s = Live({call->owner, call->serial})) s->absentHooks |= HookBit(call->hook);
 }
 
 void BrennikEngine::CallDispatcher(const char* member, const bk::Value* args, int32_t count) {
@@ -260,27 +375,23 @@ void BrennikEngine::RunScriptWork() {
 }
 
 void BrennikEngine::StartPendingScripts() {
-  for (size_t s = 0; s < scenes_.scenes().size(); ++s) {
-    Scene& scene = *scenes_.scenes()[s];
-    for (size_t o = 0; o < scene.objects().size(); ++o) {
-      GameObject& object = *scene.objects()[o];
-      for (size_t i = 0; i < object.scripts.size(); ++i) {
-        if (object.scripts[i].started) continue;
-        object.scripts[i].started = true;
-        for (Hook h : {Hook::kAwake, Hook::kOnEnable, Hook::kStart}) CallHook(object, i, h, nullptr, 0);
-      }
-    }
-  }
+  Busy busy(*this);
+  std::vector<ScriptRef> refs;
+  for (const auto& scene : scenes_.scenes())
+    for (const auto& object : scene->objects())
+      for (const AttachedScript& s : object->scripts)
+        if (!s.awake) refs.push_back({object.get(), s.serial});
+  for (const ScriptRef& ref : refs) StartScript(ref);
 }
 
 void BrennikEngine::StopAllScripts() {
+  Busy busy(*this);
+  std::vector<ScriptRef> refs;
   for (const auto& scene : scenes_.scenes())
     for (const auto& object : scene->objects())
-      for (size_t i = 0; i < object->scripts.size(); ++i) {
-        if (!object->scripts[i].started || object->scripts[i].stopped) continue;
-        object->scripts[i].stopped = true;
-        for (Hook h : {Hook::kOnDisable, Hook::kOnDestroy}) CallHook(*object, i, h, nullptr, 0);
-      }
+      for (const AttachedScript& s : object->scripts)
+        if (s.awake && !s.stopped) refs.push_back({object.get(), s.serial});
+  for (const ScriptRef& ref : refs) StopScript(ref);
 }
 
 // ---- the run ----
@@ -334,7 +445,7 @@ void BrennikEngine::Shutdown() {
 int BrennikEngine::Run() {
   std::string error;
   if (!BuildStartupScene(&error)) {
-    Log(error);
+    LogFatal(error);
     return kExitSceneMissing;
   }
   DrainEngineThreadQueue();

@@ -59,8 +59,16 @@ int Main(int argc, char** argv, const HostOptions& options) {
   size_t bound = 0;
   for (bkscript::RtMethod* m : vm.methods)
     if (m->invoker != nullptr) ++bound;
-  if (vm.nativeRefused != 0 || vm.nativeInstalled == 0) {
-    std::printf("brennik: loaded %zu methods from %s; native code refused\n", vm.methods.size(), path.c_str());
+  // The registrar only raises the flag; saying why is the engine's part.
+  if (vm.nativeRefused != 0) {
+    std::fprintf(stderr,
+                 "brennik: the script assembly %s (%zu methods) does not match the program's built-in hash; native "
+                 "code refused\n",
+                 path.c_str(), vm.methods.size());
+    return kExitNativeRefused;
+  }
+  if (vm.nativeInstalled == 0) {
+    std::fprintf(stderr, "brennik: no native code was installed for the script assembly %s\n", path.c_str());
     return kExitNativeRefused;
   }
   std::printf("brennik: loaded %d types, %zu methods, %d fields, %d externals, %d literals; bound %zu native bodies\n",

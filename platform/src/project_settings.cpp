@@ -1,11 +1,11 @@
 #include "brennik/project_settings.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "input_file.hpp"
+#include "json_input.hpp"
 #include "paths.hpp"
 
 namespace brennik::projectsettings {
@@ -28,27 +28,39 @@ Source& TheSource() {
 }
 
 json ParseObject(const std::string& text, const std::string& where) {
-  json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (parsed.is_object()) return parsed;
-  if (!text.empty()) std::fprintf(stderr, "brennik: project settings %s are not a JSON object; using defaults\n", where.c_str());
-  return json::object();
+  json parsed;
+  std::string error;
+  if (!ParseJsonDocument(text, &parsed, &error)) {
+    std::fprintf(stderr, "brennik: project settings %s: %s; using defaults\n", where.c_str(), error.c_str());
+    return json::object();
+  }
+  if (!parsed.is_object()) {
+    std::fprintf(stderr, "brennik: project settings %s are not a JSON object; using defaults\n", where.c_str());
+    return json::object();
+  }
+  return parsed;
 }
 
-// The settings, read on first use. Returned by value: a test may swap the
-// source while another resolution runs.
-json Settings() {
-  Source& s = TheSource();
-  std::lock_guard<std::mutex> guard(s.lock);
+// The settings, read and parsed once, on first use. The caller holds the
+// source's lock for as long as it reads them: a test may swap the source
+// while another resolution runs.
+const json& LoadedSettings(Source& s) {
   if (!s.loaded) {
     s.loaded = true;
     if (s.fromText) {
-      s.settings = ParseObject(s.text, "text");
+      s.settings = s.text.empty() ? json::object() : ParseObject(s.text, "text");
     } else {
       std::string path = s.path.empty() ? ResolveContentPath("ProjectSettings.json") : s.path;
-      std::ifstream in(path, std::ios::binary);
-      std::ostringstream bytes;
-      if (in) bytes << in.rdbuf();
-      s.settings = ParseObject(bytes.str(), path);
+      std::string bytes;
+      std::string error;
+      switch (ReadInputFile(path, &bytes, &error)) {
+        case InputFile::kRead: s.settings = ParseObject(bytes, path); break;
+        case InputFile::kMissing: s.settings = json::object(); break;  // no file: every default
+        case InputFile::kRefused:
+          std::fprintf(stderr, "brennik: project settings: %s; using defaults\n", error.c_str());
+          s.settings = json::object();
+          break;
+      }
     }
   }
   return s.settings;
@@ -71,24 +83,17 @@ const json* Find(const json& settings, std::string_view key, const Qualifiers& p
 template <typename T, typename Accept>
 T Resolve(std::string_view key, T fallback, const Qualifiers& platforms, const Qualifiers& profiles,
           const Qualifiers& features, int32_t flags, Accept accept) {
-  json settings = Settings();
-  const json* v = Find(settings, key, platforms, profiles, features);
-  if (v != nullptr && accept(*v)) return v->get<T>();
+  Source& s = TheSource();
+  std::lock_guard<std::mutex> guard(s.lock);
+  const json* v = Find(LoadedSettings(s), key, platforms, profiles, features);
+  T value{};
+  if (v != nullptr && accept(*v, &value)) return value;
   if (v != nullptr)
     std::fprintf(stderr, "brennik: project setting \"%.*s\" has the wrong type; using its default\n",
                  static_cast<int>(key.size()), key.data());
   else if ((flags & kLogMissing) != 0)
     std::fprintf(stderr, "brennik: project setting \"%.*s\" is not set\n", static_cast<int>(key.size()), key.data());
   return fallback;
-}
-
-bool FitsInt32(const json& v) {
-  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
-  if (v.is_number_integer()) {
-    int64_t i = v.get<int64_t>();
-    return i >= INT32_MIN && i <= INT32_MAX;
-  }
-  return false;
 }
 
 void Replace(bool fromText, std::string path, std::string text) {
@@ -105,23 +110,31 @@ void Replace(bool fromText, std::string path, std::string text) {
 
 int32_t ResolveInt(std::string_view key, int32_t fallback, const Qualifiers& platforms, const Qualifiers& profiles,
                    const Qualifiers& features, int32_t flags) {
-  return Resolve<int32_t>(key, fallback, platforms, profiles, features, flags, FitsInt32);
+  return Resolve<int32_t>(key, fallback, platforms, profiles, features, flags, Int32Of);
 }
 
 bool ResolveBool(std::string_view key, bool fallback, const Qualifiers& platforms, const Qualifiers& profiles,
                  const Qualifiers& features, int32_t flags) {
-  return Resolve<bool>(key, fallback, platforms, profiles, features, flags, [](const json& v) { return v.is_boolean(); });
+  return Resolve<bool>(key, fallback, platforms, profiles, features, flags, [](const json& v, bool* out) {
+    if (!v.is_boolean()) return false;
+    *out = v.get<bool>();
+    return true;
+  });
 }
 
 float ResolveFloat(std::string_view key, float fallback, const Qualifiers& platforms, const Qualifiers& profiles,
                    const Qualifiers& features, int32_t flags) {
-  return Resolve<float>(key, fallback, platforms, profiles, features, flags, [](const json& v) { return v.is_number(); });
+  return Resolve<float>(key, fallback, platforms, profiles, features, flags, FloatOf);
 }
 
 std::string ResolveString(std::string_view key, std::string_view fallback, const Qualifiers& platforms,
                           const Qualifiers& profiles, const Qualifiers& features, int32_t flags) {
   return Resolve<std::string>(key, std::string(fallback), platforms, profiles, features, flags,
-                              [](const json& v) { return v.is_string(); });
+                              [](const json& v, std::string* out) {
+                                if (!v.is_string()) return false;
+                                *out = v.get<std::string>();
+                                return true;
+                              });
 }
 
 void UseSettingsFile(const std::string& path) { Replace(false, path, {}); }

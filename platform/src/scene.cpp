@@ -16,13 +16,13 @@
 //                         { "type": "MeshRenderer", "shape": 5, "size": [x, y, z] } ],
 //         "scripts": [ "Namespace.ClassName" ] } ] }
 // Every member but "format", "version" and "name" may be left out.
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "brennik/bkscript/vm.hpp"
 #include "brennik/engine.hpp"
+#include "input_file.hpp"
+#include "json_input.hpp"
 #include "paths.hpp"
 
 namespace brennik {
@@ -115,8 +115,12 @@ GameObject& Scene::AddGameObject() {
 
 GameObject* Scene::FindByName(std::string_view name) const {
   for (const auto& o : objects_)
-    if (o->name() == name) return o.get();
+    if (o->name() == name && !o->destroyed()) return o.get();
   return nullptr;
+}
+
+void Scene::RemoveDestroyed() {
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
 }
 
 void SceneManager::RegisterSceneFactory(std::string_view name, SceneFactory factory) {
@@ -181,11 +185,12 @@ std::string Text(const json& object, const char* key, const std::string& where, 
   return v->get<std::string>();
 }
 
-double Number(const json& object, const char* key, const std::string& where, double fallback) {
+float Number(const json& object, const char* key, const std::string& where, float fallback) {
   const json* v = Member(object, key);
   if (v == nullptr) return fallback;
-  if (!v->is_number()) Fail(where, std::string("\"") + key + "\" must be a number");
-  return v->get<double>();
+  float f = 0;
+  if (!FloatOf(*v, &f)) Fail(where, std::string("\"") + key + "\" must be a number within the 32-bit float range");
+  return f;
 }
 
 bool Flag(const json& object, const char* key, const std::string& where, bool fallback) {
@@ -198,23 +203,26 @@ bool Flag(const json& object, const char* key, const std::string& where, bool fa
 int32_t Integer(const json& object, const char* key, const std::string& where, int32_t fallback) {
   const json* v = Member(object, key);
   if (v == nullptr) return fallback;
-  if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX)
-    Fail(where, std::string("\"") + key + "\" must be a 32-bit integer");
-  return v->get<int32_t>();
+  int32_t i = 0;
+  if (!Int32Of(*v, &i)) Fail(where, std::string("\"") + key + "\" must be a 32-bit integer");
+  return i;
 }
 
 Vec3 Triple(const json& object, const char* key, const std::string& where, Vec3 fallback) {
   const json* v = Member(object, key);
   if (v == nullptr) return fallback;
-  if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() || !(*v)[2].is_number())
-    Fail(where, std::string("\"") + key + "\" must be three numbers");
-  return {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
+  Vec3 out{};
+  if (!v->is_array() || v->size() != 3 || !FloatOf((*v)[0], &out.x) || !FloatOf((*v)[1], &out.y) ||
+      !FloatOf((*v)[2], &out.z))
+    Fail(where, std::string("\"") + key + "\" must be three numbers within the 32-bit float range");
+  return out;
 }
 
-// The objects of a file, checked whole before any is built.
+// The objects of a file, checked whole before any is built. A component's
+// settings stay in the parsed file, which outlives the description.
 struct ComponentDesc {
   std::string type;
-  json settings;
+  const json* settings;
 };
 struct ObjectDesc {
   std::string name;
@@ -229,7 +237,7 @@ struct SceneDesc {
 };
 
 void CheckComponent(const ComponentDesc& c, const std::string& where) {
-  const json& s = c.settings;
+  const json& s = *c.settings;
   if (c.type == "Canvas") {
     Integer(s, "sortOrder", where, 0);
   } else if (c.type == "Camera") {
@@ -249,9 +257,7 @@ void CheckComponent(const ComponentDesc& c, const std::string& where) {
   }
 }
 
-SceneDesc Describe(std::string_view text) {
-  json file = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (file.is_discarded()) Fail("scene", "not valid JSON");
+SceneDesc Describe(const json& file) {
   if (!file.is_object()) Fail("scene", "not a JSON object");
   if (Text(file, "format", "scene") != "bkscene") Fail("scene", "\"format\" must be \"bkscene\"");
   if (Integer(file, "version", "scene", 0) != 1) Fail("scene", "only version 1 is known");
@@ -275,7 +281,7 @@ SceneDesc Describe(std::string_view text) {
       if (!cs->is_array()) Fail(where, "\"components\" must be a list");
       for (const json& c : *cs) {
         if (!c.is_object()) Fail(where, "a component must be a JSON object");
-        ComponentDesc cd{Text(c, "type", where), c};
+        ComponentDesc cd{Text(c, "type", where), &c};
         CheckComponent(cd, where);
         d.components.push_back(std::move(cd));
       }
@@ -293,19 +299,19 @@ SceneDesc Describe(std::string_view text) {
 }
 
 void BuildComponent(GameObject& owner, const ComponentDesc& c) {
-  const json& s = c.settings;
+  const json& s = *c.settings;
   const std::string& w = owner.name();
   if (c.type == "Canvas") {
     AddEngineComponent<ui::next::Canvas>(owner).sortOrder = Integer(s, "sortOrder", w, 0);
   } else if (c.type == "Camera") {
     auto& camera = AddEngineComponent<CameraComponent3D>(owner);
     camera.isMain = Flag(s, "isMain", w, false);
-    camera.fieldOfViewDegrees = static_cast<float>(Number(s, "fieldOfView", w, 60));
+    camera.fieldOfViewDegrees = Number(s, "fieldOfView", w, 60);
   } else if (c.type == "Light") {
     auto& light = AddEngineComponent<LightComponent>(owner);
     light.kind = Integer(s, "kind", w, kLightPoint);
     light.castsShadows = Flag(s, "castsShadows", w, false);
-    light.intensity = static_cast<float>(Number(s, "intensity", w, 1));
+    light.intensity = Number(s, "intensity", w, 1);
   } else if (c.type == "MeshRenderer") {
     auto& mesh = AddEngineComponent<MeshRendererComponent>(owner);
     mesh.shape = Integer(s, "shape", w, kMeshCapsule);
@@ -316,9 +322,15 @@ void BuildComponent(GameObject& owner, const ComponentDesc& c) {
 }  // namespace
 
 bool SceneManager::LoadSceneText(std::string_view text, std::string* error) {
+  json file;
+  std::string parseError;
+  if (!ParseJsonDocument(text, &file, &parseError)) {
+    *error = "scene: " + parseError;
+    return false;
+  }
   SceneDesc desc;
   try {
-    desc = Describe(text);
+    desc = Describe(file);
   } catch (const FileError& e) {
     *error = e.reason;
     return false;
@@ -340,14 +352,13 @@ bool SceneManager::LoadSceneText(std::string_view text, std::string* error) {
 
 bool SceneManager::LoadSceneFile(const std::string& path, std::string* error) {
   std::string full = ResolveContentPath(path);
-  std::ifstream in(full, std::ios::binary);
-  if (!in) {
-    *error = "cannot open the scene " + full;
+  std::string bytes;
+  std::string reason;
+  if (ReadInputFile(full, &bytes, &reason) != InputFile::kRead) {
+    *error = "cannot read the scene: " + reason;
     return false;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!LoadSceneText(bytes.str(), error)) {
+  if (!LoadSceneText(bytes, error)) {
     *error = full + ": " + *error;
     return false;
   }

@@ -1,15 +1,14 @@
 #include "brennik/bkscript/vm.hpp"
 
 #include <deque>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "base_library.hpp"
 #include "brennik/bkscript/assembly_format.hpp"
 #include "brennik/bkscript/collector.hpp"
 #include "brennik/bkscript/pointee_access.hpp"
 #include "heap.hpp"
+#include "input_file.hpp"
 #include "text.hpp"
 
 namespace brennik::bkscript {
@@ -75,14 +74,9 @@ RtType* BkVm::BuiltinType(std::string_view fullName) {
 }
 
 bool BkVm::LoadAssembly(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path;
-    return false;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return LoadAssemblyBytes(bytes.str(), error);
+  std::string bytes;
+  if (ReadInputFile(path, &bytes, error) != InputFile::kRead) return false;
+  return LoadAssemblyBytes(bytes, error);
 }
 
 bool BkVm::LoadAssemblyBytes(std::string_view bytes, std::string* error) {

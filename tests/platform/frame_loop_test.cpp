@@ -3,6 +3,9 @@
 // class reports it absent, survives script exceptions, and ends cleanly.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,54 @@ TEST(EngineMain, ReturnsTheCodeOfHowTheRunEnded) {
     options.startupScene = c.scene;
     EXPECT_EQ(brennik::Main(static_cast<int>(argv.size()), argv.data(), options), c.exitCode);
   }
+}
+
+// The program's own assembly with one literal changed: it loads, and its
+// hash is not the one the bodies were generated from.
+std::string ForeignAssemblyFile() {
+  std::string bytes = test::ReadAssemblyFile();
+  size_t literal = bytes.rfind("\nL\t");
+  bytes.insert(bytes.find('\n', literal + 1), "!");
+  std::random_device seed;
+  auto path = std::filesystem::temp_directory_path() / ("orv-foreign-" + std::to_string(seed()) + ".dll");
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path.string();
+}
+
+// What ends a run is said on stderr whatever the switches; --quiet keeps only
+// the log lines of a run that goes on.
+TEST(EngineMain, AFatalErrorReachesStderrEvenWhenQuiet) {
+  std::string foreign = ForeignAssemblyFile();
+  struct Case {
+    const char* why;
+    std::string assembly;
+    std::string scene;
+    int exitCode;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"no start-up scene file", test::AssemblyPath(), "Scenes/Missing.bkscene", brennik::kExitSceneMissing,
+       "cannot read the scene: "},
+      {"an assembly the bodies were not generated from", foreign, "Scenes/Main.bkscene", brennik::kExitNativeRefused,
+       "does not match the program's built-in hash; native code refused"},
+      {"no assembly file", "/nonexistent/Orvandel.Scripts.dll", "Scenes/Main.bkscene", brennik::kExitAssemblyMissing,
+       "cannot load the script assembly"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<std::string> words = {"orvandel", "--frames", "1", "--quiet"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    brennik::HostOptions options;
+    options.scriptAssemblyPath = c.assembly;
+    options.startupScene = c.scene;
+    testing::internal::CaptureStderr();
+    int code = brennik::Main(static_cast<int>(argv.size()), argv.data(), options);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.exitCode);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
+  std::filesystem::remove(foreign);
 }
 
 }  // namespace

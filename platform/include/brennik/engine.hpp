@@ -201,8 +201,15 @@ struct AttachedScript {
   bkscript::ObjectHeader* object = nullptr;
   uint32_t hookMask = 0;
   uint32_t absentHooks = 0;  // bit (slot - 1): the class reported the hook absent
-  bool started = false;      // Awake, OnEnable and Start have run
-  bool stopped = false;      // OnDisable and OnDestroy have run
+  // Names this attachment while hooks grow and shrink the lists: one per
+  // attachment, never reused.
+  uint64_t serial = 0;
+  bool awake = false;    // Awake has been called (its start has begun)
+  bool enabled = false;  // OnEnable has been called and OnDisable not yet
+  bool started = false;  // Start has been called: per-frame hooks reach it from now on
+  bool stopped = false;  // its stop (OnDisable, OnDestroy) has begun
+  bool stopping = false;  // its stop is under way
+  bool detachWhenStopped = false;  // destroyed during its own stop: detached once the stop has run
 
   bool IsAbsent(Hook h) const { return (absentHooks & (1u << (static_cast<int>(h) - 1))) != 0; }
 };
@@ -231,7 +238,12 @@ class GameObject {
   uint8_t changeFeedFlags = 0;  // non-zero: the object takes part in the editor's change feed
   std::vector<AttachedScript> scripts;
 
+  // Destroyed: no longer found by id or name, freed once no hook runs.
+  bool destroyed() const { return destroyed_; }
+
  private:
+  friend class BrennikEngine;
+  bool destroyed_ = false;
   Scene* scene_;
   uint64_t id_;
   std::string name_;
@@ -245,8 +257,11 @@ class Scene {
   uint32_t number() const { return number_; }
 
   GameObject& AddGameObject();
-  // The first object of that name, in the order they were added.
+  // The first object of that name, in the order they were added; destroyed
+  // objects are not found.
   GameObject* FindByName(std::string_view name) const;
+  // Frees the objects that were destroyed (the engine calls it when no hook runs).
+  void RemoveDestroyed();
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
  private:
@@ -341,8 +356,13 @@ class BrennikEngine {
   // The script of a qualified class name, created and constructed through
   // the script-type registries; null when none knows the class.
   bkscript::ObjectHeader* CreateScript(std::string_view qualifiedName);
-  // Attaches a constructed script object; its hooks run from the next frame on.
+  // Attaches a constructed script object (nothing is attached to a destroyed
+  // object). Whenever it is attached, during a hook included, it starts at
+  // the beginning of the next frame: Awake, OnEnable and Start, in order of
+  // attachment, before any per-frame hook reaches it. A pass over the
+  // scripts that is under way when it is attached does not reach it.
   void AttachScript(GameObject& owner, bkscript::ObjectHeader* script, uint32_t hookMask);
+  // A live scene object by id; destroyed ones are not found.
   GameObject* FindObject(uint64_t id) const;
   uint64_t NextObjectId() { return nextObjectId_++; }
 
@@ -350,10 +370,24 @@ class BrennikEngine {
   // reported it absent. A script exception is logged and swallowed.
   void CallHook(GameObject& owner, size_t script, Hook hook, const bkscript::Value* args, int32_t count);
   // Calls a hook on every attached script of every scene that advertises it
-  // in its hook mask (every script for a `maskBit` of 0).
+  // in its hook mask (every script for a `maskBit` of 0), once its Start has
+  // been called and until its stop begins.
   void CallHookOnAll(Hook hook, uint32_t maskBit, const bkscript::Value* args, int32_t count);
-  // Detaches every script of the object (no hooks run).
+  // Detaches every script of the object (no hooks run). A script detached
+  // during a hook receives no hook after that one returns.
   void DetachAll(uint64_t id);
+  // Stops the first attachment of `script` to `owner` (OnDisable if its
+  // OnEnable ran, then OnDestroy if its Awake ran and it is still attached)
+  // and detaches it. Destroyed during its own stop, it finishes that stop
+  // first, so every script whose Awake ran and that was not detached gets
+  // exactly one OnDestroy.
+  void DestroyScript(GameObject& owner, bkscript::ObjectHeader* script);
+  // Destroys a scene object: stops each of its scripts as DestroyScript does,
+  // in attachment order, tells the script-side Dispatcher, and detaches them.
+  // From then on the object is not found; it is freed at once when no hook
+  // is running, else as soon as the last running hook has returned. Any hook
+  // may destroy any object, its own included.
+  void DestroyObject(uint64_t id);
   // Work handed to the main-thread context: the delegate runs with its state
   // when the engine thread next drains its work; both stay reachable till then.
   void PostScriptWork(const bkscript::Value& callback, const bkscript::Value& state);
@@ -383,13 +417,28 @@ class BrennikEngine {
   const CollectorTotals& collectorTotals() const { return collector_; }
 
   // ---- log ----
+  // A line of the engine's log; also on stderr unless the run is quiet.
   void Log(std::string line);
+  // An error that ends the run: on stderr whatever the switches say.
+  void LogFatal(std::string line);
   const std::deque<std::string>& logLines() const { return log_; }
   uint64_t scriptExceptions() const { return scriptExceptions_; }
 
  private:
   struct HookCall;
+  class Busy;
+  // One attachment, found again by serial each time it is needed.
+  struct ScriptRef {
+    GameObject* owner;
+    uint64_t serial;
+  };
   bkscript::RtMethod* ResolveHook(bkscript::RtType* type, Hook hook);
+  AttachedScript* Live(const ScriptRef& ref) const;
+  void CallHookOn(const ScriptRef& ref, Hook hook, const bkscript::Value* args, int32_t count);
+  void StartScript(const ScriptRef& ref);
+  void StopScript(const ScriptRef& ref);
+  void DetachDestroyed(const ScriptRef& ref);
+  void RemoveDestroyedObjects();
   void StartPendingScripts();
   void RunScriptWork();
   void StopAllScripts();
@@ -403,6 +452,10 @@ class BrennikEngine {
   std::deque<std::function<void()>> queue_;
   std::vector<std::pair<bkscript::Value, bkscript::Value>> scriptWork_;
   uint64_t nextObjectId_ = 1;
+  uint64_t nextScriptSerial_ = 1;
+  // Passes and hooks under way: objects are freed only when none is.
+  int busy_ = 0;
+  bool destroyedWaiting_ = false;
   uint64_t framesRun_ = 0;
   double fixedAccumulator_ = 0;
   HookCall* currentHook_ = nullptr;
