@@ -23,6 +23,12 @@ inline uint64_t TimeStampCounter() { return bk::ReadTimeStampCounter(); }
 
 void AccountProfiledExit(ScriptCallFrame* frame);
 
+// The frame lives on the body's stack and is unlinked before the body returns
+// (PopScriptFrame, run by Frame's destructor on every exit), which GCC cannot see.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 inline void PushScriptFrame(ScriptCallFrame* frame, bk::BkVm& vm, bk::RtMethod* method) {
   frame->vm = &vm;
   frame->link.method = method;
@@ -33,6 +39,9 @@ inline void PushScriptFrame(ScriptCallFrame* frame, bk::BkVm& vm, bk::RtMethod* 
   vm.currentFrame = &frame->link;
   if (frame->profiled) frame->link.start = TimeStampCounter();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 inline void PopScriptFrame(ScriptCallFrame* frame) {
   bk::BkVm& vm = *frame->vm;
