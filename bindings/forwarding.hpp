@@ -151,6 +151,18 @@ inline auto OfValue(bk::BkVm& vm, int32_t method, rt::Ref<T> self, const A&... a
   return EngineCall<Engine>::Call(vm, value, a...);
 }
 
+// A static constructor's step that stores what an engine getter returns
+// into a static slot: an object result as the reference or null, a bool as
+// 0 or 1, a float or an integer unchanged. Static slots are roots, so the
+// store needs no barrier.
+template <auto Engine, typename Slot>
+inline void StoreResult(bk::BkVm& vm, Slot& slot) {
+  auto r = EngineCall<Engine>::Call(vm);
+  if constexpr (std::is_same_v<decltype(r), ObjectReference>) slot = r.object;
+  else if constexpr (std::is_same_v<decltype(r), rt::Float32>) slot = static_cast<Slot>(r.value);
+  else slot = r;
+}
+
 // The type argument of a script type: its record and its index.
 inline api::TypeArg ScriptTypeArg(int32_t typeIndex) { return api::TypeArg{rt::TypeTable[typeIndex], typeIndex}; }
 // The type argument of a base-library type: no record, the external's token.
