@@ -48,6 +48,7 @@ std::string CallArg::ToString() const {
     case Kind::kColor: o << "Color"; Floats(o, As<Color>()); break;
     case Kind::kAabb: o << "Aabb"; Floats(o, As<Aabb>()); break;
     case Kind::kMat4: o << "Mat4"; Floats(o, As<Mat4>()); break;
+    case Kind::kOpaque: o << "opaque value of " << int{size_} << " bytes"; break;
     case Kind::kCollision: o << "CollisionInfo{other 0x" << std::hex << As<CollisionInfo>().other << "}"; break;
   }
   return o.str();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "brennik/bkscript/api.hpp"
 #include "brennik/bkscript/engine_calls.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "runtime/tables.hpp"

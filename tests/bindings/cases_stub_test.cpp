@@ -1,6 +1,6 @@
 #include "bindings/body_cases.hpp"
 namespace orv::test {
-std::vector<BodyCase> NetworkingCases(CaseWorld&) { return {}; }
+
 std::vector<BodyCase> KitCases(CaseWorld&) { return {}; }
 std::vector<BodyCase> NavigationCases(CaseWorld&) { return {}; }
 std::vector<BodyCase> ReflectionCases(CaseWorld&) { return {}; }

@@ -64,3 +64,4 @@ Value BrennikSynchronizationContext_CreateCopy(BkVm& vm, Self self);
 }  // namespace brennik::bkscript::api
 
 #include "brennik/bkscript/api_library.hpp"
+#include "brennik/bkscript/api_network.hpp"
