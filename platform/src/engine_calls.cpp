@@ -90,7 +90,7 @@ void EngineCallLog::ProgramThrow(std::string_view function, std::string typeName
 }
 
 void EngineCallLog::Enter(BkVm& vm, const char* function, std::initializer_list<CallArg> args) {
-  if (recording_) calls_.push_back({function, std::vector<CallArg>(args)});
+  if (recording_) calls_.push_back({function, std::vector<CallArg>(args), true});
   if (throws_.empty()) return;
   auto it = throws_.find(std::string_view(function));
   if (it != throws_.end()) vm.Throw(it->second.typeName.c_str(), it->second.message.c_str());

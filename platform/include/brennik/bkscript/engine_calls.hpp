@@ -110,6 +110,7 @@ std::ostream& operator<<(std::ostream& out, const CallArg& arg);
 struct EngineCall {
   std::string function;
   std::vector<CallArg> args;
+  bool withVm = false;  // the function was handed the VM
 };
 std::ostream& operator<<(std::ostream& out, const EngineCall& call);
 
