@@ -276,13 +276,28 @@ TEST_F(ForwardingBodies, EveryComponentWrapperConstructorHandsOnItsHandle) {
   EXPECT_EQ(wrappers, 52);
 }
 
+// The instance bodies that check nothing: the members of value types (their
+// invokers raise for a missing value), and the members of reference classes
+// that call nothing: the two empty methods and the three field getters.
+bool ChecksNothing(const bk::RtMethod* m) {
+  static const int32_t kCallNothing[] = {
+      meth::BrennikSynchronizationContext_OperationStarted, meth::BrennikSynchronizationContext_OperationCompleted,
+      meth::DataAssetLoadException_get_AssetPath,          meth::DataAssetLoadException_get_LoadError,
+      meth::MalformedMessageException_get_RawMessage,
+  };
+  for (int32_t i : kCallNothing)
+    if (m->index == i) return true;
+  return m->owner->IsValueType();
+}
+
 // Every instance body tests its receiver: the VM's own invoke refuses a
 // null receiver, so this calls the invokers directly, as a faulty caller would.
 TEST_F(ForwardingBodies, ANullReceiverRaisesWithoutAnyEngineCall) {
   std::vector<int32_t> instanceBodies;
   for (int32_t t : {ty::Behaviour, ty::NetworkBehaviour, ty::Engine, ty::BrennikSynchronizationContext})
     for (bk::RtMethod* m : host.vm().methods)
-      if (m->owner == rt::TypeTable[t] && !m->IsStatic() && m->invoker != nullptr) instanceBodies.push_back(m->index);
+      if (m->owner == rt::TypeTable[t] && !m->IsStatic() && m->invoker != nullptr && !ChecksNothing(m))
+        instanceBodies.push_back(m->index);
   instanceBodies.push_back(meth::Transform_ctor);
   ASSERT_EQ(instanceBodies.size(), 26u + 3u + 1u + 4u + 1u) << "Behaviour 26, NetworkBehaviour 3, Engine 1, context 4";
 
@@ -301,12 +316,6 @@ TEST_F(ForwardingBodies, ANullReceiverRaisesWithoutAnyEngineCall) {
     EXPECT_TRUE(calls.log.calls().empty());
     EXPECT_EQ(host.vm().currentFrame, nullptr) << "the frame is unlinked on the way out";
   }
-}
-
-// The instance bodies of the library's reference classes that call nothing
-// and so test nothing: the two empty methods and the three field getters.
-bool ChecksNothing(const bk::RtMethod* m) {
-  return m->invoker != nullptr && m->owner->IsValueType();
 }
 
 // Derived from the table: every instance body of a reference class, given

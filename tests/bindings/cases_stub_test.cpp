@@ -1,7 +1,0 @@
-#include "bindings/body_cases.hpp"
-namespace orv::test {
-
-
-
-std::vector<BodyCase> ReflectionCases(CaseWorld&) { return {}; }
-}
