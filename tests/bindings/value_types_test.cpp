@@ -263,6 +263,23 @@ TEST_F(ValueTypes, Vec2ThroughTheVmComparesABadSecondArgumentAsZero) {
   }
 }
 
+// The VM hands a value type's member the address of its value; with no
+// value to be found its invoker raises, before the body runs.
+TEST_F(ValueTypes, AMemberCalledWithoutAValueRaisesTheNullReference) {
+  for (Value missing : {Value::Null(), Value::Int32(3), Value::Pointer(nullptr, bk::pointee::kVec2)}) {
+    SCOPED_TRACE(static_cast<int>(missing.tag));
+    Value args[2] = {missing, Value::Null()};
+    try {
+      host.vm().Invoke(rt::MethodTable[meth::Vec2_EqualsObj], args, 2);
+      ADD_FAILURE() << "no exception";
+    } catch (const bk::BkThrow& thrown) {
+      EXPECT_EQ(host.vm().ExceptionTypeName(thrown.exception), "System.NullReferenceException");
+    }
+    EXPECT_TRUE(calls.log.calls().empty());
+    EXPECT_EQ(host.vm().currentFrame, nullptr);
+  }
+}
+
 TEST_F(ValueTypes, LocalizationStoresNullForANonObjectAndOneForATrueBool) {
   bk::ObjectHeader* table = New(ty::Behaviour);
   rt::StaticSlot<st::Localization_Tables>() = table;  // a stale value the constructor must replace
