@@ -12,9 +12,7 @@ namespace api = brennik::bkscript::api;
 
 // ---- Dispatcher ----
 
-void Dispatcher_cctor(bk::BkVm& vm) {
-  fwd::Static<&api::Dispatcher_cctor>(vm, meth::Dispatcher_cctor);
-}
+void Dispatcher_cctor(bk::BkVm& vm) { fwd::Static<&api::Dispatcher_cctor>(vm, meth::Dispatcher_cctor); }
 
 void Dispatcher_OnUpdate(bk::BkVm& vm, rt::Float32 dt) {
   fwd::Static<&api::Dispatcher_OnUpdate>(vm, meth::Dispatcher_OnUpdate, dt);
@@ -75,23 +73,17 @@ int32_t Dispatcher_ReloadAttach(bk::BkVm& vm, int64_t id, bk::ObjectHeader* firs
 
 // ---- Engine ----
 
-void Engine_cctor(bk::BkVm& vm) {
-  fwd::Static<&api::Engine_cctor>(vm, meth::Engine_cctor);
-}
+void Engine_cctor(bk::BkVm& vm) { fwd::Static<&api::Engine_cctor>(vm, meth::Engine_cctor); }
 
 bk::ObjectHeader* Engine_get_Instance(bk::BkVm& vm) {
   return fwd::Static<&api::Engine_get_Instance>(vm, meth::Engine_get_Instance);
 }
 
-void Engine_ctor(bk::BkVm& vm, scr::Engine* self) {
-  fwd::Instance<&api::Engine_ctor>(vm, meth::Engine_ctor, self);
-}
+void Engine_ctor(bk::BkVm& vm, scr::Engine* self) { fwd::Instance<&api::Engine_ctor>(vm, meth::Engine_ctor, self); }
 
 // ---- MainThread ----
 
-void MainThread_cctor(bk::BkVm& vm) {
-  fwd::Static<&api::MainThread_cctor>(vm, meth::MainThread_cctor);
-}
+void MainThread_cctor(bk::BkVm& vm) { fwd::Static<&api::MainThread_cctor>(vm, meth::MainThread_cctor); }
 
 bk::ObjectHeader* MainThread_Install(bk::BkVm& vm) {
   return fwd::Static<&api::MainThread_Install>(vm, meth::MainThread_Install);
@@ -105,16 +97,19 @@ void BrennikSynchronizationContext_ctor(bk::BkVm& vm, scr::BrennikSynchronizatio
 
 void BrennikSynchronizationContext_Post(bk::BkVm& vm, scr::BrennikSynchronizationContext* self,
                                         bk::DelegateObject* callback, bk::ObjectHeader* state) {
-  fwd::Instance<&api::BrennikSynchronizationContext_Post>(vm, meth::BrennikSynchronizationContext_Post, self, callback, state);
+  fwd::Instance<&api::BrennikSynchronizationContext_Post>(vm, meth::BrennikSynchronizationContext_Post, self, callback,
+                                                          state);
 }
 
 void BrennikSynchronizationContext_Send(bk::BkVm& vm, scr::BrennikSynchronizationContext* self,
                                         bk::DelegateObject* callback, bk::ObjectHeader* state) {
-  fwd::Instance<&api::BrennikSynchronizationContext_Send>(vm, meth::BrennikSynchronizationContext_Send, self, callback, state);
+  fwd::Instance<&api::BrennikSynchronizationContext_Send>(vm, meth::BrennikSynchronizationContext_Send, self, callback,
+                                                          state);
 }
 
 bk::ObjectHeader* BrennikSynchronizationContext_CreateCopy(bk::BkVm& vm, scr::BrennikSynchronizationContext* self) {
-  return fwd::Instance<&api::BrennikSynchronizationContext_CreateCopy>(vm, meth::BrennikSynchronizationContext_CreateCopy, self);
+  return fwd::Instance<&api::BrennikSynchronizationContext_CreateCopy>(
+      vm, meth::BrennikSynchronizationContext_CreateCopy, self);
 }
 
 }  // namespace orv::bodies

@@ -15,7 +15,8 @@ void AIBehaviourController_Start(bk::BkVm& vm, scr::AIBehaviourController* self)
 }
 
 void AIBehaviourController_OnTargetDetected(bk::BkVm& vm, scr::AIBehaviourController* self, bk::ObjectHeader* target) {
-  fwd::Instance<&api::AIBehaviourController_OnTargetDetected>(vm, meth::AIBehaviourController_OnTargetDetected, self, target);
+  fwd::Instance<&api::AIBehaviourController_OnTargetDetected>(vm, meth::AIBehaviourController_OnTargetDetected, self,
+                                                              target);
 }
 
 void AIBehaviourController_OnTargetLost(bk::BkVm& vm, scr::AIBehaviourController* self) {
@@ -26,36 +27,51 @@ void AIBehaviourController_Update(bk::BkVm& vm, scr::AIBehaviourController* self
   fwd::Instance<&api::AIBehaviourController_Update>(vm, meth::AIBehaviourController_Update, self, dt);
 }
 
-void ChasePursueAIBehaviourController_UpdateBehavior(bk::BkVm& vm, scr::ChasePursueAIBehaviourController* self, rt::Float32 dt) {
-  fwd::Instance<&api::ChasePursueAIBehaviourController_UpdateBehavior>(vm, meth::ChasePursueAIBehaviourController_UpdateBehavior, self, dt);
+void ChasePursueAIBehaviourController_UpdateBehavior(bk::BkVm& vm, scr::ChasePursueAIBehaviourController* self,
+                                                     rt::Float32 dt) {
+  fwd::Instance<&api::ChasePursueAIBehaviourController_UpdateBehavior>(
+      vm, meth::ChasePursueAIBehaviourController_UpdateBehavior, self, dt);
 }
 
 void ChasePursueAIBehaviourController_ctor(bk::BkVm& vm, scr::ChasePursueAIBehaviourController* self) {
   fwd::Instance<&api::ChasePursueAIBehaviourController_ctor>(vm, meth::ChasePursueAIBehaviourController_ctor, self);
 }
 
-void CompositeStateMachineAIBehaviourController_Start(bk::BkVm& vm, scr::CompositeStateMachineAIBehaviourController* self) {
-  fwd::Instance<&api::CompositeStateMachineAIBehaviourController_Start>(vm, meth::CompositeStateMachineAIBehaviourController_Start, self);
+void CompositeStateMachineAIBehaviourController_Start(bk::BkVm& vm,
+                                                      scr::CompositeStateMachineAIBehaviourController* self) {
+  fwd::Instance<&api::CompositeStateMachineAIBehaviourController_Start>(
+      vm, meth::CompositeStateMachineAIBehaviourController_Start, self);
 }
 
-void CompositeStateMachineAIBehaviourController_UpdateBehavior(bk::BkVm& vm, scr::CompositeStateMachineAIBehaviourController* self, rt::Float32 dt) {
-  fwd::Instance<&api::CompositeStateMachineAIBehaviourController_UpdateBehavior>(vm, meth::CompositeStateMachineAIBehaviourController_UpdateBehavior, self, dt);
+void CompositeStateMachineAIBehaviourController_UpdateBehavior(bk::BkVm& vm,
+                                                               scr::CompositeStateMachineAIBehaviourController* self,
+                                                               rt::Float32 dt) {
+  fwd::Instance<&api::CompositeStateMachineAIBehaviourController_UpdateBehavior>(
+      vm, meth::CompositeStateMachineAIBehaviourController_UpdateBehavior, self, dt);
 }
 
-void CompositeStateMachineAIBehaviourController_PerformAttack(bk::BkVm& vm, scr::CompositeStateMachineAIBehaviourController* self, bk::ObjectHeader* target) {
-  fwd::Instance<&api::CompositeStateMachineAIBehaviourController_PerformAttack>(vm, meth::CompositeStateMachineAIBehaviourController_PerformAttack, self, target);
+void CompositeStateMachineAIBehaviourController_PerformAttack(bk::BkVm& vm,
+                                                              scr::CompositeStateMachineAIBehaviourController* self,
+                                                              bk::ObjectHeader* target) {
+  fwd::Instance<&api::CompositeStateMachineAIBehaviourController_PerformAttack>(
+      vm, meth::CompositeStateMachineAIBehaviourController_PerformAttack, self, target);
 }
 
-void CompositeStateMachineAIBehaviourController_ctor(bk::BkVm& vm, scr::CompositeStateMachineAIBehaviourController* self) {
-  fwd::Instance<&api::CompositeStateMachineAIBehaviourController_ctor>(vm, meth::CompositeStateMachineAIBehaviourController_ctor, self);
+void CompositeStateMachineAIBehaviourController_ctor(bk::BkVm& vm,
+                                                     scr::CompositeStateMachineAIBehaviourController* self) {
+  fwd::Instance<&api::CompositeStateMachineAIBehaviourController_ctor>(
+      vm, meth::CompositeStateMachineAIBehaviourController_ctor, self);
 }
 
-void GuardSentryAIBehaviourController_UpdateBehavior(bk::BkVm& vm, scr::GuardSentryAIBehaviourController* self, rt::Float32 dt) {
-  fwd::Instance<&api::GuardSentryAIBehaviourController_UpdateBehavior>(vm, meth::GuardSentryAIBehaviourController_UpdateBehavior, self, dt);
+void GuardSentryAIBehaviourController_UpdateBehavior(bk::BkVm& vm, scr::GuardSentryAIBehaviourController* self,
+                                                     rt::Float32 dt) {
+  fwd::Instance<&api::GuardSentryAIBehaviourController_UpdateBehavior>(
+      vm, meth::GuardSentryAIBehaviourController_UpdateBehavior, self, dt);
 }
 
 void GuardSentryAIBehaviourController_OnAlert(bk::BkVm& vm, scr::GuardSentryAIBehaviourController* self) {
-  fwd::Instance<&api::GuardSentryAIBehaviourController_OnAlert>(vm, meth::GuardSentryAIBehaviourController_OnAlert, self);
+  fwd::Instance<&api::GuardSentryAIBehaviourController_OnAlert>(vm, meth::GuardSentryAIBehaviourController_OnAlert,
+                                                                self);
 }
 
 void GuardSentryAIBehaviourController_ctor(bk::BkVm& vm, scr::GuardSentryAIBehaviourController* self) {
@@ -63,7 +79,8 @@ void GuardSentryAIBehaviourController_ctor(bk::BkVm& vm, scr::GuardSentryAIBehav
 }
 
 void PatrolAIBehaviourController_UpdateBehavior(bk::BkVm& vm, scr::PatrolAIBehaviourController* self, rt::Float32 dt) {
-  fwd::Instance<&api::PatrolAIBehaviourController_UpdateBehavior>(vm, meth::PatrolAIBehaviourController_UpdateBehavior, self, dt);
+  fwd::Instance<&api::PatrolAIBehaviourController_UpdateBehavior>(vm, meth::PatrolAIBehaviourController_UpdateBehavior,
+                                                                  self, dt);
 }
 
 void PatrolAIBehaviourController_ctor(bk::BkVm& vm, scr::PatrolAIBehaviourController* self) {
@@ -74,11 +91,14 @@ void CharacterController2D_ctor(bk::BkVm& vm, scr::CharacterController2D* self) 
   fwd::Instance<&api::CharacterController2D_ctor>(vm, meth::CharacterController2D_ctor, self);
 }
 
-void CharacterController2D_set_DesiredMoveDirection(bk::BkVm& vm, scr::CharacterController2D* self, brennik::Vec2 direction) {
-  fwd::Instance<&api::CharacterController2D_set_DesiredMoveDirection>(vm, meth::CharacterController2D_set_DesiredMoveDirection, self, direction);
+void CharacterController2D_set_DesiredMoveDirection(bk::BkVm& vm, scr::CharacterController2D* self,
+                                                    brennik::Vec2 direction) {
+  fwd::Instance<&api::CharacterController2D_set_DesiredMoveDirection>(
+      vm, meth::CharacterController2D_set_DesiredMoveDirection, self, direction);
 }
 
-int32_t CharacterController2D_CanMove(bk::BkVm& vm, scr::CharacterController2D* self, brennik::Vec3 from, brennik::Vec3 to) {
+int32_t CharacterController2D_CanMove(bk::BkVm& vm, scr::CharacterController2D* self, brennik::Vec3 from,
+                                      brennik::Vec3 to) {
   return fwd::Instance<&api::CharacterController2D_CanMove>(vm, meth::CharacterController2D_CanMove, self, from, to);
 }
 
@@ -94,36 +114,48 @@ void CharacterController2D_Update(bk::BkVm& vm, scr::CharacterController2D* self
   fwd::Instance<&api::CharacterController2D_Update>(vm, meth::CharacterController2D_Update, self, dt);
 }
 
-void FreeTopDownCharacterController_ResolveMovement(bk::BkVm& vm, scr::FreeTopDownCharacterController* self, rt::Float32 dt) {
-  fwd::Instance<&api::FreeTopDownCharacterController_ResolveMovement>(vm, meth::FreeTopDownCharacterController_ResolveMovement, self, dt);
+void FreeTopDownCharacterController_ResolveMovement(bk::BkVm& vm, scr::FreeTopDownCharacterController* self,
+                                                    rt::Float32 dt) {
+  fwd::Instance<&api::FreeTopDownCharacterController_ResolveMovement>(
+      vm, meth::FreeTopDownCharacterController_ResolveMovement, self, dt);
 }
 
 void FreeTopDownCharacterController_ctor(bk::BkVm& vm, scr::FreeTopDownCharacterController* self) {
   fwd::Instance<&api::FreeTopDownCharacterController_ctor>(vm, meth::FreeTopDownCharacterController_ctor, self);
 }
 
-int32_t GridSnappedTopDownCharacterController_CanMove(bk::BkVm& vm, scr::GridSnappedTopDownCharacterController* self, brennik::Vec3 from, brennik::Vec3 to) {
-  return fwd::Instance<&api::GridSnappedTopDownCharacterController_CanMove>(vm, meth::GridSnappedTopDownCharacterController_CanMove, self, from, to);
+int32_t GridSnappedTopDownCharacterController_CanMove(bk::BkVm& vm, scr::GridSnappedTopDownCharacterController* self,
+                                                      brennik::Vec3 from, brennik::Vec3 to) {
+  return fwd::Instance<&api::GridSnappedTopDownCharacterController_CanMove>(
+      vm, meth::GridSnappedTopDownCharacterController_CanMove, self, from, to);
 }
 
-void GridSnappedTopDownCharacterController_ResolveMovement(bk::BkVm& vm, scr::GridSnappedTopDownCharacterController* self, rt::Float32 dt) {
-  fwd::Instance<&api::GridSnappedTopDownCharacterController_ResolveMovement>(vm, meth::GridSnappedTopDownCharacterController_ResolveMovement, self, dt);
+void GridSnappedTopDownCharacterController_ResolveMovement(bk::BkVm& vm,
+                                                           scr::GridSnappedTopDownCharacterController* self,
+                                                           rt::Float32 dt) {
+  fwd::Instance<&api::GridSnappedTopDownCharacterController_ResolveMovement>(
+      vm, meth::GridSnappedTopDownCharacterController_ResolveMovement, self, dt);
 }
 
 void GridSnappedTopDownCharacterController_ctor(bk::BkVm& vm, scr::GridSnappedTopDownCharacterController* self) {
-  fwd::Instance<&api::GridSnappedTopDownCharacterController_ctor>(vm, meth::GridSnappedTopDownCharacterController_ctor, self);
+  fwd::Instance<&api::GridSnappedTopDownCharacterController_ctor>(vm, meth::GridSnappedTopDownCharacterController_ctor,
+                                                                  self);
 }
 
-void Platformer2DCharacterController_ResolveMovement(bk::BkVm& vm, scr::Platformer2DCharacterController* self, rt::Float32 dt) {
-  fwd::Instance<&api::Platformer2DCharacterController_ResolveMovement>(vm, meth::Platformer2DCharacterController_ResolveMovement, self, dt);
+void Platformer2DCharacterController_ResolveMovement(bk::BkVm& vm, scr::Platformer2DCharacterController* self,
+                                                     rt::Float32 dt) {
+  fwd::Instance<&api::Platformer2DCharacterController_ResolveMovement>(
+      vm, meth::Platformer2DCharacterController_ResolveMovement, self, dt);
 }
 
 void Platformer2DCharacterController_ctor(bk::BkVm& vm, scr::Platformer2DCharacterController* self) {
   fwd::Instance<&api::Platformer2DCharacterController_ctor>(vm, meth::Platformer2DCharacterController_ctor, self);
 }
 
-void TwinStickCharacterController_ResolveMovement(bk::BkVm& vm, scr::TwinStickCharacterController* self, rt::Float32 dt) {
-  fwd::Instance<&api::TwinStickCharacterController_ResolveMovement>(vm, meth::TwinStickCharacterController_ResolveMovement, self, dt);
+void TwinStickCharacterController_ResolveMovement(bk::BkVm& vm, scr::TwinStickCharacterController* self,
+                                                  rt::Float32 dt) {
+  fwd::Instance<&api::TwinStickCharacterController_ResolveMovement>(
+      vm, meth::TwinStickCharacterController_ResolveMovement, self, dt);
 }
 
 void TwinStickCharacterController_ctor(bk::BkVm& vm, scr::TwinStickCharacterController* self) {

@@ -19,7 +19,8 @@ int32_t NavAgent_get_MapIterationId(bk::BkVm& vm, scr::NavAgent* self) {
   return fwd::Instance<&api::NavAgent_get_MapIterationId>(vm, meth::NavAgent_get_MapIterationId, self);
 }
 
-bk::ObjectHeader* NavAgent_QueryPath(bk::BkVm& vm, scr::NavAgent* self, brennik::Vec3 from, brennik::Vec3 to, scr::NavPathQuery query) {
+bk::ObjectHeader* NavAgent_QueryPath(bk::BkVm& vm, scr::NavAgent* self, brennik::Vec3 from, brennik::Vec3 to,
+                                     scr::NavPathQuery query) {
   return fwd::Instance<&api::NavAgent_QueryPath>(vm, meth::NavAgent_QueryPath, self, from, to, query);
 }
 
@@ -31,15 +32,18 @@ rt::Float32 NavAgent_Distance(bk::BkVm& vm, scr::NavAgent* self, brennik::Vec3 f
   return fwd::Instance<&api::NavAgent_Distance>(vm, meth::NavAgent_Distance, self, from, to);
 }
 
-brennik::Vec3 NavAgent_ClosestPointOnSegment(bk::BkVm& vm, scr::NavAgent* self, brennik::Vec3 point, brennik::Vec3 start, brennik::Vec3 end) {
-  return fwd::Instance<&api::NavAgent_ClosestPointOnSegment>(vm, meth::NavAgent_ClosestPointOnSegment, self, point, start, end);
+brennik::Vec3 NavAgent_ClosestPointOnSegment(bk::BkVm& vm, scr::NavAgent* self, brennik::Vec3 point,
+                                             brennik::Vec3 start, brennik::Vec3 end) {
+  return fwd::Instance<&api::NavAgent_ClosestPointOnSegment>(vm, meth::NavAgent_ClosestPointOnSegment, self, point,
+                                                             start, end);
 }
 
 void NavAgent_DrawLine(bk::BkVm& vm, scr::NavAgent* self, brennik::Vec3 from, brennik::Vec3 to, brennik::Vec3 color) {
   fwd::Instance<&api::NavAgent_DrawLine>(vm, meth::NavAgent_DrawLine, self, from, to, color);
 }
 
-void NavAgent_DrawRadius(bk::BkVm& vm, scr::NavAgent* self, brennik::Vec3 center, rt::Float32 radius, brennik::Vec3 color) {
+void NavAgent_DrawRadius(bk::BkVm& vm, scr::NavAgent* self, brennik::Vec3 center, rt::Float32 radius,
+                         brennik::Vec3 color) {
   fwd::Instance<&api::NavAgent_DrawRadius>(vm, meth::NavAgent_DrawRadius, self, center, radius, color);
 }
 
@@ -75,7 +79,8 @@ void NavAgent3D_OnEnable(bk::BkVm& vm, scr::NavAgent3D* self) {
   fwd::Instance<&api::NavAgent3D_OnEnable>(vm, meth::NavAgent3D_OnEnable, self);
 }
 
-bk::ObjectHeader* NavAgent3D_QueryPath(bk::BkVm& vm, scr::NavAgent3D* self, brennik::Vec3 from, brennik::Vec3 to, scr::NavPathQuery query) {
+bk::ObjectHeader* NavAgent3D_QueryPath(bk::BkVm& vm, scr::NavAgent3D* self, brennik::Vec3 from, brennik::Vec3 to,
+                                       scr::NavPathQuery query) {
   return fwd::Instance<&api::NavAgent3D_QueryPath>(vm, meth::NavAgent3D_QueryPath, self, from, to, query);
 }
 
@@ -83,15 +88,19 @@ rt::Float32 NavAgent3D_Distance(bk::BkVm& vm, scr::NavAgent3D* self, brennik::Ve
   return fwd::Instance<&api::NavAgent3D_Distance>(vm, meth::NavAgent3D_Distance, self, from, to);
 }
 
-brennik::Vec3 NavAgent3D_ClosestPointOnSegment(bk::BkVm& vm, scr::NavAgent3D* self, brennik::Vec3 point, brennik::Vec3 start, brennik::Vec3 end) {
-  return fwd::Instance<&api::NavAgent3D_ClosestPointOnSegment>(vm, meth::NavAgent3D_ClosestPointOnSegment, self, point, start, end);
+brennik::Vec3 NavAgent3D_ClosestPointOnSegment(bk::BkVm& vm, scr::NavAgent3D* self, brennik::Vec3 point,
+                                               brennik::Vec3 start, brennik::Vec3 end) {
+  return fwd::Instance<&api::NavAgent3D_ClosestPointOnSegment>(vm, meth::NavAgent3D_ClosestPointOnSegment, self, point,
+                                                               start, end);
 }
 
-void NavAgent3D_DrawLine(bk::BkVm& vm, scr::NavAgent3D* self, brennik::Vec3 from, brennik::Vec3 to, brennik::Vec3 color) {
+void NavAgent3D_DrawLine(bk::BkVm& vm, scr::NavAgent3D* self, brennik::Vec3 from, brennik::Vec3 to,
+                         brennik::Vec3 color) {
   fwd::Instance<&api::NavAgent3D_DrawLine>(vm, meth::NavAgent3D_DrawLine, self, from, to, color);
 }
 
-void NavAgent3D_DrawRadius(bk::BkVm& vm, scr::NavAgent3D* self, brennik::Vec3 center, rt::Float32 radius, brennik::Vec3 color) {
+void NavAgent3D_DrawRadius(bk::BkVm& vm, scr::NavAgent3D* self, brennik::Vec3 center, rt::Float32 radius,
+                           brennik::Vec3 color) {
   fwd::Instance<&api::NavAgent3D_DrawRadius>(vm, meth::NavAgent3D_DrawRadius, self, center, radius, color);
 }
 
@@ -99,7 +108,8 @@ void NavAgent3D_ctor(bk::BkVm& vm, scr::NavAgent3D* self) {
   fwd::Instance<&api::NavAgent3D_ctor>(vm, meth::NavAgent3D_ctor, self);
 }
 
-void NavPathResult_ctor(bk::BkVm& vm, scr::NavPathResult* self, bk::ObjectHeader* path, bk::ObjectHeader* corners, bk::ObjectHeader* areas, rt::Float32 length, int32_t complete) {
+void NavPathResult_ctor(bk::BkVm& vm, scr::NavPathResult* self, bk::ObjectHeader* path, bk::ObjectHeader* corners,
+                        bk::ObjectHeader* areas, rt::Float32 length, int32_t complete) {
   fwd::Instance<&api::NavPathResult_ctor>(vm, meth::NavPathResult_ctor, self, path, corners, areas, length, complete);
 }
 

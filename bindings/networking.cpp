@@ -16,23 +16,23 @@ namespace api = brennik::bkscript::api;
 
 // ---- NetworkVariable: the same six members for each instantiation ----
 
-#define ORV_NETWORK_VARIABLE(Class, typeArg)                                                                   \
-  int32_t Class##_get_FieldIndex(bk::BkVm& vm, scr::Class* self) {                                             \
+#define ORV_NETWORK_VARIABLE(Class, typeArg)                                                                    \
+  int32_t Class##_get_FieldIndex(bk::BkVm& vm, scr::Class* self) {                                              \
     return fwd::Generic<&api::NetworkVariable_get_FieldIndex>(vm, meth::Class##_get_FieldIndex, typeArg, self); \
-  }                                                                                                            \
-  int32_t Class##_get_Reliable(bk::BkVm& vm, scr::Class* self) {                                               \
+  }                                                                                                             \
+  int32_t Class##_get_Reliable(bk::BkVm& vm, scr::Class* self) {                                                \
     return fwd::Generic<&api::NetworkVariable_get_Reliable>(vm, meth::Class##_get_Reliable, typeArg, self);     \
-  }                                                                                                            \
-  int32_t Class##_get_IsDirty(bk::BkVm& vm, scr::Class* self) {                                                \
+  }                                                                                                             \
+  int32_t Class##_get_IsDirty(bk::BkVm& vm, scr::Class* self) {                                                 \
     return fwd::Generic<&api::NetworkVariable_get_IsDirty>(vm, meth::Class##_get_IsDirty, typeArg, self);       \
-  }                                                                                                            \
-  void Class##_ClearDirty(bk::BkVm& vm, scr::Class* self) {                                                    \
+  }                                                                                                             \
+  void Class##_ClearDirty(bk::BkVm& vm, scr::Class* self) {                                                     \
     fwd::Generic<&api::NetworkVariable_ClearDirty>(vm, meth::Class##_ClearDirty, typeArg, self);                \
-  }                                                                                                            \
-  void Class##_WriteValue(bk::BkVm& vm, scr::Class* self, bk::ObjectHeader* message) {                         \
+  }                                                                                                             \
+  void Class##_WriteValue(bk::BkVm& vm, scr::Class* self, bk::ObjectHeader* message) {                          \
     fwd::Generic<&api::NetworkVariable_WriteValue>(vm, meth::Class##_WriteValue, typeArg, self, message);       \
-  }                                                                                                            \
-  void Class##_ReadValue(bk::BkVm& vm, scr::Class* self, bk::ObjectHeader* message) {                          \
+  }                                                                                                             \
+  void Class##_ReadValue(bk::BkVm& vm, scr::Class* self, bk::ObjectHeader* message) {                           \
     fwd::Generic<&api::NetworkVariable_ReadValue>(vm, meth::Class##_ReadValue, typeArg, self, message);         \
   }
 
@@ -45,7 +45,9 @@ ORV_NETWORK_VARIABLE(NetworkVariable_Int32, fwd::ExternalTypeArg(ext::NetInt32_T
 
 // ---- NetworkTransform ----
 
-void NetworkTransform_cctor(bk::BkVm& vm) { fwd::Static<&api::NetworkTransform_cctor>(vm, meth::NetworkTransform_cctor); }
+void NetworkTransform_cctor(bk::BkVm& vm) {
+  fwd::Static<&api::NetworkTransform_cctor>(vm, meth::NetworkTransform_cctor);
+}
 
 void NetworkTransform_ctor(bk::BkVm& vm, scr::NetworkTransform* self) {
   fwd::Instance<&api::NetworkTransform_ctor>(vm, meth::NetworkTransform_ctor, self);
@@ -68,7 +70,8 @@ void NetworkTransform_FixedUpdate(bk::BkVm& vm, scr::NetworkTransform* self, rt:
 }
 
 void NetworkTransform_RegisterRpcHandlers(bk::BkVm& vm, scr::NetworkTransform* self, bk::ObjectHeader* identity) {
-  fwd::Instance<&api::NetworkTransform_RegisterRpcHandlers>(vm, meth::NetworkTransform_RegisterRpcHandlers, self, identity);
+  fwd::Instance<&api::NetworkTransform_RegisterRpcHandlers>(vm, meth::NetworkTransform_RegisterRpcHandlers, self,
+                                                            identity);
 }
 
 void NetworkTransform_OnTeleportCountChanged(bk::BkVm& vm, scr::NetworkTransform* self, int32_t count) {
@@ -114,7 +117,8 @@ void NetworkManager_cctor(bk::BkVm& vm) { fwd::Static<&api::NetworkManager_cctor
 // shape updates the tuple it holds in place, anything else replaces it.
 void NetworkManager_RecentDespawns_cctor(bk::BkVm& vm) {
   rt::Frame frame(vm, meth::NetworkManager_RecentDespawns_cctor);
-  rt::AssignValue(rt::StaticSlot<st::NetworkManager_RecentDespawns_Grace>(), api::NetworkManager_RecentDespawns_Grace(vm));
+  rt::AssignValue(rt::StaticSlot<st::NetworkManager_RecentDespawns_Grace>(),
+                  api::NetworkManager_RecentDespawns_Grace(vm));
 }
 
 // ---- NetworkStats, messages, exception ----
@@ -123,7 +127,9 @@ bk::StringObject* NetworkStats_ToString(bk::BkVm& vm, rt::Ref<scr::NetworkStats>
   return fwd::OfValue<&api::NetworkStats_ToString>(vm, meth::NetworkStats_ToString, self);
 }
 
-void NetMessageReader_cctor(bk::BkVm& vm) { fwd::Static<&api::NetMessageReader_cctor>(vm, meth::NetMessageReader_cctor); }
+void NetMessageReader_cctor(bk::BkVm& vm) {
+  fwd::Static<&api::NetMessageReader_cctor>(vm, meth::NetMessageReader_cctor);
+}
 
 void NetMessageReader_ctor(bk::BkVm& vm, scr::NetMessageReader* self, bk::ObjectHeader* message, int32_t start) {
   fwd::Instance<&api::NetMessageReader_ctor>(vm, meth::NetMessageReader_ctor, self, message, start);
