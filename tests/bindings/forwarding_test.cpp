@@ -224,6 +224,32 @@ TEST_F(ForwardingBodies, EachMakesOneEngineCallWithConvertedArgumentsAndResult) 
   }
 }
 
+uint64_t g_ticks = 0;
+uint64_t Ticking() { return g_ticks += 10; }
+
+// With profiling on, each call is charged to the method whose frame the body
+// linked: a body that linked another member's record (a copied line naming
+// the wrong method) charges that one instead. Leaves link no frame at all.
+TEST_F(ForwardingBodies, EachLinksTheFrameOfItsOwnMethodOnly) {
+  bk::SetTimeStampSource(&Ticking);
+  host.vm().profiling = 1;
+  for (const BodyCase& k : AllCases()) {
+    SCOPED_TRACE(k.why);
+    calls.log.Reset(false);
+    if (k.engineResult) calls.log.ProgramResult(k.function, *k.engineResult);
+    std::vector<uint64_t> before;
+    for (bk::RtMethod* m : host.vm().methods) before.push_back(m->calls);
+    Call(k.method, k.args);
+    for (size_t i = 0; i < before.size(); ++i) {
+      uint64_t charged = host.vm().methods[i]->calls - before[i];
+      uint64_t expected = static_cast<int32_t>(i) == k.method && k.function != nullptr ? 1 : 0;
+      EXPECT_EQ(charged, expected) << host.vm().methods[i]->owner->fullName << "::" << host.vm().methods[i]->name;
+    }
+  }
+  host.vm().profiling = 0;
+  bk::SetTimeStampSource(nullptr);
+}
+
 // The bodies of the engine library's classes, as the native method table
 // binds them; the component wrapper constructors have a test of their own.
 bool IsEngineLibraryBody(const bk::RtMethod* m) {

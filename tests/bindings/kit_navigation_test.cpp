@@ -61,8 +61,10 @@ std::vector<BodyCase> KitCases(CaseWorld& w) {
   return {
       On(w, ty::AIBehaviourController, {"AIBehaviourController.Start", meth::AIBehaviourController_Start, {},
                      "AIBehaviourController_Start", {}, {}, {}}),
-      On(w, ty::AIBehaviourController, {"AIBehaviourController.OnTargetDetected", meth::AIBehaviourController_OnTargetDetected, {Value::Null()},
-                     "AIBehaviourController_OnTargetDetected", {Value::Null()}, {}, {}}),
+      On(w, ty::AIBehaviourController, {"a detected target is wrapped", meth::AIBehaviourController_OnTargetDetected, {obj},
+                     "AIBehaviourController_OnTargetDetected", {obj}, {}, {}}),
+      On(w, ty::AIBehaviourController, {"a null target passes as tag 0", meth::AIBehaviourController_OnTargetDetected,
+                     {Value::Null()}, "AIBehaviourController_OnTargetDetected", {Value::Null()}, {}, {}}),
       On(w, ty::AIBehaviourController, {"AIBehaviourController.OnTargetLost", meth::AIBehaviourController_OnTargetLost, {},
                      "AIBehaviourController_OnTargetLost", {}, {}, {}}),
       On(w, ty::AIBehaviourController, {"AIBehaviourController.Update", meth::AIBehaviourController_Update, {Value::Float64(0.1)},
