@@ -11,8 +11,7 @@ namespace api = brennik::bkscript::api;
 
 #define ORV_COMPONENT_WRAPPER(Class)                                        \
   void Class##_ctor(bk::BkVm& vm, scr::Class* self, int64_t handle) {        \
-    rt::Frame frame(vm, meth::Class##_ctor);                                  \
-    api::Component_ctor(vm, fwd::Receiver(vm, self), fwd::Handle(handle));    \
+    fwd::Instance<&api::Component_ctor>(vm, meth::Class##_ctor, self, handle); \
   }
 
 ORV_COMPONENT_WRAPPER(Transform)

@@ -44,8 +44,8 @@ inline constexpr bool kIsObjectPointer =
     std::is_pointer_v<T> && std::is_base_of_v<bk::ObjectHeader, std::remove_cv_t<std::remove_pointer_t<T>>>;
 
 template <typename T>
-inline constexpr bool kIsFloatVector =
-    std::is_same_v<T, brennik::Vec2> || std::is_same_v<T, brennik::Vec3> || std::is_same_v<T, brennik::Quat>;
+inline constexpr bool kIsFloatVector = std::is_same_v<T, brennik::Vec2> || std::is_same_v<T, brennik::Vec3> ||
+                                       std::is_same_v<T, brennik::Quat> || std::is_same_v<T, brennik::Color>;
 
 template <typename T>
 concept ScriptStruct = requires {
@@ -171,6 +171,7 @@ constexpr uint32_t HashType(uint32_t h) {
   else if constexpr (std::is_same_v<T, brennik::Vec2>) return HashStep(h, '2');
   else if constexpr (std::is_same_v<T, brennik::Vec3>) return HashStep(h, '3');
   else if constexpr (std::is_same_v<T, brennik::Quat>) return HashStep(h, '4');
+  else if constexpr (std::is_same_v<T, brennik::Color>) return HashStep(h, 'c');
   else if constexpr (ScriptStruct<T>) return HashStep(HashStep(h, 's'), static_cast<uint32_t>(T::kTypeIndex));
   else if constexpr (IsRef<T>::value) return HashStep(h, 'r');
   else if constexpr (std::is_same_v<T, bk::Value>) return HashStep(h, 'V');
@@ -194,7 +195,8 @@ struct BodyShape;
 
 template <typename R, typename Self, typename... P>
 struct BodyShape<true, R (*)(bk::BkVm&, Self, P...)> {
-  static_assert(kIsObjectPointer<Self>, "an instance body takes its object second");
+  static_assert(kIsObjectPointer<Self> || IsRef<Self>::value,
+                "an instance body takes its object, or the address of its value, second");
   static constexpr int32_t kHash = ShapeHash<true, R, P...>();
 };
 
@@ -212,7 +214,8 @@ constexpr int32_t SignatureHash() {
 
 template <bool HasSelf, size_t I, typename P>
 inline P UnpackArgument(bk::BkVm& vm, const bk::Value& v) {
-  if constexpr (HasSelf && I == 0) return static_cast<P>(UnboxObjectArgument(v));
+  // The receiver of a value type's member is the address of its value.
+  if constexpr (HasSelf && I == 0 && !IsRef<P>::value) return static_cast<P>(UnboxObjectArgument(v));
   else return Unpack<P>(vm, v);
 }
 

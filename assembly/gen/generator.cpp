@@ -427,6 +427,7 @@ std::string ParamCpp(const Definition& d, const std::string& k, const std::strin
       {"vec2", "brennik::Vec2"},
       {"vec3", "brennik::Vec3"},
       {"quat", "brennik::Quat"},
+      {"color", "brennik::Color"},
       {"&i32", "int32_t*"},
       {"&i64", "int64_t*"},
       {"&f32", "float*"},
@@ -454,8 +455,9 @@ std::string ParamCpp(const Definition& d, const std::string& k, const std::strin
 std::string Declaration(const Definition& d, const TypeDef& t, const MethodDef& m) {
   std::string s = ParamCpp(d, m.result.empty() ? "void" : m.result, m.where) + " " + m.symbol + "(bk::BkVm& vm";
   if ((m.flags & bk::kMethodStatic) == 0) {
+    // A member of a value type gets the address of its value.
     bool value = (t.flags & bk::kTypeValueType) != 0;
-    s += std::string(", ") + (value ? "bk::ObjectHeader*" : "scr::" + t.cpp + "*") + " self";
+    s += std::string(", ") + (value ? "rt::Ref<scr::" + t.cpp + ">" : "scr::" + t.cpp + "*") + " self";
   }
   for (const auto& p : m.params) s += ", " + ParamCpp(d, p.kind, m.where) + (p.name.empty() ? "" : " " + p.name);
   return s + ")";

@@ -404,6 +404,7 @@ bool BrennikEngine::BuildStartupScene(std::string* error) {
 }
 
 void BrennikEngine::RunFrame(double dt) {
+  input_.BeginFrame(inputSource_);
   DrainEngineThreadQueue();
   RunScriptWork();
   StartPendingScripts();

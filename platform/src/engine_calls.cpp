@@ -48,6 +48,7 @@ std::string CallArg::ToString() const {
     case Kind::kColor: o << "Color"; Floats(o, As<Color>()); break;
     case Kind::kAabb: o << "Aabb"; Floats(o, As<Aabb>()); break;
     case Kind::kMat4: o << "Mat4"; Floats(o, As<Mat4>()); break;
+    case Kind::kOpaque: o << "opaque value of " << int{size_} << " bytes"; break;
     case Kind::kCollision: o << "CollisionInfo{other 0x" << std::hex << As<CollisionInfo>().other << "}"; break;
   }
   return o.str();
@@ -89,7 +90,7 @@ void EngineCallLog::ProgramThrow(std::string_view function, std::string typeName
 }
 
 void EngineCallLog::Enter(BkVm& vm, const char* function, std::initializer_list<CallArg> args) {
-  if (recording_) calls_.push_back({function, std::vector<CallArg>(args)});
+  if (recording_) calls_.push_back({function, std::vector<CallArg>(args), true});
   if (throws_.empty()) return;
   auto it = throws_.find(std::string_view(function));
   if (it != throws_.end()) vm.Throw(it->second.typeName.c_str(), it->second.message.c_str());

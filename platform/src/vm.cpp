@@ -331,7 +331,10 @@ bool ReceiverIsLive(const Value& v) {
 
 Value BkVm::Invoke(RtMethod* method, const Value* args, int32_t count) {
   if (method->invoker == nullptr) ThrowMissingBody(method);
-  if (!method->IsStatic()) {
+  // A value type's member takes the address of its value, which its invoker
+  // finds or raises for itself.
+  bool ofValueType = method->owner != nullptr && method->owner->IsValueType();
+  if (!method->IsStatic() && !ofValueType) {
     // The invoker passes its object on unchecked, so a missing one stops here.
     bool live = count > 0 && ReceiverIsLive(args[0]);
     if (!live) Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");

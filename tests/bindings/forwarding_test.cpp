@@ -9,14 +9,18 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "assembly/ids.hpp"
 #include "assembly/layouts.hpp"
+#include "runtime/registration.hpp"
 #include "runtime/tables.hpp"
 #include "support/engine_host.hpp"
 #include "support/test_vm.hpp"
+#include "bindings/body_cases.hpp"
 
 namespace orv {
 namespace {
@@ -26,28 +30,26 @@ namespace api = brennik::bkscript::api;
 using api::CallArg;
 using bk::Value;
 
-struct BodyCase {
-  const char* why;
-  int32_t method;
-  std::vector<Value> args;  // the receiver first for an instance body
-  const char* function;
-  std::vector<CallArg> expected;
-  std::optional<CallArg> engineResult;  // programmed into the engine function
-  Value result;                         // what the body returns through its invoker
-};
+using test::BodyCase;
+using test::CaseWorld;
 
-class ForwardingBodies : public ::testing::Test {
+class ForwardingBodies : public ::testing::Test, public CaseWorld {
  protected:
-  bk::ObjectHeader* New(int32_t type) { return host.vm().NewInstance(rt::TypeTable[type]); }
-
   Value Call(int32_t method, std::vector<Value> args) {
     Value result;
     rt::MethodTable[method]->invoker(host.vm(), args.data(), static_cast<int32_t>(args.size()), &result);
     return result;
   }
 
-  test::EngineHost host;
-  test::RecordedCalls calls;
+  std::vector<BodyCase> AllCases() {
+    std::vector<BodyCase> all;
+    for (auto* part : {&test::CoreBindingCases, &test::ValueTypeAndLibraryCases, &test::NetworkingCases,
+                       &test::KitCases, &test::NavigationCases, &test::ReflectionCases}) {
+      std::vector<BodyCase> cases = (*part)(*this);
+      all.insert(all.end(), cases.begin(), cases.end());
+    }
+    return all;
+  }
 };
 
 std::string Describe(const std::vector<api::EngineCall>& calls) {
@@ -64,12 +66,16 @@ brennik::Mat4 DistinctMatrix() {
   return m;
 }
 
-TEST_F(ForwardingBodies, EachMakesOneEngineCallWithConvertedArgumentsAndResult) {
-  bk::ObjectHeader* behaviour = New(ty::Behaviour);
-  bk::ObjectHeader* networked = New(ty::NetworkBehaviour);
-  bk::ObjectHeader* engineObject = New(ty::Engine);
-  bk::ObjectHeader* context = New(ty::BrennikSynchronizationContext);
-  bk::ObjectHeader* other = New(ty::Behaviour);
+}  // namespace
+
+namespace test {
+
+std::vector<BodyCase> CoreBindingCases(CaseWorld& w) {
+  bk::ObjectHeader* behaviour = w.New(ty::Behaviour);
+  bk::ObjectHeader* networked = w.New(ty::NetworkBehaviour);
+  bk::ObjectHeader* engineObject = w.New(ty::Engine);
+  bk::ObjectHeader* context = w.New(ty::BrennikSynchronizationContext);
+  bk::ObjectHeader* other = w.New(ty::Behaviour);
   api::Self b{behaviour}, n{networked}, e{engineObject}, c{context};
   Value obj = Value::Object(other);
   Value ret = Value::Object(other);      // an object result the engine hands back
@@ -78,16 +84,16 @@ TEST_F(ForwardingBodies, EachMakesOneEngineCallWithConvertedArgumentsAndResult) 
   const uint64_t topBit = 0x8000000000000001ull;
 
   brennik::Mat4 matrix = DistinctMatrix();
-  bk::ObjectHeader* matrixObject = New(ty::Mat4);
+  bk::ObjectHeader* matrixObject = w.New(ty::Mat4);
   std::memcpy(bk::InstanceData(matrixObject), &matrix, sizeof matrix);
   api::CollisionInfo collision;
   collision.other = topBit;
   collision.point[1] = 2.5f;
   collision.flags = -3;
-  bk::ObjectHeader* collisionObject = New(ty::CollisionInfo);
+  bk::ObjectHeader* collisionObject = w.New(ty::CollisionInfo);
   std::memcpy(bk::InstanceData(collisionObject), &collision, sizeof collision);
 
-  const std::vector<BodyCase> cases = {
+  return {
       {"the constructor hands the engine the new object", meth::Behaviour_ctor, {Value::Object(behaviour)},
        "Behaviour_ctor", {b}, {}, {}},
       {"a hook without argument", meth::Behaviour_Awake, {Value::Object(behaviour)}, "Behaviour_NoHook", {b}, {}, {}},
@@ -186,19 +192,88 @@ TEST_F(ForwardingBodies, EachMakesOneEngineCallWithConvertedArgumentsAndResult) 
       {"the copy comes back", meth::BrennikSynchronizationContext_CreateCopy, {Value::Object(context)},
        "BrennikSynchronizationContext_CreateCopy", {c}, ret, ret},
   };
+}
 
-  for (const BodyCase& k : cases) {
+}  // namespace test
+
+namespace {
+
+TEST_F(ForwardingBodies, EachMakesOneEngineCallWithConvertedArgumentsAndResult) {
+  for (const BodyCase& k : AllCases()) {
     SCOPED_TRACE(k.why);
     calls.log.Reset(true);
     if (k.engineResult) calls.log.ProgramResult(k.function, *k.engineResult);
     Value result = Call(k.method, k.args);
-    ASSERT_EQ(calls.log.calls().size(), 1u) << Describe(calls.log.calls());
-    EXPECT_EQ(calls.log.calls()[0].function, k.function);
-    EXPECT_EQ(calls.log.calls()[0].args, k.expected) << Describe(calls.log.calls());
+    const auto& made = calls.log.calls();
+    if (k.function == nullptr) {
+      EXPECT_TRUE(made.empty()) << Describe(made);
+    } else {
+      ASSERT_EQ(made.size(), 1u + k.further.size()) << Describe(made);
+      EXPECT_EQ(made[0].function, k.function);
+      EXPECT_EQ(made[0].args, k.expected) << Describe(made);
+      for (size_t i = 0; i < k.further.size(); ++i) {
+        EXPECT_EQ(made[i + 1].function, k.further[i].function);
+        EXPECT_EQ(made[i + 1].args, k.further[i].args) << Describe(made);
+      }
+    }
     EXPECT_EQ(result.tag, k.result.tag);
+    EXPECT_EQ(result.sub, k.result.sub);
     EXPECT_EQ(result.payload, k.result.payload);
+    EXPECT_EQ(result.extra, k.result.extra);
     EXPECT_EQ(host.vm().currentFrame, nullptr) << "the frame is unlinked on return";
   }
+}
+
+uint64_t g_ticks = 0;
+uint64_t Ticking() { return g_ticks += 10; }
+
+// With profiling on, each call is charged to the method whose frame the body
+// linked: a body that linked another member's record (a copied line naming
+// the wrong method) charges that one instead. Leaves link no frame at all.
+TEST_F(ForwardingBodies, EachLinksTheFrameOfItsOwnMethodOnly) {
+  bk::SetTimeStampSource(&Ticking);
+  host.vm().profiling = 1;
+  for (const BodyCase& k : AllCases()) {
+    SCOPED_TRACE(k.why);
+    calls.log.Reset(false);
+    if (k.engineResult) calls.log.ProgramResult(k.function, *k.engineResult);
+    std::vector<uint64_t> before;
+    for (bk::RtMethod* m : host.vm().methods) before.push_back(m->calls);
+    Call(k.method, k.args);
+    for (size_t i = 0; i < before.size(); ++i) {
+      uint64_t charged = host.vm().methods[i]->calls - before[i];
+      uint64_t expected = static_cast<int32_t>(i) == k.method && k.function != nullptr ? 1 : 0;
+      EXPECT_EQ(charged, expected) << host.vm().methods[i]->owner->fullName << "::" << host.vm().methods[i]->name;
+    }
+  }
+  host.vm().profiling = 0;
+  bk::SetTimeStampSource(nullptr);
+}
+
+// The bodies of the engine library's classes, as the native method table
+// binds them; the component wrapper constructors have a test of their own.
+bool IsEngineLibraryBody(const bk::RtMethod* m) {
+  return std::string_view(m->owner->fullName).rfind("Brennik.", 0) == 0;
+}
+bool IsComponentWrapperConstructor(const bk::RtMethod* m) {
+  return std::string_view(m->name) == ".ctor" && m->owner->parent == rt::TypeTable[ty::Component] &&
+         m->owner != rt::TypeTable[ty::Behaviour];
+}
+
+TEST_F(ForwardingBodies, EveryBindingBodyOfTheTableHasItsCases) {
+  std::set<int32_t> covered;
+  for (const BodyCase& k : AllCases()) {
+    EXPECT_NE(rt::MethodTable[k.method]->invoker, nullptr) << k.why << ": a case for a method without a body";
+    covered.insert(k.method);
+  }
+  int bodies = 0;
+  for (const rt::NativeMethodEntry* row = NativeMethodTable; row->methodIndex >= 0; ++row) {
+    const bk::RtMethod* m = rt::MethodTable[row->methodIndex];
+    if (!IsEngineLibraryBody(m) || IsComponentWrapperConstructor(m)) continue;
+    ++bodies;
+    EXPECT_TRUE(covered.count(row->methodIndex)) << "no case for " << m->owner->fullName << "::" << m->name;
+  }
+  EXPECT_GT(bodies, 0);
 }
 
 // The 52 wrapper constructors are found from the VM's own records, so a
@@ -227,13 +302,28 @@ TEST_F(ForwardingBodies, EveryComponentWrapperConstructorHandsOnItsHandle) {
   EXPECT_EQ(wrappers, 52);
 }
 
+// The instance bodies that check nothing: the members of value types (their
+// invokers raise for a missing value), and the members of reference classes
+// that call nothing: the two empty methods and the three field getters.
+bool ChecksNothing(const bk::RtMethod* m) {
+  static const int32_t kCallNothing[] = {
+      meth::BrennikSynchronizationContext_OperationStarted, meth::BrennikSynchronizationContext_OperationCompleted,
+      meth::DataAssetLoadException_get_AssetPath,          meth::DataAssetLoadException_get_LoadError,
+      meth::MalformedMessageException_get_RawMessage,
+  };
+  for (int32_t i : kCallNothing)
+    if (m->index == i) return true;
+  return m->owner->IsValueType();
+}
+
 // Every instance body tests its receiver: the VM's own invoke refuses a
 // null receiver, so this calls the invokers directly, as a faulty caller would.
 TEST_F(ForwardingBodies, ANullReceiverRaisesWithoutAnyEngineCall) {
   std::vector<int32_t> instanceBodies;
   for (int32_t t : {ty::Behaviour, ty::NetworkBehaviour, ty::Engine, ty::BrennikSynchronizationContext})
     for (bk::RtMethod* m : host.vm().methods)
-      if (m->owner == rt::TypeTable[t] && !m->IsStatic() && m->invoker != nullptr) instanceBodies.push_back(m->index);
+      if (m->owner == rt::TypeTable[t] && !m->IsStatic() && m->invoker != nullptr && !ChecksNothing(m))
+        instanceBodies.push_back(m->index);
   instanceBodies.push_back(meth::Transform_ctor);
   ASSERT_EQ(instanceBodies.size(), 26u + 3u + 1u + 4u + 1u) << "Behaviour 26, NetworkBehaviour 3, Engine 1, context 4";
 
@@ -252,6 +342,31 @@ TEST_F(ForwardingBodies, ANullReceiverRaisesWithoutAnyEngineCall) {
     EXPECT_TRUE(calls.log.calls().empty());
     EXPECT_EQ(host.vm().currentFrame, nullptr) << "the frame is unlinked on the way out";
   }
+}
+
+// Derived from the table: every instance body of a reference class, given
+// a null receiver, raises before its engine function hears of it.
+TEST_F(ForwardingBodies, EveryInstanceBodyOfTheTableRaisesForANullReceiver) {
+  int checked = 0;
+  for (const rt::NativeMethodEntry* row = NativeMethodTable; row->methodIndex >= 0; ++row) {
+    const bk::RtMethod* m = rt::MethodTable[row->methodIndex];
+    if (!IsEngineLibraryBody(m) || m->IsStatic() || ChecksNothing(m)) continue;
+    SCOPED_TRACE(std::string(m->owner->fullName) + "::" + m->name);
+    ++checked;
+    calls.log.Reset(true);
+    Value args[16] = {};  // a null receiver and null or zero arguments
+    Value result;
+    try {
+      m->invoker(host.vm(), args, 16, &result);
+      ADD_FAILURE() << "no exception";
+    } catch (const bk::BkThrow& thrown) {
+      EXPECT_EQ(host.vm().ExceptionTypeName(thrown.exception), "System.NullReferenceException");
+      EXPECT_EQ(host.vm().ExceptionMessage(thrown.exception), "Object reference not set to an instance of an object.");
+    }
+    EXPECT_TRUE(calls.log.calls().empty());
+    EXPECT_EQ(host.vm().currentFrame, nullptr) << "the frame is unlinked on the way out";
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST_F(ForwardingBodies, WhatTheEngineRaisesPassesThroughAndUnlinksTheFrame) {

@@ -91,16 +91,19 @@ void BodyB(bk::BkVm&, bk::ObjectHeader*) {}
 
 TEST(Registration, TableWalkStopsAtTheTerminatorOrTheRowLimit) {
   orv::test::RegisteredVm r;
+  // A method the program's own table leaves without a body.
+  int32_t unbound = 9;
+  while (r.vm.Method(unbound)->body != nullptr) ++unbound;
   const rt::NativeMethodEntry table[] = {
       rt::Row<&BodyA, rt::kStatic>(3),
       rt::Row<&BodyB, rt::kInstance>(8),
       {-1, nullptr, nullptr, 0},
-      rt::Row<&BodyA, rt::kStatic>(9),  // beyond the terminator: never bound
+      rt::Row<&BodyA, rt::kStatic>(unbound),  // beyond the terminator: never bound
   };
   rt::RegisterNativeBodiesFrom(r.vm, table, 4);
   EXPECT_EQ(r.vm.Method(3)->body, reinterpret_cast<void*>(&BodyA));
   EXPECT_EQ(r.vm.Method(8)->signatureHash, (rt::SignatureHash<&BodyB, rt::kInstance>()));
-  EXPECT_EQ(r.vm.Method(9)->body, nullptr);
+  EXPECT_EQ(r.vm.Method(unbound)->body, nullptr);
 
   bk::BkVm second;
   std::string error;

@@ -18,6 +18,7 @@
 
 #include "brennik/bkscript/object.hpp"
 #include "brennik/host.hpp"
+#include "brennik/input.hpp"
 #include "brennik/math.hpp"
 
 namespace brennik {
@@ -352,6 +353,12 @@ class BrennikEngine {
   // Runs queued tasks, including those they post, until none is left.
   size_t DrainEngineThreadQueue();
 
+  // ---- input ----
+  // What the input functions read this frame; filled at the start of each frame.
+  InputState& input() { return input_; }
+  // The devices' reports; none (the default) leaves the input idle. Not owned.
+  void SetInputSource(InputSource* source) { inputSource_ = source; }
+
   // ---- scripts ----
   // The script of a qualified class name, created and constructed through
   // the script-type registries; null when none knows the class.
@@ -446,6 +453,8 @@ class BrennikEngine {
   void LogScriptException(const std::string& where, bkscript::ObjectHeader* exception);
 
   bkscript::BkVm* vm_;
+  InputState input_;
+  InputSource* inputSource_ = nullptr;
   HostOptions options_;
   EngineSwitches switches_;
   SceneManager scenes_;

@@ -62,3 +62,8 @@ void BrennikSynchronizationContext_Send(BkVm& vm, Self self, Value callback, Val
 Value BrennikSynchronizationContext_CreateCopy(BkVm& vm, Self self);
 
 }  // namespace brennik::bkscript::api
+
+#include "brennik/bkscript/api_library.hpp"
+#include "brennik/bkscript/api_network.hpp"
+#include "brennik/bkscript/api_kit.hpp"
+#include "brennik/bkscript/api_reflection.hpp"

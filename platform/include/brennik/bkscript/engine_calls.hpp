@@ -5,6 +5,7 @@
 // whether or not it records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -44,6 +45,7 @@ class CallArg {
     kAabb,
     kMat4,
     kCollision,
+    kOpaque,  // an engine value struct this system hands on unread
   };
 
   CallArg() = default;
@@ -56,7 +58,11 @@ class CallArg {
   CallArg(float v) : CallArg(Kind::kFloat, v) {}        // NOLINT
   CallArg(double v) : CallArg(Kind::kDouble, v) {}      // NOLINT
   CallArg(const Value& v) : CallArg(Kind::kValue, v) {}  // NOLINT
-  CallArg(const TypeArg& v) : CallArg(Kind::kTypeArg, v) {}  // NOLINT
+  // Member by member: the padding after the token must not take part in the comparison.
+  CallArg(const TypeArg& v) : kind_(Kind::kTypeArg), size_(static_cast<uint8_t>(sizeof(TypeArg))) {  // NOLINT
+    std::memcpy(bytes_ + offsetof(TypeArg, type), &v.type, sizeof v.type);
+    std::memcpy(bytes_ + offsetof(TypeArg, token), &v.token, sizeof v.token);
+  }
   CallArg(const Vec2& v) : CallArg(Kind::kVec2, v) {}   // NOLINT
   CallArg(const Vec3& v) : CallArg(Kind::kVec3, v) {}   // NOLINT
   CallArg(const Quat& v) : CallArg(Kind::kQuat, v) {}   // NOLINT
@@ -64,6 +70,11 @@ class CallArg {
   CallArg(const Aabb& v) : CallArg(Kind::kAabb, v) {}   // NOLINT
   CallArg(const Mat4& v) : CallArg(Kind::kMat4, v) {}   // NOLINT
   CallArg(const CollisionInfo& v) : CallArg(Kind::kCollision, v) {}  // NOLINT
+  // An engine value struct without a kind of its own, compared by its bytes.
+  template <typename T>
+  static CallArg Opaque(const T& v) {
+    return CallArg(Kind::kOpaque, v);
+  }
   // A pointer would otherwise turn into a bool.
   CallArg(const void*) = delete;
 
@@ -99,6 +110,7 @@ std::ostream& operator<<(std::ostream& out, const CallArg& arg);
 struct EngineCall {
   std::string function;
   std::vector<CallArg> args;
+  bool withVm = false;  // the function was handed the VM
 };
 std::ostream& operator<<(std::ostream& out, const EngineCall& call);
 
