@@ -46,7 +46,7 @@ inline To Copy(const From& from) {
 }
 
 // An object result: the payload of a tag-4 Value, null for any other tag.
-inline bk::ObjectHeader* ObjectResult(const bk::Value& v) { return v.tag == bk::kTagObject ? v.AsObject() : nullptr; }
+inline bk::ObjectHeader* ObjectResult(const bk::Value& v) { return rt::ValueToObject(v); }
 
 // An object result on its way to a body whose result is a pointer to some
 // object type (object, string, array): converts to that pointer.
