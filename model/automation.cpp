@@ -97,7 +97,7 @@ bool IsSlotEnabled(bk::BkVm& vm, const scr::Automation* automation, int32_t cate
 // to L; every other category gets 0. Returns how many slots were given.
 int32_t AssignIdleCategories(bk::BkVm& vm, scr::Automation* self, scr::GameState* state) {
   Checked(vm, state);
-  const int32_t level = Checked(vm, state->Kind17Building)->Count;
+  const int32_t level = Kind17LevelOf(vm, state);
   int32_t given = 0;
   // The statuses only read, and only int32 arrays are written, so both
   // runs stay valid.
@@ -157,7 +157,7 @@ int32_t Automation_AssignIdleCategories(bk::BkVm& vm, scr::Automation* self, scr
 int32_t Automation_StepRound(bk::BkVm& vm, scr::Automation* self, scr::GameState* state, int32_t working) {
   rt::Frame frame(vm, meth::Automation_StepRound);
   Checked(vm, state);
-  if (working == 0 || Checked(vm, state->Kind17Building)->Count == 0 || IsUpkeepOverdue(vm, state)) return false;
+  if (working == 0 || Kind17LevelOf(vm, state) == 0 || IsUpkeepOverdue(vm, state)) return false;
   self->Phase = Add(self->Phase, 1) % 4;
   self->Kind18Count = Checked(vm, state->Kind18Building)->Count;
   if (self->Phase == 0 || (self->Phase == 2 && self->Kind18Count != 0)) return AssignIdleCategories(vm, self, state) >= 1;

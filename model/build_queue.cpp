@@ -2,8 +2,9 @@
 // the front of a 3-entry array as packed placements (kind * 8192 + tile;
 // 0 is a free entry). The head starts through the same operation the player
 // would call as soon as a worker is free and the main stock covers it.
-#include "model/reasons.hpp"
+#include "model/kinds.hpp"
 #include "model/production_rules.hpp"
+#include "model/reasons.hpp"
 #include "model/workers.hpp"
 #include "runtime/strings.hpp"
 
@@ -59,7 +60,7 @@ bk::StringObject* UnplacedJobReason(bk::BkVm& vm, scr::GameState* state, int32_t
 bk::StringObject* PrerequisiteReason(bk::BkVm& vm, scr::PlacedItemList* queue, scr::GameState* state, int32_t kind) {
   bk::ArrayObject* levels = Checked(vm, state->WorldMap)->SiteLevels;
   auto siteMissing = [&](int32_t site) { return Elem(vm, levels, site) < 0 && !IsQueued(vm, queue, site + 1); };
-  if (kind == 18 && Checked(vm, state->Kind17Building)->Count == 0) return Text(lit::NeedsKind17Text);
+  if (kind == 18 && Kind17LevelOf(vm, state) == 0) return Text(lit::NeedsKind17Text);
   if (IsLargeKind(kind) && siteMissing(3)) return Text(lit::NeedsSite3Text);
   if (kind == kKind13 && siteMissing(2)) return Text(lit::NeedsSite2Text);
   if (kind == kKind7) {
@@ -195,25 +196,26 @@ namespace {
 
 // The operation that starts a job of the kind, as the player would call it.
 bool StartJob(bk::BkVm& vm, scr::GameState* state, int32_t kind, int32_t tile) {
-  switch (kind) {
-    case kHome: return HomeBase_Place(vm, Checked(vm, state->Home), state, tile);
-    case 2:
-    case 3:
-    case 4:
-    case 5: return WorldMap_ClaimSite(vm, Checked(vm, state->WorldMap), state, kind - 1, tile);
-    case kKind6: return Kind6Producer_Place(vm, Checked(vm, state->Kind6Producer), state, tile);
-    case kKind7: return Kind7Producer_Place(vm, Checked(vm, state->Kind7Producer), state, tile);
-    case kKind8: return Kind8Facility_Place(vm, Checked(vm, state->Kind8Facility), state, tile);
-    case kBaseLevelUp: return GameState_StartLevelUp(vm, state);
-    case kMain: return MainFacility_Place(vm, Checked(vm, state->MainFacility), state, tile);
-    case kMainLevelUp: return MainFacility_StartLevelUp(vm, Checked(vm, state->MainFacility), state);
-    case kRateUpgrade: return BaseCore_StartRateUpgrade(vm, Checked(vm, state->BaseCore), state);
-    case kKind13: return Kind13Producer_Place(vm, Checked(vm, state->Kind13Producer), state, tile);
-    case kExpansion: return BaseCore_StartExpansion(vm, Checked(vm, state->BaseCore), state);
-    default:
-      if (IsLargeKind(kind)) return LargeBuilding_Place(vm, Checked(vm, LargeBuildingOfKind(state, kind)), state, tile);
-      return false;
-  }
+  return ForKind(state, kind,
+                 Overloaded{[&](scr::HomeBase* home) { return HomeBase_Place(vm, Checked(vm, home), state, tile) != 0; },
+                            [&](SiteClaim claim) {
+                              return WorldMap_ClaimSite(vm, Checked(vm, state->WorldMap), state, claim.site, tile) != 0;
+                            },
+                            [&](scr::Kind6Producer* p) { return Kind6Producer_Place(vm, Checked(vm, p), state, tile) != 0; },
+                            [&](scr::Kind7Producer* p) { return Kind7Producer_Place(vm, Checked(vm, p), state, tile) != 0; },
+                            [&](scr::Kind8Facility* f) { return Kind8Facility_Place(vm, Checked(vm, f), state, tile) != 0; },
+                            [&](BaseLevelUpJob) { return GameState_StartLevelUp(vm, state) != 0; },
+                            [&](scr::MainFacility* main) { return MainFacility_Place(vm, Checked(vm, main), state, tile) != 0; },
+                            [&](MainLevelUpJob) {
+                              return MainFacility_StartLevelUp(vm, Checked(vm, state->MainFacility), state) != 0;
+                            },
+                            [&](RateUpgradeJob) {
+                              return BaseCore_StartRateUpgrade(vm, Checked(vm, state->BaseCore), state) != 0;
+                            },
+                            [&](scr::Kind13Producer* p) { return Kind13Producer_Place(vm, Checked(vm, p), state, tile) != 0; },
+                            [&](ExpansionJob) { return BaseCore_StartExpansion(vm, Checked(vm, state->BaseCore), state) != 0; },
+                            [&](scr::LargeBuilding* b) { return LargeBuilding_Place(vm, Checked(vm, b), state, tile) != 0; },
+                            [](NoKind) { return false; }});
 }
 
 }  // namespace
@@ -223,7 +225,7 @@ namespace {
 // The head starts when the main stock covers its price; a worker is free.
 void StartHead(bk::BkVm& vm, scr::PlacedItemList* self, scr::GameState* state, int32_t head) {
   const int32_t kind = KindOf(head), tile = TileOf(head);
-  if (state->MainStock < GameState_BuildCost(vm, state, kind)) return;
+  if (state->MainStock < BuildCost(vm, state, kind)) return;
   if (StartJob(vm, state, kind, tile)) PlacedItemList_RemoveAt(vm, self, 0);
 }
 
@@ -288,7 +290,7 @@ bk::StringObject* PlacedItemList_StatusText(bk::BkVm& vm, scr::PlacedItemList* s
         return Text(lit::QueuePrerequisiteText);
       break;
   }
-  const int32_t need = Sub(GameState_BuildCost(vm, state, kind), state->MainStock);
+  const int32_t need = Sub(BuildCost(vm, state, kind), state->MainStock);
   return need <= 0 ? Allowed() : ShortageText(vm, need, lit::UnitMainText);
 }
 

@@ -1,5 +1,6 @@
 // The per-kind values of the five large buildings, their names, their pause
 // switch and the overdue test of the kind-17 upkeep.
+#include "model/kinds.hpp"
 #include "model/production_rules.hpp"
 
 namespace orv::bodies {
@@ -10,15 +11,7 @@ int32_t LargeBuilding_IsKind16(bk::BkVm& vm, scr::LargeBuilding* self) { return 
 int32_t LargeBuilding_IsKind17(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind == 17; }
 int32_t LargeBuilding_IsKind18(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind == 18; }
 
-int32_t LargeBuilding_BuildCost(bk::BkVm& vm, scr::LargeBuilding* self) {
-  switch (self->Kind) {
-    case 15: return 75;
-    case 16: return 120;
-    case 17: return 100;
-    case 18: return 120;
-    default: return 60;
-  }
-}
+int32_t LargeBuilding_BuildCost(bk::BkVm& vm, scr::LargeBuilding* self) { return LargeBuildCost(self); }
 
 int32_t LargeBuilding_BuildWork(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind >= 16 && self->Kind <= 18 ? 12 : 10; }
 

@@ -18,8 +18,6 @@ constexpr int32_t kHighestLevel = 8;
 constexpr int32_t kOnTimePaymentsPerLevel = 2;  // the third on-time payment may level up
 constexpr int32_t kDaySeconds = 86400;
 
-int32_t Kind17LevelOf(bk::BkVm& vm, const scr::GameState* state) { return Checked(vm, state->Kind17Building)->Count; }
-
 // Both kind-14 and kind-15 counts hold at least `units`.
 bool CountsCover(bk::BkVm& vm, const scr::GameState* state, int32_t units) {
   return Checked(vm, state->Kind14Building)->Count >= units && Checked(vm, state->Kind15Building)->Count >= units;

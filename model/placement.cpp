@@ -177,9 +177,8 @@ bk::StringObject* LargeBuilding_WhyNotPlace(bk::BkVm& vm, scr::LargeBuilding* se
 int32_t LargeBuilding_HasPrerequisite(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::LargeBuilding_HasPrerequisite);
   Checked(vm, state);
-  if (self->Kind == 18) return Checked(vm, state->Kind17Building)->Count > 0;
-  scr::WorldMap* map = Checked(vm, state->WorldMap);
-  return Elem(vm, map->SiteLevels, 3) >= 0 && !IsSiteBound(map, 3);
+  if (self->Kind == 18) return Kind17LevelOf(vm, state) > 0;
+  return IsSiteReady(vm, Checked(vm, state->WorldMap), 3);
 }
 
 // ---- the claim of a site ----
@@ -237,8 +236,8 @@ bk::StringObject* GameState_WhyNotDemolish(bk::BkVm& vm, scr::GameState* self, i
                      Checked(vm, self->Kind15Building)->Count > 100))
     return Text(lit::DemolishStorageText);
   if (kind == 18 && Checked(vm, self->Kind18Building)->Count > 0) return Text(lit::DemolishKind18InUseText);
-  if (kind == 17 && Checked(vm, self->Kind17Building)->Count > 0) return Text(lit::DemolishKind17ActiveText);
-  if ((kind == 14 || kind == 15) && Checked(vm, self->Kind17Building)->Count > 0) return Text(lit::DemolishNeededByKind17Text);
+  if (kind == 17 && Kind17LevelOf(vm, self) > 0) return Text(lit::DemolishKind17ActiveText);
+  if ((kind == 14 || kind == 15) && Kind17LevelOf(vm, self) > 0) return Text(lit::DemolishNeededByKind17Text);
   return Allowed();
 }
 

@@ -7,13 +7,6 @@
 
 #include "model/production_rules.hpp"
 
-namespace orv::model {
-
-// The slow path of an int32 element read, out of line so that the fast one stays small.
-int32_t IntAtChecked(bk::BkVm& vm, bk::ArrayObject* array, int32_t index) { return Elem(vm, array, index); }
-
-}  // namespace orv::model
-
 namespace orv::bodies {
 
 using namespace orv::model;
@@ -33,15 +26,6 @@ constexpr int32_t kProducerDemand = 2;
 // and has room; whether its inputs are there is not asked.
 bool ProducerWantsSupply(int32_t tile, int32_t buildWorkLeft, int32_t paused, int32_t stock, int32_t cap) {
   return tile != 0 && buildWorkLeft == 0 && paused == 0 && stock < cap;
-}
-
-// The work left of the claim slot that holds a site, looked for in worker
-// order 0, 1, 2; 0 when no slot holds it.
-int32_t HeldWork(const scr::WorldMap* map, int32_t site) {
-  if (map->Worker0Site == site) return map->Worker0SiteWorkLeft;
-  if (map->Worker1Site == site) return map->Worker1SiteWorkLeft;
-  if (map->Worker2Site == site) return map->Worker2SiteWorkLeft;
-  return 0;
 }
 
 // One claim slot's work counts down; a slot whose work is gone is free.
@@ -104,10 +88,7 @@ int32_t BaseCore_StepCycle(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* st
   rt::Frame frame(vm, meth::BaseCore_StepCycle);
   const int32_t demand = Demand(vm, self, state);
   const int32_t rate = BaseCore_SupplyRate(vm, self);
-  if (self->RateUpgradeWorkLeft > 0) {
-    self->RateUpgradeWorkLeft -= 1;
-    if (self->RateUpgradeWorkLeft == 0) self->RateUpgraded = 1;
-  }
+  if (CountDown(self->RateUpgradeWorkLeft)) self->RateUpgraded = 1;
   const int32_t supply = Add(self->SurplusStore, rate);
   if (supply >= demand) {
     self->SurplusStore = std::min(Sub(supply, demand), kSurplusLimit);

@@ -40,17 +40,11 @@ void TakeFingerprint(bk::BkVm& vm, scr::GameState* state, Fingerprint& out) {
   v[11] = state->Kind15First;
   v[12] = bodies::LargeBuilding_Pack(vm, Checked(vm, state->Kind14Building));
   v[13] = bodies::LargeBuilding_Pack(vm, Checked(vm, state->Kind15Building));
-  v[14] = Checked(vm, state->Kind17Building)->Count;
+  v[14] = Kind17LevelOf(vm, state);
   v[15] = state->UpkeepMinute;
   v[16] = state->UpkeepPayments;
   v[17] = Checked(vm, state->Automation)->Phase;
   v[18] = bodies::LargeBuilding_Pack(vm, Checked(vm, state->Kind18Building));
-}
-
-// A work counter that runs down by one second; true in the second it ends.
-inline bool CountDown(int32_t& workLeft) {
-  if (workLeft <= 0) return false;
-  return --workLeft == 0;
 }
 
 inline int32_t QueueHead(bk::BkVm& vm, scr::GameState* state) { return IntAt(vm, Checked(vm, state->BuildQueue)->Entries, 0); }
@@ -116,7 +110,7 @@ void RunTick(bk::BkVm& vm, scr::GameState* s) {
 // upkeep runs, with more than a minute of ticks left and nothing under way
 // that would make two minutes differ.
 bool AtSettledMinute(bk::BkVm& vm, scr::GameState* s, int32_t t, int32_t n) {
-  if (Checked(vm, s->Kind17Building)->Count <= 0) return false;
+  if (Kind17LevelOf(vm, s) <= 0) return false;
   if ((t + 1) % 60 != 0 || n - t <= 60) return false;
   if (IsAnyWorkPending(vm, s)) return false;
   if (bodies::PlacedItemList_Count(vm, Checked(vm, s->BuildQueue)) != 0) return false;
@@ -163,7 +157,7 @@ void GameState_AdvanceTime(bk::BkVm& vm, scr::GameState* self, int32_t seconds) 
 // queued constructions and a margin by storage tier.
 int32_t GameState_TickCap(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_TickCap);
-  if (Checked(vm, self->Kind17Building)->Count > 0) return kLongestAdvance;
+  if (Kind17LevelOf(vm, self) > 0) return kLongestAdvance;
   const scr::BaseCore* core = Checked(vm, self->BaseCore);
   const scr::MainFacility* main = Checked(vm, self->MainFacility);
   const scr::WorldMap* map = Checked(vm, self->WorldMap);
