@@ -2,8 +2,7 @@
 // the front of a 3-entry array as packed placements (kind * 8192 + tile;
 // 0 is a free entry). The head starts through the same operation the player
 // would call as soon as a worker is free and the main stock covers it.
-#include "model/kinds.hpp"
-#include "model/production_rules.hpp"
+#include "model/queue_head.hpp"
 #include "model/reasons.hpp"
 #include "model/workers.hpp"
 #include "runtime/strings.hpp"
@@ -15,10 +14,9 @@ using namespace orv::model;
 namespace {
 
 constexpr int32_t kEntries = 3;
-constexpr int32_t kTileSpan = 8192;  // the tile takes the low 13 bits
 
-int32_t KindOf(int32_t packed) { return packed / kTileSpan; }
-int32_t TileOf(int32_t packed) { return packed % kTileSpan; }
+int32_t KindOf(int32_t packed) { return QueuedKind(packed); }
+int32_t TileOf(int32_t packed) { return QueuedTile(packed); }
 
 int32_t Entry(bk::BkVm& vm, scr::PlacedItemList* queue, int32_t index) { return IntAt(vm, queue->Entries, index); }
 
@@ -77,7 +75,7 @@ bk::StringObject* PrerequisiteReason(bk::BkVm& vm, scr::PlacedItemList* queue, s
 // ---- entries ----
 
 int32_t PlacedItemList_PackEntry(bk::BkVm& vm, scr::PlacedItemList* self, int32_t kind, int32_t tile) {
-  return Add(Mul(kind, kTileSpan), tile);
+  return Add(Mul(kind, kQueueTileSpan), tile);
 }
 int32_t PlacedItemList_KindOf(bk::BkVm& vm, scr::PlacedItemList* self, int32_t packed) { return KindOf(packed); }
 int32_t PlacedItemList_TileOf(bk::BkVm& vm, scr::PlacedItemList* self, int32_t packed) { return TileOf(packed); }
@@ -223,9 +221,11 @@ bool StartJob(bk::BkVm& vm, scr::GameState* state, int32_t kind, int32_t tile) {
 namespace {
 
 // The head starts when the main stock covers its price; a worker is free.
+// Its start is not even tried while it waits for anything else its start
+// operation would refuse on.
 void StartHead(bk::BkVm& vm, scr::PlacedItemList* self, scr::GameState* state, int32_t head) {
   const int32_t kind = KindOf(head), tile = TileOf(head);
-  if (state->MainStock < BuildCost(vm, state, kind)) return;
+  if (WaitOfHead(vm, state, kind).Waits()) return;
   if (StartJob(vm, state, kind, tile)) PlacedItemList_RemoveAt(vm, self, 0);
 }
 
@@ -264,34 +264,9 @@ bk::StringObject* PlacedItemList_StatusText(bk::BkVm& vm, scr::PlacedItemList* s
   Checked(vm, state);
   const int32_t head = Entry(vm, self, 0);
   if (head == 0 || AllWorkersBusy(vm, state)) return Allowed();
-  const int32_t kind = KindOf(head);
-  auto stock6 = [&] { return Checked(vm, state->Kind6Producer)->Stock; };
-  auto stock7 = [&] { return Checked(vm, state->Kind7Producer)->Stock; };
-  switch (kind) {
-    case kExpansion:
-      if (stock6() < 80) return Text(lit::QueueShortKind6Text);
-      if (Checked(vm, state->Kind13Producer)->Stock < 30) return Text(lit::QueueShortKind13Text);
-      return Allowed();
-    case kKind8:
-      if (stock7() < 3) return Text(lit::QueueShortKind7Text);
-      if (stock6() < 6) return Text(lit::QueueShortKind6Text);
-      break;
-    case kMainLevelUp:
-      if (stock7() < MainFacility_LevelUpCost(vm, Checked(vm, state->MainFacility))) return Text(lit::QueueShortKind7Text);
-      break;
-    case kMain:
-      if (stock7() < 4) return Text(lit::QueueShortKind7Text);
-      break;
-    case kKind13:
-      if (!GameState_IsSite2Ready(vm, state)) return Text(lit::QueueSite2NotReadyText);
-      break;
-    default:
-      if (IsLargeKind(kind) && !LargeBuilding_HasPrerequisite(vm, Checked(vm, LargeBuildingOfKind(state, kind)), state))
-        return Text(lit::QueuePrerequisiteText);
-      break;
-  }
-  const int32_t need = Sub(BuildCost(vm, state, kind), state->MainStock);
-  return need <= 0 ? Allowed() : ShortageText(vm, need, lit::UnitMainText);
+  const HeadWait wait = WaitOfHead(vm, state, KindOf(head));
+  if (wait.literal != HeadWait::kNone) return Text(wait.literal);
+  return wait.mainShort <= 0 ? Allowed() : ShortageText(vm, wait.mainShort, lit::UnitMainText);
 }
 
 }  // namespace orv::bodies

@@ -91,7 +91,7 @@ int32_t MainFacility_IsOptionAvailable(bk::BkVm& vm, scr::MainFacility* self, in
 }
 
 int32_t MainFacility_Boosted(bk::BkVm& vm, scr::MainFacility* self, int32_t work) { return Boosted(self, work); }
-int32_t MainFacility_LevelUpCost(bk::BkVm& vm, scr::MainFacility* self) { return Mul(2, self->Level); }
+int32_t MainFacility_LevelUpCost(bk::BkVm& vm, scr::MainFacility* self) { return MainLevelUpCost(self); }
 int32_t MainFacility_LevelUpWork(bk::BkVm& vm, scr::MainFacility* self) { return Boosted(self, Add(Mul(4, self->Level), 8)); }
 
 namespace {

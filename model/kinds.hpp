@@ -84,6 +84,9 @@ inline int32_t LargeBuildCost(const scr::LargeBuilding* building) {
 
 inline int32_t BaseLevelUpCost(const scr::GameState* state) { return Mul(40, state->BaseLevel); }
 
+// The main facility's level-up is paid in kind-7 units.
+inline int32_t MainLevelUpCost(const scr::MainFacility* main) { return Mul(2, main->Level); }
+
 // GameState::BuildCost: what the queue's head must find in the main stock.
 inline int32_t BuildCost(bk::BkVm& vm, scr::GameState* state, int32_t kind) {
   return ForKind(state, kind,

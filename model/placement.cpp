@@ -2,8 +2,8 @@
 // may a facility be demolished. Each answers the empty text or the first
 // reason that applies, in a fixed order, and changes nothing; the matching
 // operation runs the same check first.
+#include "model/queue_head.hpp"
 #include "model/reasons.hpp"
-#include "model/rules.hpp"
 #include "runtime/strings.hpp"
 
 namespace orv::bodies {
@@ -177,8 +177,7 @@ bk::StringObject* LargeBuilding_WhyNotPlace(bk::BkVm& vm, scr::LargeBuilding* se
 int32_t LargeBuilding_HasPrerequisite(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::LargeBuilding_HasPrerequisite);
   Checked(vm, state);
-  if (self->Kind == 18) return Kind17LevelOf(vm, state) > 0;
-  return IsSiteReady(vm, Checked(vm, state->WorldMap), 3);
+  return LargePrerequisiteMet(vm, self, state);
 }
 
 // ---- the claim of a site ----

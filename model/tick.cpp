@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/production_steps.hpp"
+#include "model/queue_head.hpp"
 #include "model/workers.hpp"
 #include "runtime/strings.hpp"
 
@@ -102,8 +103,9 @@ void RunTick(bk::BkVm& vm, scr::GameState* s) {
   ReleaseWorker(vm, s, s->Worker2Job);
   if (HasOption(main, 3) && !IsAnyWorkPending(vm, s)) main->Boost = 1;
   // The queue's own step asks first whether a worker is free, so that test
-  // is not repeated here.
-  if (QueueHead(vm, s) != 0) PlacedItemList_Tick(vm, Checked(vm, s->BuildQueue), s);
+  // is not repeated here; a head that waits could not start anyway.
+  const int32_t head = QueueHead(vm, s);
+  if (head != 0 && !WaitOfHead(vm, s, QueuedKind(head)).Waits()) PlacedItemList_Tick(vm, Checked(vm, s->BuildQueue), s);
 }
 
 // A fingerprint is worth taking only at a minute boundary of a base whose
