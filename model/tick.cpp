@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "model/production_steps.hpp"
+#include "model/automation_steps.hpp"
 #include "model/queue_head.hpp"
 #include "model/workers.hpp"
 #include "runtime/strings.hpp"
@@ -57,15 +57,15 @@ inline void ReleaseWorker(bk::BkVm& vm, scr::GameState* state, int32_t& job) {
 
 // One second of the whole base. Later steps see what earlier ones changed
 // and several draw on the same stocks, so the order is the rule. The supply
-// clock, the automation and the site growth run as their script methods (the
-// supply clock's frame is what the profiling counts ticks by); the producer
-// steps, caps and income are the frameless helpers those methods run too.
+// clock runs as its script method (its frame is what the profiling counts
+// ticks by); every other step is the frameless helper its script method
+// runs too.
 void RunTick(bk::BkVm& vm, scr::GameState* s) {
   using namespace orv::bodies;
   if (s->RefundKind != 0) GameState_CollectDemolitionRefund(vm, s);
   scr::BaseCore* core = Checked(vm, s->BaseCore);
   const bool working = BaseCore_StepCycle(vm, core, s);
-  const bool assigned = Automation_StepRound(vm, Checked(vm, s->Automation), s, working);
+  const bool assigned = StepAutomationRound(vm, Checked(vm, s->Automation), s, working);
 
   CountDown(Checked(vm, s->Home)->BuildWorkLeft);
   CountDown(Checked(vm, s->Kind8Facility)->BuildWorkLeft);
@@ -77,12 +77,12 @@ void RunTick(bk::BkVm& vm, scr::GameState* s) {
     const int32_t stock = Add(s->MainStock, IncomeForLevel(vm, s, s->BaseLevel));
     s->MainStock = stock >= cap ? cap : stock;
   }
-  WorldMap_GrowSites(vm, Checked(vm, s->WorldMap), 1, working && core->SitesPaused == 0, MainCap(s), core->MapTier);
+  GrowSites(vm, Checked(vm, s->WorldMap), 1, working && core->SitesPaused == 0, MainCap(s), core->MapTier);
   StepKind6(vm, Checked(vm, s->Kind6Producer), s, working);
   StepKind7(vm, Checked(vm, s->Kind7Producer), s, working);
   StepKind13(vm, Checked(vm, s->Kind13Producer), s, working);
   StepKind14And15(vm, s, working, working, false);
-  if (assigned) Automation_RunRound(vm, Checked(vm, s->Automation), s);
+  if (assigned) RunAutomationRound(vm, Checked(vm, s->Automation), s);
 
   if (CountDown(core->ExpansionWorkLeft)) core->MapTier = 2;
   CountDown(Checked(vm, s->Kind16Building)->BuildWorkLeft);
@@ -93,7 +93,7 @@ void RunTick(bk::BkVm& vm, scr::GameState* s) {
     GameState_FinishDemolition(vm, s);
     GameState_CollectDemolitionRefund(vm, s);
   }
-  GameState_StepKind17Upkeep(vm, s);
+  StepKind17Upkeep(vm, s);
   if (IsUpkeepOverdue(vm, s)) s->UpkeepOverdueSeen = 1;
   scr::MainFacility* main = Checked(vm, s->MainFacility);  // the demolition may have replaced it
   MainFacility_Step(vm, main);

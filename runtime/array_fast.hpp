@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/arrays.hpp"
 
@@ -14,15 +15,25 @@ namespace orv::rt {
 // The slow path of an int32 element read, out of line so that the fast one stays small.
 int32_t IntAtChecked(bk::BkVm& vm, bk::ArrayObject* array, int32_t index);
 
-// The storage is read in place.
+// The storage is read in place: packed 4-byte int32 elements.
 [[gnu::always_inline]] inline bool IsInPlaceIntArray(const bk::ArrayObject* array) {
   return array != nullptr && array->kind == bk::kKindArray && IsTypedIntStorage(array->storage) &&
-         array->storage.narrowCode == bk::narrow::kInt32 && array->elemNarrow == bk::narrow::kInt32;
+         array->storage.narrowCode == bk::narrow::kInt32 && array->elemNarrow == bk::narrow::kInt32 &&
+         array->storage.elementSize == sizeof(int32_t);
+}
+
+[[gnu::always_inline]] inline int32_t ReadInPlaceInt(const uint8_t* bytes, int32_t index) {
+  int32_t v;
+  std::memcpy(&v, bytes + static_cast<size_t>(index) * sizeof v, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void WriteInPlaceInt(uint8_t* bytes, int32_t index, int32_t v) {
+  std::memcpy(bytes + static_cast<size_t>(index) * sizeof v, &v, sizeof v);
 }
 
 [[gnu::always_inline]] inline int32_t IntAt(bk::BkVm& vm, bk::ArrayObject* array, int32_t index) {
   if (IsInPlaceIntArray(array) && index >= 0 && static_cast<uint64_t>(index) < array->storage.count) [[likely]]
-    return ReadPackedInt(TypedElement(array->storage, index), bk::narrow::kInt32);
+    return ReadInPlaceInt(array->storage.typedBytes.data(), index);
   return IntAtChecked(vm, array, index);
 }
 
@@ -37,18 +48,18 @@ class IntRun {
  public:
   [[gnu::always_inline]] IntRun(bk::BkVm& vm, bk::ArrayObject* array) : vm_(vm), array_(array) {
     if (IsInPlaceIntArray(array)) [[likely]] {
-      storage_ = &array->storage;
+      bytes_ = array->storage.typedBytes.data();
       count_ = array->storage.count;
     }
   }
   [[gnu::always_inline]] int32_t Get(int32_t index) const {
     if (static_cast<uint64_t>(index) < count_) [[likely]]
-      return ReadPackedInt(TypedElement(*storage_, index), bk::narrow::kInt32);
+      return ReadInPlaceInt(bytes_, index);
     return IntAtChecked(vm_, array_, index);
   }
   [[gnu::always_inline]] void Set(int32_t index, int32_t value) {
     if (static_cast<uint64_t>(index) < count_) [[likely]] {
-      WritePackedInt(TypedElement(*storage_, index), bk::narrow::kInt32, value);
+      WriteInPlaceInt(bytes_, index, value);
       return;
     }
     ArrayStoreInt(vm_, array_, index, value);
@@ -57,7 +68,7 @@ class IntRun {
  private:
   bk::BkVm& vm_;
   bk::ArrayObject* array_;
-  ArrayStorage* storage_ = nullptr;
+  uint8_t* bytes_ = nullptr;
   uint64_t count_ = 0;  // 0 sends every access down the checked path
 };
 
