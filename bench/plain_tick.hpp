@@ -365,8 +365,11 @@ inline void StepMain(Base& b) {
   }
 }
 
-// One second, the steps in the model's order.
-inline void Tick(Base& b) {
+// One second, the steps in the model's order. Kept out of line, as the
+// model's tick is: inlined into the timing loop, the code's placement alone
+// moved its time by up to half again, and the floor should be the fastest
+// form of these rules.
+[[gnu::noinline]] inline void Tick(Base& b) {
   const bool working = StepCycle(b);
   const bool assigned = StepRound(b, working);
   CountDown(b.homeBuildWorkLeft);
