@@ -63,7 +63,7 @@ inline void StepKind7(bk::BkVm& vm, scr::Kind7Producer* self, scr::GameState* st
   const int32_t site1 = SiteLevel(vm, map->SiteLevels, 1);
   if (site1 < kKind7SiteInput || kind6->Stock < kKind7Kind6Input) return;
   if (!CompletesUnit(self->StepCounter, 3)) return;
-  SetElem(vm, map->SiteLevels, 1, site1 - kKind7SiteInput);
+  rt::SetIntAt(vm, map->SiteLevels, 1, site1 - kKind7SiteInput);
   kind6->Stock -= kKind7Kind6Input;
   self->Stock = Add(self->Stock, 1);
 }
@@ -76,7 +76,7 @@ inline void StepKind13(bk::BkVm& vm, scr::Kind13Producer* self, scr::GameState* 
   const int32_t site2 = SiteLevel(vm, map->SiteLevels, 2);
   if (site2 < kKind13SiteInput) return;
   if (!CompletesUnit(self->StepCounter, 4)) return;
-  SetElem(vm, map->SiteLevels, 2, site2 - kKind13SiteInput);
+  rt::SetIntAt(vm, map->SiteLevels, 2, site2 - kKind13SiteInput);
   self->Stock = Add(self->Stock, 1);
 }
 
@@ -92,7 +92,7 @@ inline bool StepLargeProduction(bk::BkVm& vm, scr::LargeBuilding* self, scr::Gam
   const int32_t site3 = SiteLevel(vm, map->SiteLevels, 3);
   if (site3 < kSite3Input) return false;
   if (!CompletesUnit(self->Progress, StepsPerProduct(self))) return false;
-  SetElem(vm, map->SiteLevels, 3, site3 - kSite3Input);
+  rt::SetIntAt(vm, map->SiteLevels, 3, site3 - kSite3Input);
   self->Count = Add(self->Count, 1);
   return true;
 }

@@ -22,19 +22,33 @@ int32_t IntAtChecked(bk::BkVm& vm, bk::ArrayObject* array, int32_t index);
          array->storage.elementSize == sizeof(int32_t);
 }
 
+// The in-place elements are int32 values in the storage's bytes. A store of
+// one goes through an int32 pointer rather than a byte copy: a byte copy may
+// change anything as far as the compiler knows, so every object pointer and
+// field that a hot loop holds in a register would be read again after each
+// store; an int32 store can change no pointer. Every other access of these
+// bytes is a byte copy, which may read what any store wrote.
 [[gnu::always_inline]] inline int32_t ReadInPlaceInt(const uint8_t* bytes, int32_t index) {
   int32_t v;
   std::memcpy(&v, bytes + static_cast<size_t>(index) * sizeof v, sizeof v);
   return v;
 }
 [[gnu::always_inline]] inline void WriteInPlaceInt(uint8_t* bytes, int32_t index, int32_t v) {
-  std::memcpy(bytes + static_cast<size_t>(index) * sizeof v, &v, sizeof v);
+  reinterpret_cast<int32_t*>(bytes)[index] = v;
 }
 
 [[gnu::always_inline]] inline int32_t IntAt(bk::BkVm& vm, bk::ArrayObject* array, int32_t index) {
   if (IsInPlaceIntArray(array) && index >= 0 && static_cast<uint64_t>(index) < array->storage.count) [[likely]]
     return ReadInPlaceInt(array->storage.typedBytes.data(), index);
   return IntAtChecked(vm, array, index);
+}
+
+[[gnu::always_inline]] inline void SetIntAt(bk::BkVm& vm, bk::ArrayObject* array, int32_t index, int32_t value) {
+  if (IsInPlaceIntArray(array) && index >= 0 && static_cast<uint64_t>(index) < array->storage.count) [[likely]] {
+    WriteInPlaceInt(array->storage.typedBytes.data(), index, value);
+    return;
+  }
+  ArrayStoreInt(vm, array, index, value);
 }
 
 // One int32 array for a run of reads and writes: whether the array is in
