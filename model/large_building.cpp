@@ -1,6 +1,7 @@
 // The per-kind values of the five large buildings, their names, their pause
 // switch and the overdue test of the kind-17 upkeep.
 #include "model/kinds.hpp"
+#include "model/placement_rules.hpp"
 #include "model/production_rules.hpp"
 
 namespace orv::bodies {
@@ -30,15 +31,7 @@ int32_t LargeBuilding_SetPaused(bk::BkVm& vm, scr::LargeBuilding* self, int32_t 
   return true;
 }
 
-bk::StringObject* LargeBuilding_KindName(bk::BkVm& vm, scr::LargeBuilding* self) {
-  switch (self->Kind) {
-    case 18: return Text(lit::LargeBuilding18Name);
-    case 17: return Text(lit::LargeBuilding17Name);
-    case 16: return Text(lit::LargeBuilding16Name);
-    case 15: return Text(lit::LargeBuilding15Name);
-    default: return Text(lit::LargeBuilding14Name);
-  }
-}
+bk::StringObject* LargeBuilding_KindName(bk::BkVm& vm, scr::LargeBuilding* self) { return Text(LargeKindNameLiteral(self->Kind)); }
 
 scr::LargeBuilding* GameState_LargeBuildingOfKind(bk::BkVm& vm, scr::GameState* self, int32_t kind) {
   return LargeBuildingOfKind(self, kind);
