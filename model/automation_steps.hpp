@@ -100,8 +100,6 @@ inline int32_t AssignIdleCategories(bk::BkVm& vm, scr::Automation* self, scr::Ga
   // runs stay valid.
   IntRun slots(vm, self->Slots);
   const IntRun levels = SiteLevelsRun(vm, state);
-  // Unrolled, each category's status folds down to its own case.
-#pragma GCC unroll 10
   for (int32_t category = 0; category < kCategoryCount; ++category) {
     slots.Set(category, 0);
     if (given < level && CategoryStatus(vm, state, levels, category) == 0) {
