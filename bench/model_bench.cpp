@@ -1,14 +1,20 @@
-// The base model's clock: one busy second of a mid-game base, the 30-day
-// worst case that never settles, the same on a settled base that skips whole
-// minutes, and the capped catch-up of a base without the control centre.
-// Each reports the time per tick run and what the VM allocated meanwhile:
-// heap objects and pool bytes per call (both must stay 0).
+// The base model's clock: one busy second of a mid-game base beside the
+// same rules as a plain loop (the floor), the 30-day catch-ups that never
+// settle (a queued kind-8 or kind-10 facility whose stock never comes, a
+// blocked expansion), a full busy base over 30 days, a settled base that
+// skips whole minutes, and the capped catch-up of a base without the
+// control centre. Each reports the time per tick run and what was allocated
+// meanwhile: C++ allocations (operator new, counted here), VM heap objects
+// and pool bytes, per call and per tick (all must stay 0).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "assembly/bodies.hpp"
 #include "assembly/ids.hpp"
@@ -17,6 +23,26 @@
 #include "brennik/bkscript/vm.hpp"
 #include "runtime/arrays.hpp"
 #include "runtime/tables.hpp"
+#include "plain_tick.hpp"
+
+// Every C++ allocation of the program is counted, so that a rule that builds
+// a temporary text or container on a hot path shows up. (The replacement
+// pair is malloc and free, which the compiler cannot see matched.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<uint64_t> gNewCalls{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gNewCalls.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -83,9 +109,9 @@ scr::GameState* NewState() {
 }
 
 // Everything placed through its operation and finished: the home, the four
-// sites, the three producers, the kind-8 and main facilities and the five
-// large buildings, the control centre active.
-scr::GameState* FullBase() {
+// sites, the three producers, the kind-8 and main facilities (each unless
+// left out) and the five large buildings, the control centre active.
+scr::GameState* FullBase(bool withKind8 = true, bool withMain = true) {
   bk::BkVm& vm = Vm();
   scr::GameState* s = NewState();
   auto step = [s](bool ok, const char* what) {
@@ -100,9 +126,9 @@ scr::GameState* FullBase() {
   step(bodies::Kind7Producer_Place(vm, s->Kind7Producer, s, Tile(kKind7.x, kKind7.y)), "kind 7");
   s->Kind6Producer->Stock = 6;
   s->Kind7Producer->Stock = 3;
-  step(bodies::Kind8Facility_Place(vm, s->Kind8Facility, s, Tile(kKind8.x, kKind8.y)), "kind 8");
+  if (withKind8) step(bodies::Kind8Facility_Place(vm, s->Kind8Facility, s, Tile(kKind8.x, kKind8.y)), "kind 8");
   s->Kind7Producer->Stock = 4;
-  step(bodies::MainFacility_Place(vm, s->MainFacility, s, Tile(kMain.x, kMain.y)), "main facility");
+  if (withMain) step(bodies::MainFacility_Place(vm, s->MainFacility, s, Tile(kMain.x, kMain.y)), "main facility");
   step(bodies::Kind13Producer_Place(vm, s->Kind13Producer, s, Tile(kKind13.x, kKind13.y)), "kind 13");
   scr::LargeBuilding* large[] = {s->Kind14Building, s->Kind15Building, s->Kind16Building, s->Kind17Building, s->Kind18Building};
   for (int32_t i = 0; i < 5; ++i) {
@@ -143,19 +169,26 @@ scr::GameState* SettledBase() {
   return s;
 }
 
-// What one call allocated, summed over the run.
+// What the timed calls allocated, summed over the run: C++ allocations,
+// VM heap objects and VM pool bytes.
 struct Allocations {
-  size_t objects = 0, poolBytes = 0;
-  size_t objectsBefore = 0, poolBefore = 0;
+  uint64_t news = 0, objects = 0, poolBytes = 0;
+  uint64_t newsBefore = 0, objectsBefore = 0, poolBefore = 0;
   void Start() {
     objectsBefore = bk::UsageOf(Vm()).objects;
     poolBefore = bk::BkPoolBytesInUse();
+    newsBefore = gNewCalls.load(std::memory_order_relaxed);
   }
   void Stop() {
+    news += gNewCalls.load(std::memory_order_relaxed) - newsBefore;
     objects += bk::UsageOf(Vm()).objects - objectsBefore;
     poolBytes += bk::BkPoolBytesInUse() - poolBefore;
   }
   void Report(benchmark::State& state, double ticks) {
+    const double calls = static_cast<double>(state.iterations());
+    const double all = static_cast<double>(news + objects);
+    state.counters["allocs_per_tick"] = calls > 0 && ticks > 0 ? all / calls / ticks : 0;
+    state.counters["new_per_call"] = benchmark::Counter(static_cast<double>(news), benchmark::Counter::kAvgIterations);
     state.counters["heap_objects_per_call"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kAvgIterations);
     state.counters["pool_bytes_per_call"] = benchmark::Counter(static_cast<double>(poolBytes), benchmark::Counter::kAvgIterations);
     state.counters["ticks_per_call"] = ticks;
@@ -192,25 +225,136 @@ void BM_BusyTick(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyTick)->Unit(benchmark::kMicrosecond);
 
-// Thirty days with the control centre active and a queued expansion that
-// can never start (its kind-13 units never come): every second is run.
-void BM_ThirtyDaysNeverSettling(benchmark::State& state) {
+// The busy base as plain structs, field for field.
+plain::Base ToPlain(scr::GameState* s) {
   bk::BkVm& vm = Vm();
-  scr::GameState* s = FullBase();
-  s->Kind14Building->Count = s->Kind15Building->Count = 20;
-  Require(bodies::Kind13Producer_SetPaused(vm, s->Kind13Producer, 1), "pause kind 13");
-  Require(bodies::PlacedItemList_Enqueue(vm, s->BuildQueue, s, 19, 0), "queue the expansion");
+  plain::Base b{};
+  b.mainStock = s->MainStock, b.baseLevel = s->BaseLevel, b.levelUpWorkLeft = s->LevelUpWorkLeft, b.mainPaused = s->MainPaused;
+  b.storageTier = s->StorageTier, b.worker1Job = s->Worker1Job, b.worker2Job = s->Worker2Job, b.workerCount = s->WorkerCount;
+  b.demolitionKind = s->DemolitionKind, b.demolitionWorkLeft = s->DemolitionWorkLeft, b.kind15First = s->Kind15First;
+  b.upkeepMinute = s->UpkeepMinute, b.upkeepPayments = s->UpkeepPayments, b.upkeepOverdueSeen = s->UpkeepOverdueSeen;
+  const scr::BaseCore* c = s->BaseCore;
+  b.surplus = c->SurplusStore, b.cycleProgress = c->CycleProgress, b.rateUpgradeWorkLeft = c->RateUpgradeWorkLeft;
+  b.rateUpgraded = c->RateUpgraded, b.sitesPaused = c->SitesPaused, b.mapTier = c->MapTier, b.expansionWorkLeft = c->ExpansionWorkLeft;
+  const scr::WorldMap* m = s->WorldMap;
+  for (int32_t site = 0; site <= 4; ++site) b.siteLevels[site] = rt::ArrayLoadInt(vm, m->SiteLevels, site);
+  b.workerSite = {m->Worker0Site, m->Worker1Site, m->Worker2Site};
+  b.workerSiteWork = {m->Worker0SiteWorkLeft, m->Worker1SiteWorkLeft, m->Worker2SiteWorkLeft};
+  b.bonusSite = m->BonusSite, b.favouredSite = m->FavouredSite, b.seed = m->Seed;
+  auto producer = [](const auto* p) { return plain::Producer{p->Tile, p->BuildWorkLeft, p->Paused, p->Stock, p->StepCounter}; };
+  b.kind6 = producer(s->Kind6Producer), b.kind7 = producer(s->Kind7Producer), b.kind13 = producer(s->Kind13Producer);
+  const scr::LargeBuilding* large[] = {s->Kind14Building, s->Kind15Building, s->Kind16Building, s->Kind17Building, s->Kind18Building};
+  for (int32_t i = 0; i < 5; ++i)
+    b.large[i] = {large[i]->Kind, large[i]->Tile, large[i]->BuildWorkLeft, large[i]->Count, large[i]->Progress, large[i]->Paused};
+  const scr::MainFacility* f = s->MainFacility;
+  b.mainTile = f->Tile, b.mainBuildWorkLeft = f->BuildWorkLeft, b.mainLevel = f->Level, b.mainLevelUpWorkLeft = f->LevelUpWorkLeft;
+  b.optionBits = f->OptionBits, b.option = f->Option, b.optionTimer = f->OptionTimer, b.boost = f->Boost;
+  b.homeTile = s->Home->Tile, b.homeBuildWorkLeft = s->Home->BuildWorkLeft;
+  b.kind8Tile = s->Kind8Facility->Tile, b.kind8BuildWorkLeft = s->Kind8Facility->BuildWorkLeft;
+  b.phase = s->Automation->Phase, b.kind18Count = s->Automation->Kind18Count;
+  for (int32_t i = 0; i < 10; ++i) b.slots[i] = rt::ArrayLoadInt(vm, s->Automation->Slots, i);
+  return b;
+}
+
+// The state values the tick changes, as one list to compare.
+std::vector<int32_t> Values(const plain::Base& b) {
+  std::vector<int32_t> v = {b.mainStock, b.baseLevel, b.surplus, b.cycleProgress, b.kind15First, b.upkeepMinute,
+                            b.upkeepPayments, b.upkeepOverdueSeen, b.phase, b.kind18Count, b.worker1Job, b.worker2Job};
+  v.insert(v.end(), b.siteLevels.begin(), b.siteLevels.end());
+  v.insert(v.end(), b.slots.begin(), b.slots.end());
+  for (const plain::Producer* p : {&b.kind6, &b.kind7, &b.kind13}) v.insert(v.end(), {p->stock, p->stepCounter});
+  for (const plain::Large& l : b.large) v.insert(v.end(), {l.count, l.progress, l.buildWorkLeft});
+  return v;
+}
+
+// The plain loop and the model must agree on the busy base, second for
+// second, or the floor would not be the same rules.
+void RequirePlainLoopMatches() {
+  static const bool checked = [] {
+    scr::GameState* s = BusyBase();
+    plain::Base b = ToPlain(s);
+    for (int32_t minute = 0; minute < 30; ++minute) {
+      bodies::GameState_AdvanceTime(Vm(), s, 60);
+      for (int32_t t = 0; t < 60; ++t) plain::Tick(b);
+      Require(Values(ToPlain(s)) == Values(b), "the plain loop and the model tick differ");
+    }
+    return true;
+  }();
+  (void)checked;
+}
+
+// The floor: the busy base's ten minutes as the plain loop.
+void BM_BusyTickPlainLoop(benchmark::State& state) {
+  RequirePlainLoopMatches();
+  const plain::Base start = ToPlain(BusyBase());
+  for (auto _ : state) {
+    plain::Base b = start;
+    benchmark::DoNotOptimize(b);
+    for (int32_t t = 0; t < 600; ++t) plain::Tick(b);
+    benchmark::DoNotOptimize(b);
+  }
+  state.counters["time_per_tick"] = benchmark::Counter(600, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BusyTickPlainLoop)->Unit(benchmark::kMicrosecond);
+
+// Thirty days of a base whose queue head never starts: every second is run.
+void RunThirtyDaysUnsettled(benchmark::State& state, scr::GameState* s) {
   const uint64_t ticks = CountTicks(s, kThirtyDays);
   Require(ticks == static_cast<uint64_t>(kThirtyDays), "a blocked queue runs every second");
   Allocations allocations;
   for (auto _ : state) {
     allocations.Start();
-    bodies::GameState_AdvanceTime(vm, s, kThirtyDays);
+    bodies::GameState_AdvanceTime(Vm(), s, kThirtyDays);
+    allocations.Stop();
+  }
+  Require(s->BuildQueue != nullptr && rt::ArrayLoadInt(Vm(), s->BuildQueue->Entries, 0) != 0, "the head stays queued");
+  allocations.Report(state, static_cast<double>(ticks));
+}
+
+// The control centre active and a queued expansion that can never start
+// (its kind-13 units never come).
+void BM_ThirtyDaysBlockedExpansion(benchmark::State& state) {
+  bk::BkVm& vm = Vm();
+  scr::GameState* s = FullBase();
+  s->Kind14Building->Count = s->Kind15Building->Count = 20;
+  Require(bodies::Kind13Producer_SetPaused(vm, s->Kind13Producer, 1), "pause kind 13");
+  Require(bodies::PlacedItemList_Enqueue(vm, s->BuildQueue, s, 19, 0), "queue the expansion");
+  RunThirtyDaysUnsettled(state, s);
+}
+BENCHMARK(BM_ThirtyDaysBlockedExpansion)->Unit(benchmark::kMillisecond);
+
+// A queued kind-8 facility or main facility (kind 10), which costs nothing
+// from the main stock, so every second the head's start is tried, while its
+// kind-7 units never come (the kind-7 producer is paused and empty).
+void RunThirtyDaysQueuedUnpricedHead(benchmark::State& state, int32_t kind) {
+  bk::BkVm& vm = Vm();
+  scr::GameState* s = FullBase(kind != 8, kind != 10);
+  s->Kind14Building->Count = s->Kind15Building->Count = 20;
+  Require(bodies::Kind7Producer_SetPaused(vm, s->Kind7Producer, 1), "pause kind 7");
+  const int32_t tile = kind == 8 ? Tile(kKind8.x, kKind8.y) : Tile(kMain.x, kMain.y);
+  Require(bodies::PlacedItemList_Enqueue(vm, s->BuildQueue, s, kind, tile), "queue the facility");
+  RunThirtyDaysUnsettled(state, s);
+}
+void BM_ThirtyDaysQueuedKind8(benchmark::State& state) { RunThirtyDaysQueuedUnpricedHead(state, 8); }
+BENCHMARK(BM_ThirtyDaysQueuedKind8)->Unit(benchmark::kMillisecond);
+void BM_ThirtyDaysQueuedKind10(benchmark::State& state) { RunThirtyDaysQueuedUnpricedHead(state, 10); }
+BENCHMARK(BM_ThirtyDaysQueuedKind10)->Unit(benchmark::kMillisecond);
+
+// The busy base left alone for thirty days, from a fresh copy each time.
+void BM_ThirtyDaysBusyBase(benchmark::State& state) {
+  const uint64_t ticks = CountTicks(BusyBase(), kThirtyDays);
+  Allocations allocations;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scr::GameState* s = BusyBase();
+    state.ResumeTiming();
+    allocations.Start();
+    bodies::GameState_AdvanceTime(Vm(), s, kThirtyDays);
     allocations.Stop();
   }
   allocations.Report(state, static_cast<double>(ticks));
 }
-BENCHMARK(BM_ThirtyDaysNeverSettling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThirtyDaysBusyBase)->Unit(benchmark::kMillisecond);
 
 // Thirty days on a settled base: two equal fingerprints a minute apart, then
 // a skip to the last minute before the end.

@@ -2,8 +2,8 @@
 // the front of a 3-entry array as packed placements (kind * 8192 + tile;
 // 0 is a free entry). The head starts through the same operation the player
 // would call as soon as a worker is free and the main stock covers it.
+#include "model/queue_head.hpp"
 #include "model/reasons.hpp"
-#include "model/production_rules.hpp"
 #include "model/workers.hpp"
 #include "runtime/strings.hpp"
 
@@ -14,10 +14,9 @@ using namespace orv::model;
 namespace {
 
 constexpr int32_t kEntries = 3;
-constexpr int32_t kTileSpan = 8192;  // the tile takes the low 13 bits
 
-int32_t KindOf(int32_t packed) { return packed / kTileSpan; }
-int32_t TileOf(int32_t packed) { return packed % kTileSpan; }
+int32_t KindOf(int32_t packed) { return QueuedKind(packed); }
+int32_t TileOf(int32_t packed) { return QueuedTile(packed); }
 
 int32_t Entry(bk::BkVm& vm, scr::PlacedItemList* queue, int32_t index) { return IntAt(vm, queue->Entries, index); }
 
@@ -59,7 +58,7 @@ bk::StringObject* UnplacedJobReason(bk::BkVm& vm, scr::GameState* state, int32_t
 bk::StringObject* PrerequisiteReason(bk::BkVm& vm, scr::PlacedItemList* queue, scr::GameState* state, int32_t kind) {
   bk::ArrayObject* levels = Checked(vm, state->WorldMap)->SiteLevels;
   auto siteMissing = [&](int32_t site) { return Elem(vm, levels, site) < 0 && !IsQueued(vm, queue, site + 1); };
-  if (kind == 18 && Checked(vm, state->Kind17Building)->Count == 0) return Text(lit::NeedsKind17Text);
+  if (kind == 18 && Kind17LevelOf(vm, state) == 0) return Text(lit::NeedsKind17Text);
   if (IsLargeKind(kind) && siteMissing(3)) return Text(lit::NeedsSite3Text);
   if (kind == kKind13 && siteMissing(2)) return Text(lit::NeedsSite2Text);
   if (kind == kKind7) {
@@ -76,7 +75,7 @@ bk::StringObject* PrerequisiteReason(bk::BkVm& vm, scr::PlacedItemList* queue, s
 // ---- entries ----
 
 int32_t PlacedItemList_PackEntry(bk::BkVm& vm, scr::PlacedItemList* self, int32_t kind, int32_t tile) {
-  return Add(Mul(kind, kTileSpan), tile);
+  return Add(Mul(kind, kQueueTileSpan), tile);
 }
 int32_t PlacedItemList_KindOf(bk::BkVm& vm, scr::PlacedItemList* self, int32_t packed) { return KindOf(packed); }
 int32_t PlacedItemList_TileOf(bk::BkVm& vm, scr::PlacedItemList* self, int32_t packed) { return TileOf(packed); }
@@ -195,25 +194,26 @@ namespace {
 
 // The operation that starts a job of the kind, as the player would call it.
 bool StartJob(bk::BkVm& vm, scr::GameState* state, int32_t kind, int32_t tile) {
-  switch (kind) {
-    case kHome: return HomeBase_Place(vm, Checked(vm, state->Home), state, tile);
-    case 2:
-    case 3:
-    case 4:
-    case 5: return WorldMap_ClaimSite(vm, Checked(vm, state->WorldMap), state, kind - 1, tile);
-    case kKind6: return Kind6Producer_Place(vm, Checked(vm, state->Kind6Producer), state, tile);
-    case kKind7: return Kind7Producer_Place(vm, Checked(vm, state->Kind7Producer), state, tile);
-    case kKind8: return Kind8Facility_Place(vm, Checked(vm, state->Kind8Facility), state, tile);
-    case kBaseLevelUp: return GameState_StartLevelUp(vm, state);
-    case kMain: return MainFacility_Place(vm, Checked(vm, state->MainFacility), state, tile);
-    case kMainLevelUp: return MainFacility_StartLevelUp(vm, Checked(vm, state->MainFacility), state);
-    case kRateUpgrade: return BaseCore_StartRateUpgrade(vm, Checked(vm, state->BaseCore), state);
-    case kKind13: return Kind13Producer_Place(vm, Checked(vm, state->Kind13Producer), state, tile);
-    case kExpansion: return BaseCore_StartExpansion(vm, Checked(vm, state->BaseCore), state);
-    default:
-      if (IsLargeKind(kind)) return LargeBuilding_Place(vm, Checked(vm, LargeBuildingOfKind(state, kind)), state, tile);
-      return false;
-  }
+  return ForKind(state, kind,
+                 Overloaded{[&](scr::HomeBase* home) { return HomeBase_Place(vm, Checked(vm, home), state, tile) != 0; },
+                            [&](SiteClaim claim) {
+                              return WorldMap_ClaimSite(vm, Checked(vm, state->WorldMap), state, claim.site, tile) != 0;
+                            },
+                            [&](scr::Kind6Producer* p) { return Kind6Producer_Place(vm, Checked(vm, p), state, tile) != 0; },
+                            [&](scr::Kind7Producer* p) { return Kind7Producer_Place(vm, Checked(vm, p), state, tile) != 0; },
+                            [&](scr::Kind8Facility* f) { return Kind8Facility_Place(vm, Checked(vm, f), state, tile) != 0; },
+                            [&](BaseLevelUpJob) { return GameState_StartLevelUp(vm, state) != 0; },
+                            [&](scr::MainFacility* main) { return MainFacility_Place(vm, Checked(vm, main), state, tile) != 0; },
+                            [&](MainLevelUpJob) {
+                              return MainFacility_StartLevelUp(vm, Checked(vm, state->MainFacility), state) != 0;
+                            },
+                            [&](RateUpgradeJob) {
+                              return BaseCore_StartRateUpgrade(vm, Checked(vm, state->BaseCore), state) != 0;
+                            },
+                            [&](scr::Kind13Producer* p) { return Kind13Producer_Place(vm, Checked(vm, p), state, tile) != 0; },
+                            [&](ExpansionJob) { return BaseCore_StartExpansion(vm, Checked(vm, state->BaseCore), state) != 0; },
+                            [&](scr::LargeBuilding* b) { return LargeBuilding_Place(vm, Checked(vm, b), state, tile) != 0; },
+                            [](NoKind) { return false; }});
 }
 
 }  // namespace
@@ -221,9 +221,11 @@ bool StartJob(bk::BkVm& vm, scr::GameState* state, int32_t kind, int32_t tile) {
 namespace {
 
 // The head starts when the main stock covers its price; a worker is free.
+// Its start is not even tried while it waits for anything else its start
+// operation would refuse on.
 void StartHead(bk::BkVm& vm, scr::PlacedItemList* self, scr::GameState* state, int32_t head) {
   const int32_t kind = KindOf(head), tile = TileOf(head);
-  if (state->MainStock < GameState_BuildCost(vm, state, kind)) return;
+  if (WaitOfHead(vm, state, kind).Waits()) return;
   if (StartJob(vm, state, kind, tile)) PlacedItemList_RemoveAt(vm, self, 0);
 }
 
@@ -262,34 +264,9 @@ bk::StringObject* PlacedItemList_StatusText(bk::BkVm& vm, scr::PlacedItemList* s
   Checked(vm, state);
   const int32_t head = Entry(vm, self, 0);
   if (head == 0 || AllWorkersBusy(vm, state)) return Allowed();
-  const int32_t kind = KindOf(head);
-  auto stock6 = [&] { return Checked(vm, state->Kind6Producer)->Stock; };
-  auto stock7 = [&] { return Checked(vm, state->Kind7Producer)->Stock; };
-  switch (kind) {
-    case kExpansion:
-      if (stock6() < 80) return Text(lit::QueueShortKind6Text);
-      if (Checked(vm, state->Kind13Producer)->Stock < 30) return Text(lit::QueueShortKind13Text);
-      return Allowed();
-    case kKind8:
-      if (stock7() < 3) return Text(lit::QueueShortKind7Text);
-      if (stock6() < 6) return Text(lit::QueueShortKind6Text);
-      break;
-    case kMainLevelUp:
-      if (stock7() < MainFacility_LevelUpCost(vm, Checked(vm, state->MainFacility))) return Text(lit::QueueShortKind7Text);
-      break;
-    case kMain:
-      if (stock7() < 4) return Text(lit::QueueShortKind7Text);
-      break;
-    case kKind13:
-      if (!GameState_IsSite2Ready(vm, state)) return Text(lit::QueueSite2NotReadyText);
-      break;
-    default:
-      if (IsLargeKind(kind) && !LargeBuilding_HasPrerequisite(vm, Checked(vm, LargeBuildingOfKind(state, kind)), state))
-        return Text(lit::QueuePrerequisiteText);
-      break;
-  }
-  const int32_t need = Sub(GameState_BuildCost(vm, state, kind), state->MainStock);
-  return need <= 0 ? Allowed() : ShortageText(vm, need, lit::UnitMainText);
+  const HeadWait wait = WaitOfHead(vm, state, KindOf(head));
+  if (wait.literal != HeadWait::kNone) return Text(wait.literal);
+  return wait.mainShort <= 0 ? Allowed() : ShortageText(vm, wait.mainShort, lit::UnitMainText);
 }
 
 }  // namespace orv::bodies

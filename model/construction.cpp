@@ -3,6 +3,7 @@
 // the whole price, takes a worker where its job needs one (before the work
 // counter is set, so the new work does not make worker 0 look busy), and
 // records the work. Each answers whether it did anything.
+#include "model/placement_rules.hpp"
 #include "model/workers.hpp"
 
 namespace orv::bodies {
@@ -21,7 +22,7 @@ scr::MainFacility* MainOf(bk::BkVm& vm, scr::GameState* state) { return Checked(
 
 int32_t HomeBase_Place(bk::BkVm& vm, scr::HomeBase* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::HomeBase_Place);
-  if (Refused(HomeBase_WhyNotPlace(vm, self, state, tile))) return false;
+  if (HomePlaceRefusal(vm, self, state, tile)) return false;
   state->MainStock = Sub(state->MainStock, 30);
   GameState_TakeWorkerSlot(vm, state, kHome);
   self->Tile = tile;
@@ -32,7 +33,7 @@ int32_t HomeBase_Place(bk::BkVm& vm, scr::HomeBase* self, scr::GameState* state,
 // Kinds 6, 7, 8 and 10 take no worker slot: worker 0 builds them in its order.
 int32_t Kind6Producer_Place(bk::BkVm& vm, scr::Kind6Producer* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::Kind6Producer_Place);
-  if (Refused(Kind6Producer_WhyNotPlace(vm, self, state, tile))) return false;
+  if (Kind6PlaceRefusal(vm, self, state, tile)) return false;
   state->MainStock = Sub(state->MainStock, 50);
   self->Tile = tile;
   self->BuildWorkLeft = Boosted(MainOf(vm, state), 8);
@@ -41,7 +42,7 @@ int32_t Kind6Producer_Place(bk::BkVm& vm, scr::Kind6Producer* self, scr::GameSta
 
 int32_t Kind7Producer_Place(bk::BkVm& vm, scr::Kind7Producer* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::Kind7Producer_Place);
-  if (Refused(Kind7Producer_WhyNotPlace(vm, self, state, tile))) return false;
+  if (Kind7PlaceRefusal(vm, self, state, tile)) return false;
   state->MainStock = Sub(state->MainStock, 60);
   self->Tile = tile;
   self->BuildWorkLeft = Boosted(MainOf(vm, state), 10);
@@ -50,7 +51,7 @@ int32_t Kind7Producer_Place(bk::BkVm& vm, scr::Kind7Producer* self, scr::GameSta
 
 int32_t Kind8Facility_Place(bk::BkVm& vm, scr::Kind8Facility* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::Kind8Facility_Place);
-  if (Refused(Kind8Facility_WhyNotPlace(vm, self, state, tile))) return false;
+  if (Kind8PlaceRefusal(vm, self, state, tile)) return false;
   scr::Kind6Producer* kind6 = Checked(vm, state->Kind6Producer);
   scr::Kind7Producer* kind7 = Checked(vm, state->Kind7Producer);
   kind6->Stock = Sub(kind6->Stock, 6);
@@ -63,7 +64,7 @@ int32_t Kind8Facility_Place(bk::BkVm& vm, scr::Kind8Facility* self, scr::GameSta
 // The main facility's own build is never shortened by its boost.
 int32_t MainFacility_Place(bk::BkVm& vm, scr::MainFacility* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::MainFacility_Place);
-  if (Refused(MainFacility_WhyNotPlace(vm, self, state, tile))) return false;
+  if (MainPlaceRefusal(vm, self, state, tile)) return false;
   scr::Kind7Producer* kind7 = Checked(vm, state->Kind7Producer);
   kind7->Stock = Sub(kind7->Stock, 4);
   self->Tile = tile;
@@ -73,7 +74,7 @@ int32_t MainFacility_Place(bk::BkVm& vm, scr::MainFacility* self, scr::GameState
 
 int32_t Kind13Producer_Place(bk::BkVm& vm, scr::Kind13Producer* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::Kind13Producer_Place);
-  if (Refused(Kind13Producer_WhyNotPlace(vm, self, state, tile))) return false;
+  if (Kind13PlaceRefusal(vm, self, state, tile)) return false;
   state->MainStock = Sub(state->MainStock, 70);
   GameState_TakeWorkerSlot(vm, state, kKind13);
   self->Tile = tile;
@@ -83,7 +84,7 @@ int32_t Kind13Producer_Place(bk::BkVm& vm, scr::Kind13Producer* self, scr::GameS
 
 int32_t LargeBuilding_Place(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::LargeBuilding_Place);
-  if (Refused(LargeBuilding_WhyNotPlace(vm, self, state, tile))) return false;
+  if (LargePlaceRefusal(vm, self, state, tile)) return false;
   state->MainStock = Sub(state->MainStock, LargeBuilding_BuildCost(vm, self));
   GameState_TakeWorkerSlot(vm, state, self->Kind);
   self->Tile = tile;
@@ -95,7 +96,7 @@ int32_t LargeBuilding_Place(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameSta
 // work is kept in the claim slot of the worker that took it.
 int32_t WorldMap_ClaimSite(bk::BkVm& vm, scr::WorldMap* self, scr::GameState* state, int32_t site, int32_t tile) {
   rt::Frame frame(vm, meth::WorldMap_ClaimSite);
-  if (Refused(WorldMap_WhyNotClaim(vm, self, state, site, tile))) return false;
+  if (ClaimRefusal(vm, self, state, site, tile)) return false;
   state->MainStock = Sub(state->MainStock, WorldMap_ClaimCost(vm, self, site));
   const int32_t work = Boosted(MainOf(vm, state), WorldMap_ClaimWork(vm, self, site));
   switch (GameState_TakeWorkerSlot(vm, state, site + 1)) {

@@ -2,6 +2,7 @@
 // All of them only read the state.
 #include <algorithm>
 
+#include "model/kinds.hpp"
 #include "model/production_rules.hpp"
 
 namespace orv::bodies {
@@ -21,24 +22,10 @@ int32_t GameState_Kind13Cap(bk::BkVm& vm, scr::GameState* self) { return Kind13C
 // (8, 10, 11, 19) cost nothing here.
 int32_t GameState_BuildCost(bk::BkVm& vm, scr::GameState* self, int32_t kind) {
   rt::Frame frame(vm, meth::GameState_BuildCost);
-  switch (kind) {
-    case kHome: return 30;
-    case 2:
-    case 3:
-    case 4:
-    case 5: return 5 * kind + 15;
-    case kKind6: return 50;
-    case kKind7: return 60;
-    case kBaseLevelUp: return GameState_LevelUpCost(vm, self);
-    case kRateUpgrade: return 50;
-    case kKind13: return 70;
-    default:
-      if (IsLargeKind(kind)) return LargeBuilding_BuildCost(vm, Checked(vm, LargeBuildingOfKind(self, kind)));
-      return 0;
-  }
+  return BuildCost(vm, self, kind);
 }
 
-int32_t GameState_LevelUpCost(bk::BkVm& vm, scr::GameState* self) { return Mul(40, self->BaseLevel); }
+int32_t GameState_LevelUpCost(bk::BkVm& vm, scr::GameState* self) { return BaseLevelUpCost(self); }
 
 int32_t GameState_LevelUpWork(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_LevelUpWork);
@@ -104,7 +91,7 @@ int32_t MainFacility_IsOptionAvailable(bk::BkVm& vm, scr::MainFacility* self, in
 }
 
 int32_t MainFacility_Boosted(bk::BkVm& vm, scr::MainFacility* self, int32_t work) { return Boosted(self, work); }
-int32_t MainFacility_LevelUpCost(bk::BkVm& vm, scr::MainFacility* self) { return Mul(2, self->Level); }
+int32_t MainFacility_LevelUpCost(bk::BkVm& vm, scr::MainFacility* self) { return MainLevelUpCost(self); }
 int32_t MainFacility_LevelUpWork(bk::BkVm& vm, scr::MainFacility* self) { return Boosted(self, Add(Mul(4, self->Level), 8)); }
 
 namespace {

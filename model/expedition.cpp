@@ -93,8 +93,8 @@ int32_t Expedition_TaskLimitB(bk::BkVm& vm, scr::Expedition* self, int32_t k) { 
 
 namespace {
 
-// A countdown of `left` seconds after n more: it stops at 0.
-int32_t CountDown(int32_t left, int32_t n) { return n >= left ? 0 : left - n; }
+// What a timer of `left` seconds shows n seconds later: it stops at 0.
+int32_t TimerAfter(int32_t left, int32_t n) { return n >= left ? 0 : left - n; }
 
 }  // namespace
 
@@ -105,7 +105,7 @@ void Expedition_Advance(bk::BkVm& vm, scr::Expedition* self, scr::GameState* sta
   if (n < 1) return;
 
   if (self->LocationJobTimer > 0) {
-    self->LocationJobTimer = CountDown(self->LocationJobTimer, n);
+    self->LocationJobTimer = TimerAfter(self->LocationJobTimer, n);
     if (self->LocationJobTimer == 0 && Elem(vm, self->LocationStates, self->HomeLocation) == 0)
       SetElem(vm, self->LocationStates, self->HomeLocation, 1);
   }
@@ -120,7 +120,7 @@ void Expedition_Advance(bk::BkVm& vm, scr::Expedition* self, scr::GameState* sta
   // that was counting can earn one: with no task the limit of kind 0 is 0
   // and the steps are 0, which would otherwise add a bit on every call.
   if (self->TaskStepsLeft != 0) {
-    self->TaskStepsLeft = self->TaskStepsLeft <= n ? 0 : self->TaskStepsLeft - n;
+    self->TaskStepsLeft = TimerAfter(self->TaskStepsLeft, n);
     if (self->TaskStepsLeft <= ex::TaskLimitA(self->TaskKind) && !ex::HasTaskBit(self, self->TaskKind))
       self->TaskBits = Add(self->TaskBits, ex::TaskBitOf(self->TaskKind));
   }
@@ -131,7 +131,7 @@ void Expedition_Advance(bk::BkVm& vm, scr::Expedition* self, scr::GameState* sta
 // on as its expiry says.
 void Expedition_AdvanceActivity(bk::BkVm& vm, scr::Expedition* self, int32_t n) {
   if (self->ActivityTimer <= 0 || n <= 0) return;
-  self->ActivityTimer = CountDown(self->ActivityTimer, n);
+  self->ActivityTimer = TimerAfter(self->ActivityTimer, n);
   if (self->ActivityTimer != 0) return;
   switch (self->Activity) {
     case ex::kDeparting:

@@ -1,6 +1,7 @@
 // The state of one base: the constructors of the game state and of every
 // sub-object it owns, and the read-only status queries over them.
 #include "model/grid.hpp"
+#include "model/kinds.hpp"
 #include "model/production_rules.hpp"
 
 namespace orv::bodies {
@@ -131,19 +132,9 @@ int32_t GameState_IsKind8OptionActive(bk::BkVm& vm, scr::GameState* self) {
   return IsBuiltAndIdle(kind8->Tile, kind8->BuildWorkLeft) && HasOption(Checked(vm, self->MainFacility), 4);
 }
 
-namespace {
-
-// A site that is claimed (level 0 or more) and no longer being claimed.
-bool IsSiteReady(bk::BkVm& vm, scr::GameState* state, int32_t site) {
-  scr::WorldMap* map = Checked(vm, state->WorldMap);
-  return Elem(vm, map->SiteLevels, site) >= 0 && !IsSiteBound(map, site);
-}
-
-}  // namespace
-
 int32_t GameState_IsSite2Ready(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_IsSite2Ready);
-  return IsSiteReady(vm, self, 2);
+  return IsSiteReady(vm, Checked(vm, self->WorldMap), 2);
 }
 
 int32_t GameState_IsUnplacedJob(bk::BkVm& vm, scr::GameState* self, int32_t kind) {
@@ -162,66 +153,29 @@ int32_t GameState_HomeAnchorTile(bk::BkVm& vm, scr::GameState* self) {
 // 0 for the jobs without a tile of their own.
 int32_t GameState_TileOfKind(bk::BkVm& vm, scr::GameState* self, int32_t kind) {
   rt::Frame frame(vm, meth::GameState_TileOfKind);
-  switch (kind) {
-    case kHome: return Checked(vm, self->Home)->Tile;
-    case 2:
-    case 3:
-    case 4:
-    case 5: {
-      scr::WorldMap* map = Checked(vm, self->WorldMap);
-      return Elem(vm, map->SiteLevels, kind - 1) >= 0 ? Elem(vm, map->Tiles, kind - 1) : 0;
-    }
-    case kKind6: return Checked(vm, self->Kind6Producer)->Tile;
-    case kKind7: return Checked(vm, self->Kind7Producer)->Tile;
-    case kKind8: return Checked(vm, self->Kind8Facility)->Tile;
-    case kMain: return Checked(vm, self->MainFacility)->Tile;
-    case kKind13: return Checked(vm, self->Kind13Producer)->Tile;
-    default:
-      if (IsLargeKind(kind)) return Checked(vm, LargeBuildingOfKind(self, kind))->Tile;
-      return 0;
-  }
+  return ForKind(self, kind,
+                 Overloaded{[&](SiteClaim claim) {
+                              scr::WorldMap* map = Checked(vm, self->WorldMap);
+                              return Elem(vm, map->SiteLevels, claim.site) >= 0 ? Elem(vm, map->Tiles, claim.site) : 0;
+                            },
+                            [&](auto* facility) { return Checked(vm, facility)->Tile; },
+                            [](auto) { return 0; }});
 }
 
+// A facility placed and finished, a site ready, the rate upgrade done, the
+// map expanded; the level-ups (9 and 11) are never idle: they are only ever
+// work.
 int32_t GameState_IsKindBuiltAndIdle(bk::BkVm& vm, scr::GameState* self, int32_t kind) {
   rt::Frame frame(vm, meth::GameState_IsKindBuiltAndIdle);
-  switch (kind) {
-    case kHome: {
-      const scr::HomeBase* home = Checked(vm, self->Home);
-      return IsBuiltAndIdle(home->Tile, home->BuildWorkLeft);
-    }
-    case 2:
-    case 3:
-    case 4:
-    case 5: return IsSiteReady(vm, self, kind - 1);
-    case kKind6: {
-      const scr::Kind6Producer* p = Checked(vm, self->Kind6Producer);
-      return IsBuiltAndIdle(p->Tile, p->BuildWorkLeft);
-    }
-    case kKind7: {
-      const scr::Kind7Producer* p = Checked(vm, self->Kind7Producer);
-      return IsBuiltAndIdle(p->Tile, p->BuildWorkLeft);
-    }
-    case kKind8: {
-      const scr::Kind8Facility* f = Checked(vm, self->Kind8Facility);
-      return IsBuiltAndIdle(f->Tile, f->BuildWorkLeft);
-    }
-    case kMain: {
-      const scr::MainFacility* f = Checked(vm, self->MainFacility);
-      return IsBuiltAndIdle(f->Tile, f->BuildWorkLeft);
-    }
-    case kRateUpgrade: return Checked(vm, self->BaseCore)->RateUpgraded != 0;
-    case kKind13: {
-      const scr::Kind13Producer* p = Checked(vm, self->Kind13Producer);
-      return IsBuiltAndIdle(p->Tile, p->BuildWorkLeft);
-    }
-    case kExpansion: return Checked(vm, self->BaseCore)->MapTier == 2;
-    default:
-      if (IsLargeKind(kind)) {
-        const scr::LargeBuilding* b = Checked(vm, LargeBuildingOfKind(self, kind));
-        return IsBuiltAndIdle(b->Tile, b->BuildWorkLeft);
-      }
-      return false;  // 9 and 11 are never idle: they are only ever work
-  }
+  return ForKind(self, kind,
+                 Overloaded{[&](SiteClaim claim) { return IsSiteReady(vm, Checked(vm, self->WorldMap), claim.site); },
+                            [&](RateUpgradeJob) { return Checked(vm, self->BaseCore)->RateUpgraded != 0; },
+                            [&](ExpansionJob) { return Checked(vm, self->BaseCore)->MapTier == 2; },
+                            [&](auto* facility) {
+                              Checked(vm, facility);
+                              return IsBuiltAndIdle(facility->Tile, facility->BuildWorkLeft);
+                            },
+                            [](auto) { return false; }});
 }
 
 int32_t GameState_StatusCode(bk::BkVm& vm, scr::GameState* self, int32_t built, int32_t busyWork, int32_t paused, int32_t full,

@@ -14,9 +14,7 @@ inline bool Built(int32_t tile, int32_t buildWorkLeft) { return tile != 0 && bui
 inline bool Built(const scr::LargeBuilding* b) { return Built(b->Tile, b->BuildWorkLeft); }
 
 // A site still to be claimed, or still being claimed.
-inline bool SitePending(bk::BkVm& vm, const scr::WorldMap* map, int32_t site) {
-  return Elem(vm, map->SiteLevels, site) < 0 || IsSiteBound(map, site);
-}
+inline bool SitePending(bk::BkVm& vm, const scr::WorldMap* map, int32_t site) { return !IsSiteReady(vm, map, site); }
 
 }  // namespace
 
@@ -31,7 +29,7 @@ int32_t NextGoalCode(bk::BkVm& vm, scr::GameState* state, bool online) {
   if (!Built(Checked(vm, state->Kind15Building))) return 4;
   const scr::LargeBuilding* kind17 = Checked(vm, state->Kind17Building);
   if (!Built(kind17)) return 5;
-  if (kind17->Count == 0) return 6;
+  if (Kind17LevelOf(vm, state) == 0) return 6;
   if (expedition->Activity > 0) return 20;
   const scr::HomeBase* home = Checked(vm, state->Home);
   if (!Built(home->Tile, home->BuildWorkLeft)) return 7;

@@ -69,4 +69,21 @@ constexpr int32_t HomeAnchorYOf(int32_t stage) {
 
 inline constexpr int32_t kHomeAreaHalf = 4;
 
+// Where a footprint may stand for a map tier and a home stage: the literal of
+// the reason, or 0 when it may. The first failing test decides, and the home
+// area is tested before the centre.
+inline int32_t ZoneReason(int32_t tile, int32_t tier, int32_t stage) {
+  if (tile < 1 || tile > kLastTile) return lit::ZoneOutsideText;
+  const int32_t x = TileX(tile), y = TileY(tile), h = HalfSize(tier);
+  if (x < -h || y < -h || x + kFootprint > h || y + kFootprint > h) return lit::ZoneOutsideText;
+  const int32_t areaX = Sub(HomeAnchorXOf(stage), kHomeAreaHalf);
+  const int32_t areaY = Sub(HomeAnchorYOf(stage), kHomeAreaHalf);
+  const int32_t areaSize = 2 * kHomeAreaHalf;
+  if (FootprintOverlaps(x, y, areaX, areaY, areaSize, areaSize)) return lit::ZoneHomeAreaText;
+  if (x >= 6) return 0;
+  if (FootprintOverlaps(x, y, 0, -6, 6, 6)) return lit::ZoneFirstCentreText;
+  if (FootprintOverlaps(x, y, -8, -7, 5, 5)) return lit::ZoneSecondCentreText;
+  return 0;
+}
+
 }  // namespace orv::model::grid

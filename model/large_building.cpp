@@ -1,5 +1,7 @@
 // The per-kind values of the five large buildings, their names, their pause
 // switch and the overdue test of the kind-17 upkeep.
+#include "model/kinds.hpp"
+#include "model/placement_rules.hpp"
 #include "model/production_rules.hpp"
 
 namespace orv::bodies {
@@ -10,15 +12,7 @@ int32_t LargeBuilding_IsKind16(bk::BkVm& vm, scr::LargeBuilding* self) { return 
 int32_t LargeBuilding_IsKind17(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind == 17; }
 int32_t LargeBuilding_IsKind18(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind == 18; }
 
-int32_t LargeBuilding_BuildCost(bk::BkVm& vm, scr::LargeBuilding* self) {
-  switch (self->Kind) {
-    case 15: return 75;
-    case 16: return 120;
-    case 17: return 100;
-    case 18: return 120;
-    default: return 60;
-  }
-}
+int32_t LargeBuilding_BuildCost(bk::BkVm& vm, scr::LargeBuilding* self) { return LargeBuildCost(self); }
 
 int32_t LargeBuilding_BuildWork(bk::BkVm& vm, scr::LargeBuilding* self) { return self->Kind >= 16 && self->Kind <= 18 ? 12 : 10; }
 
@@ -37,15 +31,7 @@ int32_t LargeBuilding_SetPaused(bk::BkVm& vm, scr::LargeBuilding* self, int32_t 
   return true;
 }
 
-bk::StringObject* LargeBuilding_KindName(bk::BkVm& vm, scr::LargeBuilding* self) {
-  switch (self->Kind) {
-    case 18: return Text(lit::LargeBuilding18Name);
-    case 17: return Text(lit::LargeBuilding17Name);
-    case 16: return Text(lit::LargeBuilding16Name);
-    case 15: return Text(lit::LargeBuilding15Name);
-    default: return Text(lit::LargeBuilding14Name);
-  }
-}
+bk::StringObject* LargeBuilding_KindName(bk::BkVm& vm, scr::LargeBuilding* self) { return Text(LargeKindNameLiteral(self->Kind)); }
 
 scr::LargeBuilding* GameState_LargeBuildingOfKind(bk::BkVm& vm, scr::GameState* self, int32_t kind) {
   return LargeBuildingOfKind(self, kind);

@@ -12,18 +12,7 @@ using namespace orv::model;
 
 namespace {
 
-constexpr int32_t kUpkeepDue = 60;          // the minute counter stands here when a payment is due
-constexpr int32_t kActivatedLevel = 2;      // the level an activation gives
-constexpr int32_t kHighestLevel = 8;
-constexpr int32_t kOnTimePaymentsPerLevel = 2;  // the third on-time payment may level up
 constexpr int32_t kDaySeconds = 86400;
-
-int32_t Kind17LevelOf(bk::BkVm& vm, const scr::GameState* state) { return Checked(vm, state->Kind17Building)->Count; }
-
-// Both kind-14 and kind-15 counts hold at least `units`.
-bool CountsCover(bk::BkVm& vm, const scr::GameState* state, int32_t units) {
-  return Checked(vm, state->Kind14Building)->Count >= units && Checked(vm, state->Kind15Building)->Count >= units;
-}
 
 }  // namespace
 
@@ -60,13 +49,12 @@ int32_t LargeBuilding_ActivateKind17(bk::BkVm& vm, scr::LargeBuilding* self, scr
 
 int32_t GameState_Kind17LevelRequirement(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_Kind17LevelRequirement);
-  return Add(Mul(2, Kind17LevelOf(vm, self)), 1);
+  return Kind17LevelRequirement(vm, self);
 }
 
 int32_t GameState_CanLevelKind17(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_CanLevelKind17);
-  const int32_t level = Kind17LevelOf(vm, self);
-  return level >= 1 && level < kHighestLevel && CountsCover(vm, self, GameState_Kind17LevelRequirement(vm, self));
+  return CanLevelKind17(vm, self);
 }
 
 // The level the upkeep figures are shown for: an inactive building shows the
@@ -84,37 +72,9 @@ int32_t GameState_UpkeepSecondsLeft(bk::BkVm& vm, scr::GameState* self, int32_t 
   return std::max(Sub(Mul(minutes, 60), self->UpkeepMinute), 0);
 }
 
-// One second of the upkeep. The minute counter climbs to 60, where a
-// payment of L units of each of kinds 14 and 15 falls due; it waits there,
-// overdue, until both counts cover it. Every third payment made on time
-// raises the level when the counts held 2L + 1 before the payment.
 void GameState_StepKind17Upkeep(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_StepKind17Upkeep);
-  const int32_t level = Kind17LevelOf(vm, self);
-  // An inactive building has no upkeep; a negative level, which only a
-  // damaged state holds, would pay with units it gives away.
-  if (level <= 0) return;
-  const bool late = IsUpkeepOverdue(vm, self);
-  if (self->UpkeepMinute < kUpkeepDue) self->UpkeepMinute += 1;
-  // Beyond 60 (a damaged counter) counts as due too, so the upkeep cannot
-  // stop falling due for good.
-  if (self->UpkeepMinute < kUpkeepDue || !CountsCover(vm, self, level)) return;
-  bool up = false;
-  if (!late && level < kHighestLevel) {
-    if (self->UpkeepPayments < kOnTimePaymentsPerLevel)
-      self->UpkeepPayments += 1;
-    else
-      up = GameState_CanLevelKind17(vm, self);
-  }
-  scr::LargeBuilding* kind14 = self->Kind14Building;
-  scr::LargeBuilding* kind15 = self->Kind15Building;
-  kind14->Count -= level;
-  kind15->Count -= level;
-  self->UpkeepMinute = 0;
-  if (up) {
-    self->Kind17Building->Count = level + 1;
-    self->UpkeepPayments = 0;
-  }
+  StepKind17Upkeep(vm, self);
 }
 
 // Seconds to the next calendar day, from the seconds since the day began.

@@ -68,7 +68,7 @@ void OfflineReport_Snapshot(bk::BkVm& vm, scr::OfflineReport* self, scr::GameSta
   AddSignedAt(vm, deltas, 7, sign, Checked(vm, state->Kind13Producer)->Stock);
   AddSignedAt(vm, deltas, 8, sign, Checked(vm, state->Kind14Building)->Count);
   AddSignedAt(vm, deltas, 9, sign, Checked(vm, state->Kind15Building)->Count);
-  AddSigned(self->Kind17LevelDelta, sign, Checked(vm, state->Kind17Building)->Count);
+  AddSigned(self->Kind17LevelDelta, sign, Kind17LevelOf(vm, state));
   AddSigned(self->Kind18CountDelta, sign, Checked(vm, state->Kind18Building)->Count);
   AddSigned(self->BaseLevelDelta, sign, state->BaseLevel);
   AddSigned(self->MainFacilityLevelDelta, sign, Checked(vm, state->MainFacility)->Level);

@@ -2,174 +2,231 @@
 // may a facility be demolished. Each answers the empty text or the first
 // reason that applies, in a fixed order, and changes nothing; the matching
 // operation runs the same check first.
-#include "model/reasons.hpp"
-#include "model/rules.hpp"
+#include "model/placement_rules.hpp"
+#include "model/queue_head.hpp"
 #include "runtime/strings.hpp"
+
+namespace orv::model {
+
+namespace {
+
+// The zone test for the state's map tier and home stage.
+Refusal ZoneRefusal(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
+  const int32_t zone = grid::ZoneReason(tile, Checked(vm, state->BaseCore)->MapTier, state->HomeStage);
+  return zone == 0 ? Refusal{} : Refusal::Of(zone);
+}
+
+Refusal SitesRefusalOf(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
+  return SitesRefusal(vm, Checked(vm, state->WorldMap), tile);
+}
+
+// The name of the first large building, from kind 18 down, whose footprint
+// the tile's would overlap.
+Refusal LargeBuildingRefusal(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
+  for (int32_t kind = kLastLarge; kind >= kFirstLarge; --kind) {
+    scr::LargeBuilding* building = Checked(vm, LargeBuildingOfKind(state, kind));
+    if (grid::IsNear(tile, building->Tile)) return Refusal::Of(LargeKindNameLiteral(building->Kind));
+  }
+  return {};
+}
+
+// A near facility, by its too-close text.
+Refusal Near(bool near, int32_t literal) { return near ? Refusal::Of(literal) : Refusal{}; }
+
+// The two worker tests: a facility that takes a worker of its own needs one
+// free; one that worker 0 builds in its order needs all work finished.
+Refusal NoFreeWorker(bk::BkVm& vm, scr::GameState* state) {
+  return Near(bodies::GameState_AllWorkersBusy(vm, state) != 0, lit::WorkersBusyText);
+}
+
+Refusal WorkPending(bk::BkVm& vm, scr::GameState* state) {
+  return Near(bodies::GameState_IsAnyWorkPending(vm, state) != 0, lit::WorkersBusyText);
+}
+
+Refusal AreaOrKind8Refusal(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
+  if (Refusal blocked = BlockingRefusalAt(vm, state, tile)) return blocked;
+  return Near(NearKind8(vm, state, tile), lit::TooCloseToKind8Text);
+}
+
+}  // namespace
+
+Refusal BlockingRefusalAt(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
+  if (Refusal zone = ZoneRefusal(vm, state, tile)) return zone;
+  if (NearHome(vm, state, tile)) return Refusal::Of(lit::TooCloseToHomeText);
+  if (NearKind6(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind6Text);
+  if (NearKind7(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind7Text);
+  if (Refusal large = LargeBuildingRefusal(vm, state, tile)) return large;
+  if (NearKind13(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind13Text);
+  if (NearMain(vm, state, tile)) return Refusal::Of(lit::TooCloseToMainText);
+  return SitesRefusalOf(vm, state, tile);
+}
+
+// Each facility tests its neighbours in its own order; the order is part of
+// the rule, since with several faults the player sees the first.
+
+Refusal HomePlaceRefusal(bk::BkVm& vm, scr::HomeBase* self, scr::GameState* state, int32_t tile) {
+  Checked(vm, state);
+  if (self->Tile != 0) return Refusal::Of(lit::HomeAlreadyPlacedText);
+  if (Refusal zone = ZoneRefusal(vm, state, tile)) return zone;
+  if (NearKind6(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind6Text);
+  if (Refusal sites = SitesRefusalOf(vm, state, tile)) return sites;
+  if (NearKind7(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind7Text);
+  if (NearKind8(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind8Text);
+  if (Refusal large = LargeBuildingRefusal(vm, state, tile)) return large;
+  if (NearKind13(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind13Text);
+  if (NearMain(vm, state, tile)) return Refusal::Of(lit::TooCloseToMainText);
+  if (Refusal busy = NoFreeWorker(vm, state)) return busy;
+  return Refusal::Short(MainPriceOf(self), state->MainStock, lit::UnitMainText);
+}
+
+Refusal Kind6PlaceRefusal(bk::BkVm& vm, scr::Kind6Producer* self, scr::GameState* state, int32_t tile) {
+  Checked(vm, state);
+  if (self->Tile != 0) return Refusal::Of(lit::AlreadyPlacedText);
+  if (Refusal zone = ZoneRefusal(vm, state, tile)) return zone;
+  if (NearHome(vm, state, tile)) return Refusal::Of(lit::TooCloseToHomeText);
+  if (Refusal sites = SitesRefusalOf(vm, state, tile)) return sites;
+  if (NearKind7(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind7Text);
+  if (NearKind8(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind8Text);
+  if (Refusal large = LargeBuildingRefusal(vm, state, tile)) return large;
+  if (NearKind13(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind13Text);
+  if (NearMain(vm, state, tile)) return Refusal::Of(lit::TooCloseToMainText);
+  if (Refusal pending = WorkPending(vm, state)) return pending;
+  return Refusal::Short(MainPriceOf(self), state->MainStock, lit::UnitMainText);
+}
+
+Refusal Kind7PlaceRefusal(bk::BkVm& vm, scr::Kind7Producer* self, scr::GameState* state, int32_t tile) {
+  Checked(vm, state);
+  if (self->Tile != 0) return Refusal::Of(lit::AlreadyPlacedText);
+  if (Refusal zone = ZoneRefusal(vm, state, tile)) return zone;
+  if (NearHome(vm, state, tile)) return Refusal::Of(lit::TooCloseToHomeText);
+  if (NearKind6(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind6Text);
+  if (Refusal sites = SitesRefusalOf(vm, state, tile)) return sites;
+  if (NearKind8(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind8Text);
+  if (Refusal large = LargeBuildingRefusal(vm, state, tile)) return large;
+  if (NearKind13(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind13Text);
+  if (NearMain(vm, state, tile)) return Refusal::Of(lit::TooCloseToMainText);
+  if (Refusal pending = WorkPending(vm, state)) return pending;
+  if (Elem(vm, Checked(vm, state->WorldMap)->SiteLevels, 1) < 0) return Refusal::Of(lit::NeedsSite1Text);
+  if (Checked(vm, state->Kind6Producer)->Tile == 0) return Refusal::Of(lit::NeedsKind6Text);
+  return Refusal::Short(MainPriceOf(self), state->MainStock, lit::UnitMainText);
+}
+
+Refusal Kind8PlaceRefusal(bk::BkVm& vm, scr::Kind8Facility* self, scr::GameState* state, int32_t tile) {
+  Checked(vm, state);
+  if (self->Tile != 0) return Refusal::Of(lit::AlreadyPlacedText);
+  if (Refusal blocked = BlockingRefusalAt(vm, state, tile)) return blocked;
+  if (Refusal pending = WorkPending(vm, state)) return pending;
+  const scr::Kind7Producer* kind7 = Checked(vm, state->Kind7Producer);
+  if (kind7->Tile == 0) return Refusal::Of(lit::NeedsKind7Text);
+  if (Refusal short7 = Refusal::Short(3, kind7->Stock, lit::UnitKind7Text)) return short7;
+  return Refusal::Short(6, Checked(vm, state->Kind6Producer)->Stock, lit::UnitKind6Text);
+}
+
+Refusal MainPlaceRefusal(bk::BkVm& vm, scr::MainFacility* self, scr::GameState* state, int32_t tile) {
+  Checked(vm, state);
+  if (self->Tile > 0) return Refusal::Of(lit::AlreadyPlacedText);
+  if (Refusal blocked = BlockingRefusalAt(vm, state, tile)) return blocked;
+  if (NearKind8(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind8Text);
+  if (Refusal pending = WorkPending(vm, state)) return pending;
+  const scr::Kind7Producer* kind7 = Checked(vm, state->Kind7Producer);
+  if (kind7->Tile == 0) return Refusal::Of(lit::NeedsKind7Text);
+  return Refusal::Short(4, kind7->Stock, lit::UnitKind7Text);
+}
+
+Refusal Kind13PlaceRefusal(bk::BkVm& vm, scr::Kind13Producer* self, scr::GameState* state, int32_t tile) {
+  Checked(vm, state);
+  if (self->Tile != 0) return Refusal::Of(lit::AlreadyPlacedText);
+  if (Refusal area = AreaOrKind8Refusal(vm, state, tile)) return area;
+  if (!IsSiteReady(vm, Checked(vm, state->WorldMap), 2)) return Refusal::Of(lit::NeedsSite2Text);
+  if (Refusal busy = NoFreeWorker(vm, state)) return busy;
+  return Refusal::Short(MainPriceOf(self), state->MainStock, lit::UnitMainText);
+}
+
+Refusal LargePlaceRefusal(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t tile) {
+  Checked(vm, state);
+  if (self->Tile > 0) return Refusal::Of(lit::AlreadyPlacedText);
+  if (Refusal area = AreaOrKind8Refusal(vm, state, tile)) return area;
+  if (!LargePrerequisiteMet(vm, self, state)) return Refusal::Of(self->Kind == 18 ? lit::NeedsKind17Text : lit::NeedsSite3Text);
+  if (Refusal busy = NoFreeWorker(vm, state)) return busy;
+  return Refusal::Short(LargeBuildCost(self), state->MainStock, lit::UnitMainText);
+}
+
+// The claim of site i (job kind i + 1) at tile t. The kind-6 producer does
+// not keep a claim away.
+Refusal ClaimRefusal(bk::BkVm& vm, scr::WorldMap* self, scr::GameState* state, int32_t site, int32_t tile) {
+  Checked(vm, state);
+  if (site < 1 || site > 4) return Refusal::Of(lit::ClaimBadSiteText);
+  if (Elem(vm, self->SiteLevels, site) >= 0) return Refusal::Of(lit::ClaimAlreadyClaimedText);
+  if (Refusal zone = ZoneRefusal(vm, state, tile)) return zone;
+  if (NearHome(vm, state, tile)) return Refusal::Of(lit::TooCloseToHomeText);
+  if (tile != Elem(vm, self->Tiles, site)) return Refusal::Joined(lit::ClaimNotSiteTileText, SiteNameLiteral(site));
+  if (NearKind7(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind7Text);
+  if (NearKind8(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind8Text);
+  if (Refusal large = LargeBuildingRefusal(vm, state, tile)) return large;
+  if (NearKind13(vm, state, tile)) return Refusal::Of(lit::TooCloseToKind13Text);
+  if (NearMain(vm, state, tile)) return Refusal::Of(lit::TooCloseToMainText);
+  if (Refusal busy = NoFreeWorker(vm, state)) return busy;
+  return Refusal::Short(bodies::WorldMap_ClaimCost(vm, self, site), state->MainStock, lit::UnitMainText);
+}
+
+}  // namespace orv::model
 
 namespace orv::bodies {
 
 using namespace orv::model;
 
-namespace {
-
-// The zone test for the state's map tier and home stage; null when allowed.
-bk::StringObject* ZoneReason(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
-  bk::StringObject* zone = TileGrid_ZoneText(vm, tile, Checked(vm, state->BaseCore)->MapTier, state->HomeStage);
-  return IsAllowed(zone) ? nullptr : zone;
-}
-
-bk::StringObject* Reason(bk::StringObject* text) { return IsAllowed(text) ? nullptr : text; }
-
-bk::StringObject* SitesReason(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
-  return Reason(WorldMap_WhyNotNearSites(vm, Checked(vm, state->WorldMap), tile));
-}
-
-bk::StringObject* LargeBuildingReason(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
-  return Reason(GameState_WhyNotNearLargeBuilding(vm, state, tile));
-}
-
-// The two worker tests: a facility that takes a worker of its own needs one
-// free; one that worker 0 builds in its order needs all work finished.
-bk::StringObject* NoFreeWorker(bk::BkVm& vm, scr::GameState* state) {
-  return GameState_AllWorkersBusy(vm, state) ? Text(lit::WorkersBusyText) : nullptr;
-}
-
-bk::StringObject* WorkPending(bk::BkVm& vm, scr::GameState* state) {
-  return GameState_IsAnyWorkPending(vm, state) ? Text(lit::WorkersBusyText) : nullptr;
-}
-
-bk::StringObject* Or(bk::StringObject* reason) { return reason != nullptr ? reason : Allowed(); }
-
-}  // namespace
-
 // ---- area checks ----
 
-// The name of the first large building, from kind 18 down, whose footprint
-// the tile's would overlap.
 bk::StringObject* GameState_WhyNotNearLargeBuilding(bk::BkVm& vm, scr::GameState* self, int32_t tile) {
   rt::Frame frame(vm, meth::GameState_WhyNotNearLargeBuilding);
-  for (int32_t kind = kLastLarge; kind >= kFirstLarge; --kind) {
-    scr::LargeBuilding* building = Checked(vm, LargeBuildingOfKind(self, kind));
-    if (grid::IsNear(tile, building->Tile)) return LargeBuilding_KindName(vm, building);
-  }
-  return Allowed();
+  return TextOf(vm, LargeBuildingRefusal(vm, self, tile));
 }
 
-// Everything that keeps a footprint off a tile except the kind-8 facility.
 bk::StringObject* GameState_BlockingReasonAt(bk::BkVm& vm, scr::GameState* self, int32_t tile) {
   rt::Frame frame(vm, meth::GameState_BlockingReasonAt);
-  if (auto* zone = ZoneReason(vm, self, tile)) return zone;
-  if (NearHome(vm, self, tile)) return Text(lit::TooCloseToHomeText);
-  if (NearKind6(vm, self, tile)) return Text(lit::TooCloseToKind6Text);
-  if (NearKind7(vm, self, tile)) return Text(lit::TooCloseToKind7Text);
-  if (auto* large = LargeBuildingReason(vm, self, tile)) return large;
-  if (NearKind13(vm, self, tile)) return Text(lit::TooCloseToKind13Text);
-  if (NearMain(vm, self, tile)) return Text(lit::TooCloseToMainText);
-  return WorldMap_WhyNotNearSites(vm, Checked(vm, self->WorldMap), tile);
+  return TextOf(vm, BlockingRefusalAt(vm, self, tile));
 }
 
 bk::StringObject* GameState_WhyNotAreaOrKind8(bk::BkVm& vm, scr::GameState* self, int32_t tile) {
   rt::Frame frame(vm, meth::GameState_WhyNotAreaOrKind8);
-  if (auto* blocked = Reason(GameState_BlockingReasonAt(vm, self, tile))) return blocked;
-  return NearKind8(vm, self, tile) ? Text(lit::TooCloseToKind8Text) : Allowed();
+  return TextOf(vm, AreaOrKind8Refusal(vm, self, tile));
 }
 
 // ---- placement checks ----
-// Each facility tests its neighbours in its own order; the order is part of
-// the rule, since with several faults the player sees the first.
 
 bk::StringObject* HomeBase_WhyNotPlace(bk::BkVm& vm, scr::HomeBase* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::HomeBase_WhyNotPlace);
-  Checked(vm, state);
-  if (self->Tile != 0) return Text(lit::HomeAlreadyPlacedText);
-  if (auto* zone = ZoneReason(vm, state, tile)) return zone;
-  if (NearKind6(vm, state, tile)) return Text(lit::TooCloseToKind6Text);
-  if (auto* sites = SitesReason(vm, state, tile)) return sites;
-  if (NearKind7(vm, state, tile)) return Text(lit::TooCloseToKind7Text);
-  if (NearKind8(vm, state, tile)) return Text(lit::TooCloseToKind8Text);
-  if (auto* large = LargeBuildingReason(vm, state, tile)) return large;
-  if (NearKind13(vm, state, tile)) return Text(lit::TooCloseToKind13Text);
-  if (NearMain(vm, state, tile)) return Text(lit::TooCloseToMainText);
-  if (auto* busy = NoFreeWorker(vm, state)) return busy;
-  return Or(ShortageOf(vm, 30, state->MainStock, lit::UnitMainText));
+  return TextOf(vm, HomePlaceRefusal(vm, self, state, tile));
 }
 
 bk::StringObject* Kind6Producer_WhyNotPlace(bk::BkVm& vm, scr::Kind6Producer* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::Kind6Producer_WhyNotPlace);
-  Checked(vm, state);
-  if (self->Tile != 0) return Text(lit::AlreadyPlacedText);
-  if (auto* zone = ZoneReason(vm, state, tile)) return zone;
-  if (NearHome(vm, state, tile)) return Text(lit::TooCloseToHomeText);
-  if (auto* sites = SitesReason(vm, state, tile)) return sites;
-  if (NearKind7(vm, state, tile)) return Text(lit::TooCloseToKind7Text);
-  if (NearKind8(vm, state, tile)) return Text(lit::TooCloseToKind8Text);
-  if (auto* large = LargeBuildingReason(vm, state, tile)) return large;
-  if (NearKind13(vm, state, tile)) return Text(lit::TooCloseToKind13Text);
-  if (NearMain(vm, state, tile)) return Text(lit::TooCloseToMainText);
-  if (auto* pending = WorkPending(vm, state)) return pending;
-  return Or(ShortageOf(vm, 50, state->MainStock, lit::UnitMainText));
+  return TextOf(vm, Kind6PlaceRefusal(vm, self, state, tile));
 }
 
 bk::StringObject* Kind7Producer_WhyNotPlace(bk::BkVm& vm, scr::Kind7Producer* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::Kind7Producer_WhyNotPlace);
-  Checked(vm, state);
-  if (self->Tile != 0) return Text(lit::AlreadyPlacedText);
-  if (auto* zone = ZoneReason(vm, state, tile)) return zone;
-  if (NearHome(vm, state, tile)) return Text(lit::TooCloseToHomeText);
-  if (NearKind6(vm, state, tile)) return Text(lit::TooCloseToKind6Text);
-  if (auto* sites = SitesReason(vm, state, tile)) return sites;
-  if (NearKind8(vm, state, tile)) return Text(lit::TooCloseToKind8Text);
-  if (auto* large = LargeBuildingReason(vm, state, tile)) return large;
-  if (NearKind13(vm, state, tile)) return Text(lit::TooCloseToKind13Text);
-  if (NearMain(vm, state, tile)) return Text(lit::TooCloseToMainText);
-  if (auto* pending = WorkPending(vm, state)) return pending;
-  if (Elem(vm, Checked(vm, state->WorldMap)->SiteLevels, 1) < 0) return Text(lit::NeedsSite1Text);
-  if (Checked(vm, state->Kind6Producer)->Tile == 0) return Text(lit::NeedsKind6Text);
-  return Or(ShortageOf(vm, 60, state->MainStock, lit::UnitMainText));
+  return TextOf(vm, Kind7PlaceRefusal(vm, self, state, tile));
 }
 
 bk::StringObject* Kind8Facility_WhyNotPlace(bk::BkVm& vm, scr::Kind8Facility* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::Kind8Facility_WhyNotPlace);
-  Checked(vm, state);
-  if (self->Tile != 0) return Text(lit::AlreadyPlacedText);
-  if (auto* blocked = Reason(GameState_BlockingReasonAt(vm, state, tile))) return blocked;
-  if (auto* pending = WorkPending(vm, state)) return pending;
-  const scr::Kind7Producer* kind7 = Checked(vm, state->Kind7Producer);
-  if (kind7->Tile == 0) return Text(lit::NeedsKind7Text);
-  if (auto* short7 = ShortageOf(vm, 3, kind7->Stock, lit::UnitKind7Text)) return short7;
-  return Or(ShortageOf(vm, 6, Checked(vm, state->Kind6Producer)->Stock, lit::UnitKind6Text));
+  return TextOf(vm, Kind8PlaceRefusal(vm, self, state, tile));
 }
 
 bk::StringObject* MainFacility_WhyNotPlace(bk::BkVm& vm, scr::MainFacility* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::MainFacility_WhyNotPlace);
-  Checked(vm, state);
-  if (self->Tile > 0) return Text(lit::AlreadyPlacedText);
-  if (auto* blocked = Reason(GameState_BlockingReasonAt(vm, state, tile))) return blocked;
-  if (NearKind8(vm, state, tile)) return Text(lit::TooCloseToKind8Text);
-  if (auto* pending = WorkPending(vm, state)) return pending;
-  const scr::Kind7Producer* kind7 = Checked(vm, state->Kind7Producer);
-  if (kind7->Tile == 0) return Text(lit::NeedsKind7Text);
-  return Or(ShortageOf(vm, 4, kind7->Stock, lit::UnitKind7Text));
+  return TextOf(vm, MainPlaceRefusal(vm, self, state, tile));
 }
 
 bk::StringObject* Kind13Producer_WhyNotPlace(bk::BkVm& vm, scr::Kind13Producer* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::Kind13Producer_WhyNotPlace);
-  Checked(vm, state);
-  if (self->Tile != 0) return Text(lit::AlreadyPlacedText);
-  if (auto* area = Reason(GameState_WhyNotAreaOrKind8(vm, state, tile))) return area;
-  if (!GameState_IsSite2Ready(vm, state)) return Text(lit::NeedsSite2Text);
-  if (auto* busy = NoFreeWorker(vm, state)) return busy;
-  return Or(ShortageOf(vm, 70, state->MainStock, lit::UnitMainText));
+  return TextOf(vm, Kind13PlaceRefusal(vm, self, state, tile));
 }
 
 bk::StringObject* LargeBuilding_WhyNotPlace(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t tile) {
   rt::Frame frame(vm, meth::LargeBuilding_WhyNotPlace);
-  Checked(vm, state);
-  if (self->Tile > 0) return Text(lit::AlreadyPlacedText);
-  if (auto* area = Reason(GameState_WhyNotAreaOrKind8(vm, state, tile))) return area;
-  if (!LargeBuilding_HasPrerequisite(vm, self, state)) return Text(self->Kind == 18 ? lit::NeedsKind17Text : lit::NeedsSite3Text);
-  if (auto* busy = NoFreeWorker(vm, state)) return busy;
-  return Or(ShortageOf(vm, LargeBuilding_BuildCost(vm, self), state->MainStock, lit::UnitMainText));
+  return TextOf(vm, LargePlaceRefusal(vm, self, state, tile));
 }
 
 // Kind 18 needs the kind-17 building active; the others site 3 claimed and
@@ -177,31 +234,14 @@ bk::StringObject* LargeBuilding_WhyNotPlace(bk::BkVm& vm, scr::LargeBuilding* se
 int32_t LargeBuilding_HasPrerequisite(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state) {
   rt::Frame frame(vm, meth::LargeBuilding_HasPrerequisite);
   Checked(vm, state);
-  if (self->Kind == 18) return Checked(vm, state->Kind17Building)->Count > 0;
-  scr::WorldMap* map = Checked(vm, state->WorldMap);
-  return Elem(vm, map->SiteLevels, 3) >= 0 && !IsSiteBound(map, 3);
+  return LargePrerequisiteMet(vm, self, state);
 }
 
 // ---- the claim of a site ----
 
-// The claim of site i (job kind i + 1) at tile t. The kind-6 producer does
-// not keep a claim away.
 bk::StringObject* WorldMap_WhyNotClaim(bk::BkVm& vm, scr::WorldMap* self, scr::GameState* state, int32_t site, int32_t tile) {
   rt::Frame frame(vm, meth::WorldMap_WhyNotClaim);
-  Checked(vm, state);
-  if (site < 1 || site > 4) return Text(lit::ClaimBadSiteText);
-  if (Elem(vm, self->SiteLevels, site) >= 0) return Text(lit::ClaimAlreadyClaimedText);
-  if (auto* zone = ZoneReason(vm, state, tile)) return zone;
-  if (NearHome(vm, state, tile)) return Text(lit::TooCloseToHomeText);
-  if (tile != Elem(vm, self->Tiles, site))
-    return rt::ConcatStrings2(vm, Text(lit::ClaimNotSiteTileText), WorldMap_SiteName(vm, self, site));
-  if (NearKind7(vm, state, tile)) return Text(lit::TooCloseToKind7Text);
-  if (NearKind8(vm, state, tile)) return Text(lit::TooCloseToKind8Text);
-  if (auto* large = LargeBuildingReason(vm, state, tile)) return large;
-  if (NearKind13(vm, state, tile)) return Text(lit::TooCloseToKind13Text);
-  if (NearMain(vm, state, tile)) return Text(lit::TooCloseToMainText);
-  if (auto* busy = NoFreeWorker(vm, state)) return busy;
-  return Or(ShortageOf(vm, WorldMap_ClaimCost(vm, self, site), state->MainStock, lit::UnitMainText));
+  return TextOf(vm, ClaimRefusal(vm, self, state, site, tile));
 }
 
 // ---- demolition ----
@@ -237,8 +277,8 @@ bk::StringObject* GameState_WhyNotDemolish(bk::BkVm& vm, scr::GameState* self, i
                      Checked(vm, self->Kind15Building)->Count > 100))
     return Text(lit::DemolishStorageText);
   if (kind == 18 && Checked(vm, self->Kind18Building)->Count > 0) return Text(lit::DemolishKind18InUseText);
-  if (kind == 17 && Checked(vm, self->Kind17Building)->Count > 0) return Text(lit::DemolishKind17ActiveText);
-  if ((kind == 14 || kind == 15) && Checked(vm, self->Kind17Building)->Count > 0) return Text(lit::DemolishNeededByKind17Text);
+  if (kind == 17 && Kind17LevelOf(vm, self) > 0) return Text(lit::DemolishKind17ActiveText);
+  if ((kind == 14 || kind == 15) && Kind17LevelOf(vm, self) > 0) return Text(lit::DemolishNeededByKind17Text);
   return Allowed();
 }
 

@@ -30,21 +30,15 @@ void GameState_StepKind14And15(bk::BkVm& vm, scr::GameState* self, int32_t run14
 // The main facility's level-up, build work and research timer, one second
 // each. A finished option sets its bit and frees the facility for the next.
 void MainFacility_Step(bk::BkVm& vm, scr::MainFacility* self) {
-  if (self->LevelUpWorkLeft > 0) {
-    self->LevelUpWorkLeft -= 1;
-    if (self->LevelUpWorkLeft == 0) self->Level = Add(self->Level, 1);
-  }
-  if (self->BuildWorkLeft > 0) self->BuildWorkLeft -= 1;
-  if (self->OptionTimer > 0) {
-    self->OptionTimer -= 1;
-    if (self->OptionTimer == 0) {
-      // Bits 1, 2, 4, 8 for options 1 to 4. A bit that is already set (only
-      // a restored or mirrored state can hold one) is not added twice, which
-      // would carry into the next option's bit.
-      const int32_t option = self->Option;
-      if (option >= 1 && option <= 4 && !HasOption(self, option)) self->OptionBits = Add(self->OptionBits, 1 << (option - 1));
-      self->Option = 0;
-    }
+  if (CountDown(self->LevelUpWorkLeft)) self->Level = Add(self->Level, 1);
+  CountDown(self->BuildWorkLeft);
+  if (CountDown(self->OptionTimer)) {
+    // Bits 1, 2, 4, 8 for options 1 to 4. A bit that is already set (only
+    // a restored or mirrored state can hold one) is not added twice, which
+    // would carry into the next option's bit.
+    const int32_t option = self->Option;
+    if (option >= 1 && option <= 4 && !HasOption(self, option)) self->OptionBits = Add(self->OptionBits, 1 << (option - 1));
+    self->Option = 0;
   }
 }
 

@@ -11,64 +11,6 @@
 
 namespace orv::model {
 
-// An element of one of the model's int32 arrays (site levels, automation
-// slots, queue entries), read several times a second. Those arrays are
-// read in place; anything else (a missing array, an index outside it, a
-// storage that turned tagged or narrow) takes the checked path, which raises
-// or converts as every element access does, so the answer is Elem's.
-int32_t IntAtChecked(bk::BkVm& vm, bk::ArrayObject* array, int32_t index);
-
-[[gnu::always_inline]] inline int32_t IntAt(bk::BkVm& vm, bk::ArrayObject* array, int32_t index) {
-  if (array != nullptr && array->kind == bk::kKindArray && index >= 0) {
-    const bk::ArrayStorage& s = array->storage;
-    if (static_cast<uint64_t>(index) < s.count && rt::IsTypedIntStorage(s) && s.narrowCode == bk::narrow::kInt32 &&
-        array->elemNarrow == bk::narrow::kInt32) [[likely]]
-      return rt::ReadPackedInt(rt::TypedElement(s, index), bk::narrow::kInt32);
-  }
-  return IntAtChecked(vm, array, index);
-}
-
-// One of the model's int32 arrays for a run of reads and writes within one
-// step: whether the array is in the in-place form is tested once, then an
-// index inside it is read or written directly; any other index, and any
-// array in another form, takes the checked path on every access. Sound
-// because only the int32 stores of the step touch any array meanwhile, and
-// an int32 store into this form never changes the form or moves the bytes
-// (even when two fields share one array). Use it only over code that does
-// nothing else with arrays.
-class IntRun {
- public:
-  [[gnu::always_inline]] IntRun(bk::BkVm& vm, bk::ArrayObject* array) : vm_(vm), array_(array) {
-    if (array != nullptr && array->kind == bk::kKindArray && rt::IsTypedIntStorage(array->storage) &&
-        array->storage.narrowCode == bk::narrow::kInt32 && array->elemNarrow == bk::narrow::kInt32) [[likely]] {
-      storage_ = &array->storage;
-      count_ = array->storage.count;
-    }
-  }
-  [[gnu::always_inline]] int32_t Get(int32_t index) const {
-    if (static_cast<uint64_t>(index) < count_) [[likely]]
-      return rt::ReadPackedInt(rt::TypedElement(*storage_, index), bk::narrow::kInt32);
-    return IntAtChecked(vm_, array_, index);
-  }
-  [[gnu::always_inline]] void Set(int32_t index, int32_t value) {
-    if (static_cast<uint64_t>(index) < count_) [[likely]] {
-      rt::WritePackedInt(rt::TypedElement(*storage_, index), bk::narrow::kInt32, value);
-      return;
-    }
-    SetElem(vm_, array_, index, value);
-  }
-
- private:
-  bk::BkVm& vm_;
-  bk::ArrayObject* array_;
-  bk::ArrayStorage* storage_ = nullptr;
-  uint64_t count_ = 0;  // 0 sends every access down the checked path
-};
-
-[[gnu::always_inline]] inline int32_t SiteLevel(bk::BkVm& vm, bk::ArrayObject* levels, int32_t site) {
-  return IntAt(vm, levels, site);
-}
-
 // The caps by storage tier.
 inline int32_t MainCap(const scr::GameState* state) { return state->StorageTier <= 0 ? 500 : 1000; }
 inline int32_t Kind6Cap(const scr::GameState* state) { return state->StorageTier == 2 ? 500 : 250; }
@@ -103,14 +45,14 @@ inline int32_t DemandUnits(const scr::LargeBuilding* building) {
 
 // A payment is due (the minute counter stands at 60) while kind 17 is active.
 inline bool IsUpkeepOverdue(bk::BkVm& vm, const scr::GameState* state) {
-  return Checked(vm, state->Kind17Building)->Count > 0 && state->UpkeepMinute == 60;
+  return Kind17LevelOf(vm, state) > 0 && state->UpkeepMinute == 60;
 }
 
 // Kind 18 holds as many units as the kind-17 level, kind 17 rises to level
 // 8, and the others hold 250 while a finished kind-16 building stands that
 // is not being demolished, else 100.
 inline int32_t LargeCapacity(bk::BkVm& vm, const scr::LargeBuilding* building, const scr::GameState* state) {
-  if (building->Kind == 18) return Checked(vm, state->Kind17Building)->Count;
+  if (building->Kind == 18) return Kind17LevelOf(vm, state);
   if (building->Kind == 17) return 8;
   const scr::LargeBuilding* kind16 = Checked(vm, state->Kind16Building);
   return kind16->Tile > 0 && kind16->BuildWorkLeft == 0 && state->DemolitionKind != 16 ? 250 : 100;

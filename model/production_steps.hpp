@@ -10,6 +10,8 @@
 // checked here in the order the rules read it.
 #pragma once
 
+#include <algorithm>
+
 #include "model/production_rules.hpp"
 
 namespace orv::model {
@@ -61,7 +63,7 @@ inline void StepKind7(bk::BkVm& vm, scr::Kind7Producer* self, scr::GameState* st
   const int32_t site1 = SiteLevel(vm, map->SiteLevels, 1);
   if (site1 < kKind7SiteInput || kind6->Stock < kKind7Kind6Input) return;
   if (!CompletesUnit(self->StepCounter, 3)) return;
-  SetElem(vm, map->SiteLevels, 1, site1 - kKind7SiteInput);
+  rt::SetIntAt(vm, map->SiteLevels, 1, site1 - kKind7SiteInput);
   kind6->Stock -= kKind7Kind6Input;
   self->Stock = Add(self->Stock, 1);
 }
@@ -74,7 +76,7 @@ inline void StepKind13(bk::BkVm& vm, scr::Kind13Producer* self, scr::GameState* 
   const int32_t site2 = SiteLevel(vm, map->SiteLevels, 2);
   if (site2 < kKind13SiteInput) return;
   if (!CompletesUnit(self->StepCounter, 4)) return;
-  SetElem(vm, map->SiteLevels, 2, site2 - kKind13SiteInput);
+  rt::SetIntAt(vm, map->SiteLevels, 2, site2 - kKind13SiteInput);
   self->Stock = Add(self->Stock, 1);
 }
 
@@ -90,7 +92,7 @@ inline bool StepLargeProduction(bk::BkVm& vm, scr::LargeBuilding* self, scr::Gam
   const int32_t site3 = SiteLevel(vm, map->SiteLevels, 3);
   if (site3 < kSite3Input) return false;
   if (!CompletesUnit(self->Progress, StepsPerProduct(self))) return false;
-  SetElem(vm, map->SiteLevels, 3, site3 - kSite3Input);
+  rt::SetIntAt(vm, map->SiteLevels, 3, site3 - kSite3Input);
   self->Count = Add(self->Count, 1);
   return true;
 }
@@ -125,6 +127,88 @@ inline void StepKind18(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* s
   }
   if (working == 0 || !CanProduce(vm, self, Checked(vm, state))) return;
   if (CompletesUnit(self->Progress, StepsPerProduct(self))) self->Count = Add(self->Count, 1);
+}
+
+inline constexpr int32_t kNewGameSeed = 65521;  // seeds drawn for a new game start here
+
+// One claim slot's work counts down; a slot whose work is gone is free.
+inline void CountDownClaim(int32_t& site, int32_t& workLeft, int32_t seconds) {
+  workLeft = std::max(Sub(workLeft, seconds), 0);
+  if (workLeft == 0) site = 0;
+}
+
+// Growth of the claimed sites and the countdown of the claim slots. A site a
+// slot still holds grows only by the seconds beyond the slot's work; the
+// bonus site doubles on a new-game map or the expanded map, the favoured
+// site adds one more share. Levels are cut to the cap where they grow.
+inline void GrowSites(bk::BkVm& vm, scr::WorldMap* self, int32_t seconds, int32_t grow, int32_t cap, int32_t mapTier) {
+  if (grow != 0) {
+    const bool doubled = self->Seed >= kNewGameSeed || mapTier >= 2;
+    IntRun levels(vm, self->SiteLevels);
+    for (int32_t site = 1; site <= 4; ++site) {
+      const int32_t level = levels.Get(site);
+      if (level < 0) continue;
+      const int32_t d = Sub(seconds, HeldWork(self, site));
+      int32_t g = site == self->BonusSite && doubled ? Mul(2, d) : d;
+      if (site == self->FavouredSite) g = Add(g, d);
+      if (g <= 0) continue;
+      // A level already above the cap is set to the cap as well.
+      levels.Set(site, static_cast<int64_t>(g) >= static_cast<int64_t>(cap) - level ? cap : level + g);
+    }
+  }
+  CountDownClaim(self->Worker0Site, self->Worker0SiteWorkLeft, seconds);
+  CountDownClaim(self->Worker1Site, self->Worker1SiteWorkLeft, seconds);
+  CountDownClaim(self->Worker2Site, self->Worker2SiteWorkLeft, seconds);
+}
+
+// The kind-17 upkeep.
+inline constexpr int32_t kUpkeepDue = 60;              // the minute counter stands here when a payment is due
+inline constexpr int32_t kActivatedLevel = 2;          // the level an activation gives
+inline constexpr int32_t kHighestLevel = 8;
+inline constexpr int32_t kOnTimePaymentsPerLevel = 2;  // the third on-time payment may level up
+
+// Both kind-14 and kind-15 counts hold at least `units`.
+inline bool CountsCover(bk::BkVm& vm, const scr::GameState* state, int32_t units) {
+  return Checked(vm, state->Kind14Building)->Count >= units && Checked(vm, state->Kind15Building)->Count >= units;
+}
+
+inline int32_t Kind17LevelRequirement(bk::BkVm& vm, const scr::GameState* state) { return Add(Mul(2, Kind17LevelOf(vm, state)), 1); }
+
+inline bool CanLevelKind17(bk::BkVm& vm, const scr::GameState* state) {
+  const int32_t level = Kind17LevelOf(vm, state);
+  return level >= 1 && level < kHighestLevel && CountsCover(vm, state, Kind17LevelRequirement(vm, state));
+}
+
+// One second of the upkeep. The minute counter climbs to 60, where a
+// payment of L units of each of kinds 14 and 15 falls due; it waits there,
+// overdue, until both counts cover it. Every third payment made on time
+// raises the level when the counts held 2L + 1 before the payment.
+inline void StepKind17Upkeep(bk::BkVm& vm, scr::GameState* self) {
+  const int32_t level = Kind17LevelOf(vm, self);
+  // An inactive building has no upkeep; a negative level, which only a
+  // damaged state holds, would pay with units it gives away.
+  if (level <= 0) return;
+  const bool late = IsUpkeepOverdue(vm, self);
+  if (self->UpkeepMinute < kUpkeepDue) self->UpkeepMinute += 1;
+  // Beyond 60 (a damaged counter) counts as due too, so the upkeep cannot
+  // stop falling due for good.
+  if (self->UpkeepMinute < kUpkeepDue || !CountsCover(vm, self, level)) return;
+  bool up = false;
+  if (!late && level < kHighestLevel) {
+    if (self->UpkeepPayments < kOnTimePaymentsPerLevel)
+      self->UpkeepPayments += 1;
+    else
+      up = CanLevelKind17(vm, self);
+  }
+  scr::LargeBuilding* kind14 = self->Kind14Building;
+  scr::LargeBuilding* kind15 = self->Kind15Building;
+  kind14->Count -= level;
+  kind15->Count -= level;
+  self->UpkeepMinute = 0;
+  if (up) {
+    self->Kind17Building->Count = level + 1;
+    self->UpkeepPayments = 0;
+  }
 }
 
 }  // namespace orv::model

@@ -14,4 +14,13 @@ bk::StringObject* ShortageText(bk::BkVm& vm, int32_t missing, int32_t unitLitera
   return rt::FinishInterpolation(vm, text);
 }
 
+bk::StringObject* TextOf(bk::BkVm& vm, const Refusal& refusal) {
+  switch (refusal.form) {
+    case Refusal::kLiteral: return Text(refusal.literal);
+    case Refusal::kJoined: return rt::ConcatStrings2(vm, Text(refusal.literal), Text(refusal.detail));
+    case Refusal::kShortage: return ShortageText(vm, refusal.detail, refusal.literal);
+    default: return Allowed();
+  }
+}
+
 }  // namespace orv::model

@@ -1,12 +1,17 @@
 // Small rules that many bodies read: the boost, the option bits, whether a
-// worker holds a job, which object is the large building of a kind, and the
-// nearness of a tile to each facility.
+// worker holds a job, which object is the large building of a kind, the
+// kind-17 level, whether a site is ready, one second off a work counter, and
+// the nearness of a tile to each facility.
 #pragma once
 
 #include "model/grid.hpp"
 #include "model/model.hpp"
+#include "runtime/array_fast.hpp"
 
 namespace orv::model {
+
+using rt::IntAt;
+using rt::IntRun;
 
 // A work shortened by the main facility's boost, when the boost is set at the
 // moment the work starts.
@@ -42,9 +47,45 @@ inline scr::LargeBuilding* LargeBuildingOfKind(const scr::GameState* state, int3
   }
 }
 
+// The level of the kind-17 building (its count): above 0 while it is active.
+inline int32_t Kind17LevelOf(bk::BkVm& vm, const scr::GameState* state) { return Checked(vm, state->Kind17Building)->Count; }
+
+// The claim slot (of worker 0, 1 or 2) that holds a site, looked for in
+// worker order; -1 when none does.
+inline int32_t ClaimSlotHolding(const scr::WorldMap* map, int32_t site) {
+  if (site <= 0) return -1;
+  if (site == map->Worker0Site) return 0;
+  if (site == map->Worker1Site) return 1;
+  if (site == map->Worker2Site) return 2;
+  return -1;
+}
+
 // A worker's claim slot holds the site: it is being claimed and does not grow.
-inline bool IsSiteBound(const scr::WorldMap* map, int32_t site) {
-  return site > 0 && (site == map->Worker0Site || site == map->Worker1Site || site == map->Worker2Site);
+inline bool IsSiteBound(const scr::WorldMap* map, int32_t site) { return ClaimSlotHolding(map, site) >= 0; }
+
+// The claim work left on a site; 0 when no slot holds it.
+inline int32_t HeldWork(const scr::WorldMap* map, int32_t site) {
+  switch (ClaimSlotHolding(map, site)) {
+    case 0: return map->Worker0SiteWorkLeft;
+    case 1: return map->Worker1SiteWorkLeft;
+    case 2: return map->Worker2SiteWorkLeft;
+    default: return 0;
+  }
+}
+
+[[gnu::always_inline]] inline int32_t SiteLevel(bk::BkVm& vm, bk::ArrayObject* levels, int32_t site) {
+  return IntAt(vm, levels, site);
+}
+
+// A site that is claimed (level 0 or more) and no longer being claimed.
+inline bool IsSiteReady(bk::BkVm& vm, const scr::WorldMap* map, int32_t site) {
+  return SiteLevel(vm, map->SiteLevels, site) >= 0 && !IsSiteBound(map, site);
+}
+
+// A work counter that runs down by one second; true in the second it ends.
+inline bool CountDown(int32_t& workLeft) {
+  if (workLeft <= 0) return false;
+  return --workLeft == 0;
 }
 
 inline bool IsLargeKind(int32_t kind) { return kind >= kFirstLarge && kind <= kLastLarge; }

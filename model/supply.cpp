@@ -5,14 +5,7 @@
 // of the claim work.
 #include <algorithm>
 
-#include "model/production_rules.hpp"
-
-namespace orv::model {
-
-// The slow path of an int32 element read, out of line so that the fast one stays small.
-int32_t IntAtChecked(bk::BkVm& vm, bk::ArrayObject* array, int32_t index) { return Elem(vm, array, index); }
-
-}  // namespace orv::model
+#include "model/production_steps.hpp"
 
 namespace orv::bodies {
 
@@ -23,7 +16,6 @@ namespace {
 constexpr int32_t kSurplusLimit = 60;     // supply carried into the next second
 constexpr int32_t kCycleThousandths = 1000;
 constexpr int32_t kSiteCount = 4;
-constexpr int32_t kNewGameSeed = 65521;   // seeds drawn for a new game start here
 
 // What one ready thing asks of the supply.
 constexpr int32_t kSiteDemand = 2;
@@ -33,21 +25,6 @@ constexpr int32_t kProducerDemand = 2;
 // and has room; whether its inputs are there is not asked.
 bool ProducerWantsSupply(int32_t tile, int32_t buildWorkLeft, int32_t paused, int32_t stock, int32_t cap) {
   return tile != 0 && buildWorkLeft == 0 && paused == 0 && stock < cap;
-}
-
-// The work left of the claim slot that holds a site, looked for in worker
-// order 0, 1, 2; 0 when no slot holds it.
-int32_t HeldWork(const scr::WorldMap* map, int32_t site) {
-  if (map->Worker0Site == site) return map->Worker0SiteWorkLeft;
-  if (map->Worker1Site == site) return map->Worker1SiteWorkLeft;
-  if (map->Worker2Site == site) return map->Worker2SiteWorkLeft;
-  return 0;
-}
-
-// One claim slot's work counts down; a slot whose work is gone is free.
-void CountDownClaim(int32_t& site, int32_t& workLeft, int32_t seconds) {
-  workLeft = std::max(Sub(workLeft, seconds), 0);
-  if (workLeft == 0) site = 0;
 }
 
 // The demand of everything ready this second, for the supply clock and
@@ -104,10 +81,7 @@ int32_t BaseCore_StepCycle(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* st
   rt::Frame frame(vm, meth::BaseCore_StepCycle);
   const int32_t demand = Demand(vm, self, state);
   const int32_t rate = BaseCore_SupplyRate(vm, self);
-  if (self->RateUpgradeWorkLeft > 0) {
-    self->RateUpgradeWorkLeft -= 1;
-    if (self->RateUpgradeWorkLeft == 0) self->RateUpgraded = 1;
-  }
+  if (CountDown(self->RateUpgradeWorkLeft)) self->RateUpgraded = 1;
   const int32_t supply = Add(self->SurplusStore, rate);
   if (supply >= demand) {
     self->SurplusStore = std::min(Sub(supply, demand), kSurplusLimit);
@@ -123,29 +97,9 @@ int32_t BaseCore_StepCycle(bk::BkVm& vm, scr::BaseCore* self, scr::GameState* st
   return true;
 }
 
-// Growth of the claimed sites and the countdown of the claim slots. A site a
-// slot still holds grows only by the seconds beyond the slot's work; the
-// bonus site doubles on a new-game map or the expanded map, the favoured
-// site adds one more share. Levels are cut to the cap where they grow.
 void WorldMap_GrowSites(bk::BkVm& vm, scr::WorldMap* self, int32_t seconds, int32_t grow, int32_t cap, int32_t mapTier) {
   rt::Frame frame(vm, meth::WorldMap_GrowSites);
-  if (grow != 0) {
-    const bool doubled = self->Seed >= kNewGameSeed || mapTier >= 2;
-    IntRun levels(vm, self->SiteLevels);
-    for (int32_t site = 1; site <= kSiteCount; ++site) {
-      const int32_t level = levels.Get(site);
-      if (level < 0) continue;
-      const int32_t d = Sub(seconds, HeldWork(self, site));
-      int32_t g = site == self->BonusSite && doubled ? Mul(2, d) : d;
-      if (site == self->FavouredSite) g = Add(g, d);
-      if (g <= 0) continue;
-      // A level already above the cap is set to the cap as well.
-      levels.Set(site, static_cast<int64_t>(g) >= static_cast<int64_t>(cap) - level ? cap : level + g);
-    }
-  }
-  CountDownClaim(self->Worker0Site, self->Worker0SiteWorkLeft, seconds);
-  CountDownClaim(self->Worker1Site, self->Worker1SiteWorkLeft, seconds);
-  CountDownClaim(self->Worker2Site, self->Worker2SiteWorkLeft, seconds);
+  GrowSites(vm, self, seconds, grow, cap, mapTier);
 }
 
 }  // namespace orv::bodies

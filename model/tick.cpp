@@ -6,7 +6,8 @@
 #include <array>
 #include <string>
 
-#include "model/production_steps.hpp"
+#include "model/automation_steps.hpp"
+#include "model/queue_head.hpp"
 #include "model/workers.hpp"
 #include "runtime/strings.hpp"
 
@@ -40,17 +41,11 @@ void TakeFingerprint(bk::BkVm& vm, scr::GameState* state, Fingerprint& out) {
   v[11] = state->Kind15First;
   v[12] = bodies::LargeBuilding_Pack(vm, Checked(vm, state->Kind14Building));
   v[13] = bodies::LargeBuilding_Pack(vm, Checked(vm, state->Kind15Building));
-  v[14] = Checked(vm, state->Kind17Building)->Count;
+  v[14] = Kind17LevelOf(vm, state);
   v[15] = state->UpkeepMinute;
   v[16] = state->UpkeepPayments;
   v[17] = Checked(vm, state->Automation)->Phase;
   v[18] = bodies::LargeBuilding_Pack(vm, Checked(vm, state->Kind18Building));
-}
-
-// A work counter that runs down by one second; true in the second it ends.
-inline bool CountDown(int32_t& workLeft) {
-  if (workLeft <= 0) return false;
-  return --workLeft == 0;
 }
 
 inline int32_t QueueHead(bk::BkVm& vm, scr::GameState* state) { return IntAt(vm, Checked(vm, state->BuildQueue)->Entries, 0); }
@@ -62,15 +57,15 @@ inline void ReleaseWorker(bk::BkVm& vm, scr::GameState* state, int32_t& job) {
 
 // One second of the whole base. Later steps see what earlier ones changed
 // and several draw on the same stocks, so the order is the rule. The supply
-// clock, the automation and the site growth run as their script methods (the
-// supply clock's frame is what the profiling counts ticks by); the producer
-// steps, caps and income are the frameless helpers those methods run too.
+// clock runs as its script method (its frame is what the profiling counts
+// ticks by); every other step is the frameless helper its script method
+// runs too.
 void RunTick(bk::BkVm& vm, scr::GameState* s) {
   using namespace orv::bodies;
   if (s->RefundKind != 0) GameState_CollectDemolitionRefund(vm, s);
   scr::BaseCore* core = Checked(vm, s->BaseCore);
   const bool working = BaseCore_StepCycle(vm, core, s);
-  const bool assigned = Automation_StepRound(vm, Checked(vm, s->Automation), s, working);
+  const bool assigned = StepAutomationRound(vm, Checked(vm, s->Automation), s, working);
 
   CountDown(Checked(vm, s->Home)->BuildWorkLeft);
   CountDown(Checked(vm, s->Kind8Facility)->BuildWorkLeft);
@@ -82,12 +77,12 @@ void RunTick(bk::BkVm& vm, scr::GameState* s) {
     const int32_t stock = Add(s->MainStock, IncomeForLevel(vm, s, s->BaseLevel));
     s->MainStock = stock >= cap ? cap : stock;
   }
-  WorldMap_GrowSites(vm, Checked(vm, s->WorldMap), 1, working && core->SitesPaused == 0, MainCap(s), core->MapTier);
+  GrowSites(vm, Checked(vm, s->WorldMap), 1, working && core->SitesPaused == 0, MainCap(s), core->MapTier);
   StepKind6(vm, Checked(vm, s->Kind6Producer), s, working);
   StepKind7(vm, Checked(vm, s->Kind7Producer), s, working);
   StepKind13(vm, Checked(vm, s->Kind13Producer), s, working);
   StepKind14And15(vm, s, working, working, false);
-  if (assigned) Automation_RunRound(vm, Checked(vm, s->Automation), s);
+  if (assigned) RunAutomationRound(vm, Checked(vm, s->Automation), s);
 
   if (CountDown(core->ExpansionWorkLeft)) core->MapTier = 2;
   CountDown(Checked(vm, s->Kind16Building)->BuildWorkLeft);
@@ -98,7 +93,7 @@ void RunTick(bk::BkVm& vm, scr::GameState* s) {
     GameState_FinishDemolition(vm, s);
     GameState_CollectDemolitionRefund(vm, s);
   }
-  GameState_StepKind17Upkeep(vm, s);
+  StepKind17Upkeep(vm, s);
   if (IsUpkeepOverdue(vm, s)) s->UpkeepOverdueSeen = 1;
   scr::MainFacility* main = Checked(vm, s->MainFacility);  // the demolition may have replaced it
   MainFacility_Step(vm, main);
@@ -108,15 +103,16 @@ void RunTick(bk::BkVm& vm, scr::GameState* s) {
   ReleaseWorker(vm, s, s->Worker2Job);
   if (HasOption(main, 3) && !IsAnyWorkPending(vm, s)) main->Boost = 1;
   // The queue's own step asks first whether a worker is free, so that test
-  // is not repeated here.
-  if (QueueHead(vm, s) != 0) PlacedItemList_Tick(vm, Checked(vm, s->BuildQueue), s);
+  // is not repeated here; a head that waits could not start anyway.
+  const int32_t head = QueueHead(vm, s);
+  if (head != 0 && !WaitOfHead(vm, s, QueuedKind(head)).Waits()) PlacedItemList_Tick(vm, Checked(vm, s->BuildQueue), s);
 }
 
 // A fingerprint is worth taking only at a minute boundary of a base whose
 // upkeep runs, with more than a minute of ticks left and nothing under way
 // that would make two minutes differ.
 bool AtSettledMinute(bk::BkVm& vm, scr::GameState* s, int32_t t, int32_t n) {
-  if (Checked(vm, s->Kind17Building)->Count <= 0) return false;
+  if (Kind17LevelOf(vm, s) <= 0) return false;
   if ((t + 1) % 60 != 0 || n - t <= 60) return false;
   if (IsAnyWorkPending(vm, s)) return false;
   if (bodies::PlacedItemList_Count(vm, Checked(vm, s->BuildQueue)) != 0) return false;
@@ -163,7 +159,7 @@ void GameState_AdvanceTime(bk::BkVm& vm, scr::GameState* self, int32_t seconds) 
 // queued constructions and a margin by storage tier.
 int32_t GameState_TickCap(bk::BkVm& vm, scr::GameState* self) {
   rt::Frame frame(vm, meth::GameState_TickCap);
-  if (Checked(vm, self->Kind17Building)->Count > 0) return kLongestAdvance;
+  if (Kind17LevelOf(vm, self) > 0) return kLongestAdvance;
   const scr::BaseCore* core = Checked(vm, self->BaseCore);
   const scr::MainFacility* main = Checked(vm, self->MainFacility);
   const scr::WorldMap* map = Checked(vm, self->WorldMap);

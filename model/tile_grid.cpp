@@ -27,25 +27,8 @@ int32_t GameState_HomeAnchorYOf(bk::BkVm& vm, int32_t stage) { return grid::Home
 
 namespace {
 
-// Where a footprint may stand for a map tier and a home stage: the literal of
-// the reason, or 0 when it may. The first failing test decides, and the home
-// area is tested before the centre.
-int32_t ZoneReason(int32_t tile, int32_t tier, int32_t stage) {
-  if (tile < 1 || tile > grid::kLastTile) return lit::ZoneOutsideText;
-  const int32_t x = grid::TileX(tile), y = grid::TileY(tile), h = grid::HalfSize(tier);
-  if (x < -h || y < -h || x + grid::kFootprint > h || y + grid::kFootprint > h) return lit::ZoneOutsideText;
-  const int32_t areaX = Sub(grid::HomeAnchorXOf(stage), grid::kHomeAreaHalf);
-  const int32_t areaY = Sub(grid::HomeAnchorYOf(stage), grid::kHomeAreaHalf);
-  const int32_t areaSize = 2 * grid::kHomeAreaHalf;
-  if (grid::FootprintOverlaps(x, y, areaX, areaY, areaSize, areaSize)) return lit::ZoneHomeAreaText;
-  if (x >= 6) return 0;
-  if (grid::FootprintOverlaps(x, y, 0, -6, 6, 6)) return lit::ZoneFirstCentreText;
-  if (grid::FootprintOverlaps(x, y, -8, -7, 5, 5)) return lit::ZoneSecondCentreText;
-  return 0;
-}
-
 bk::StringObject* ZoneText(int32_t tile, int32_t tier, int32_t stage) {
-  const int32_t reason = ZoneReason(tile, tier, stage);
+  const int32_t reason = grid::ZoneReason(tile, tier, stage);
   return reason == 0 ? Allowed() : Text(reason);
 }
 

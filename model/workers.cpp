@@ -3,6 +3,8 @@
 // worker holds, in a fixed priority order.
 #include "model/workers.hpp"
 
+#include "model/kinds.hpp"
+
 namespace orv::bodies {
 
 using namespace orv::model;
@@ -60,30 +62,19 @@ void GameState_AssignWorker2(bk::BkVm& vm, scr::GameState* self, int32_t job, in
 int32_t GameState_PendingWorkOfJob(bk::BkVm& vm, scr::GameState* self, int32_t job) {
   rt::Frame frame(vm, meth::GameState_PendingWorkOfJob);
   if (self->DemolitionWorkLeft >= 1 && job == self->DemolitionKind) return self->DemolitionWorkLeft;
-  switch (job) {
-    case kHome: return Checked(vm, self->Home)->BuildWorkLeft;
-    case 2:
-    case 3:
-    case 4:
-    case 5: {
-      const scr::WorldMap* map = Checked(vm, self->WorldMap);
-      if (job == self->Worker2Job) return map->Worker2SiteWorkLeft;
-      if (job == self->Worker1Job) return map->Worker1SiteWorkLeft;
-      return map->Worker0SiteWorkLeft;
-    }
-    case kKind6: return Checked(vm, self->Kind6Producer)->BuildWorkLeft;
-    case kKind7: return Checked(vm, self->Kind7Producer)->BuildWorkLeft;
-    case kKind8: return Checked(vm, self->Kind8Facility)->BuildWorkLeft;
-    case kBaseLevelUp: return self->LevelUpWorkLeft;
-    case kMain: return Checked(vm, self->MainFacility)->BuildWorkLeft;
-    case kMainLevelUp: return Checked(vm, self->MainFacility)->LevelUpWorkLeft;
-    case kRateUpgrade: return Checked(vm, self->BaseCore)->RateUpgradeWorkLeft;
-    case kKind13: return Checked(vm, self->Kind13Producer)->BuildWorkLeft;
-    case kExpansion: return Checked(vm, self->BaseCore)->ExpansionWorkLeft;
-    default:
-      if (IsLargeKind(job)) return Checked(vm, LargeBuildingOfKind(self, job))->BuildWorkLeft;
-      return 0;
-  }
+  return ForKind(self, job,
+                 Overloaded{[&](SiteClaim) {
+                              const scr::WorldMap* map = Checked(vm, self->WorldMap);
+                              if (job == self->Worker2Job) return map->Worker2SiteWorkLeft;
+                              if (job == self->Worker1Job) return map->Worker1SiteWorkLeft;
+                              return map->Worker0SiteWorkLeft;
+                            },
+                            [&](BaseLevelUpJob) { return self->LevelUpWorkLeft; },
+                            [&](MainLevelUpJob) { return Checked(vm, self->MainFacility)->LevelUpWorkLeft; },
+                            [&](RateUpgradeJob) { return Checked(vm, self->BaseCore)->RateUpgradeWorkLeft; },
+                            [&](ExpansionJob) { return Checked(vm, self->BaseCore)->ExpansionWorkLeft; },
+                            [&](auto* facility) { return Checked(vm, facility)->BuildWorkLeft; },
+                            [](NoKind) { return 0; }});
 }
 
 int32_t GameState_IsAnyWorkPending(bk::BkVm& vm, scr::GameState* self) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/grid.hpp"
+#include "model/placement_rules.hpp"
 #include "model/rules.hpp"
 #include "runtime/strings.hpp"
 
@@ -121,23 +122,11 @@ int32_t WorldMap_YieldAt(bk::BkVm& vm, scr::WorldMap* self, int32_t tile) {
   return most;
 }
 
-bk::StringObject* WorldMap_SiteName(bk::BkVm& vm, scr::WorldMap* self, int32_t site) {
-  switch (site) {
-    case 1: return Text(lit::SiteName1);
-    case 2: return Text(lit::SiteName2);
-    case 3: return Text(lit::SiteName3);
-    default: return Text(lit::SiteName4);
-  }
-}
+bk::StringObject* WorldMap_SiteName(bk::BkVm& vm, scr::WorldMap* self, int32_t site) { return Text(SiteNameLiteral(site)); }
 
-// A footprint at the tile covering a site tile names that site; otherwise
-// too much yield from a second tile refuses it.
 bk::StringObject* WorldMap_WhyNotNearSites(bk::BkVm& vm, scr::WorldMap* self, int32_t tile) {
   rt::Frame frame(vm, meth::WorldMap_WhyNotNearSites);
-  for (int32_t site = 1; site <= kSiteCount; ++site)
-    if (grid::IsNear(tile, Elem(vm, self->Tiles, site)))
-      return rt::ConcatStrings2(vm, WorldMap_SiteName(vm, self, site), Text(lit::TooCloseToSiteText));
-  return WorldMap_YieldAt(vm, self, tile) <= kMostYieldAllowed ? Allowed() : Text(lit::TooMuchYieldText);
+  return TextOf(vm, SitesRefusal(vm, self, tile));
 }
 
 // The bonus site grows twice as fast on a freshly drawn map or once the map
@@ -150,3 +139,13 @@ int32_t WorldMap_SiteGrowthMultiplier(bk::BkVm& vm, scr::WorldMap* self, int32_t
 int32_t WorldMap_IsSiteBound(bk::BkVm& vm, scr::WorldMap* self, int32_t site) { return IsSiteBound(self, site); }
 
 }  // namespace orv::bodies
+
+namespace orv::model {
+
+Refusal SitesRefusal(bk::BkVm& vm, scr::WorldMap* map, int32_t tile) {
+  for (int32_t site = 1; site <= bodies::kSiteCount; ++site)
+    if (grid::IsNear(tile, Elem(vm, map->Tiles, site))) return Refusal::Joined(SiteNameLiteral(site), lit::TooCloseToSiteText);
+  return bodies::WorldMap_YieldAt(vm, map, tile) <= bodies::kMostYieldAllowed ? Refusal{} : Refusal::Of(lit::TooMuchYieldText);
+}
+
+}  // namespace orv::model
