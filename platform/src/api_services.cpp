@@ -1,5 +1,6 @@
 #include "brennik/bkscript/api_services.hpp"
 
+#include <cstring>
 #include <string>
 
 #include "brennik/bkscript/array.hpp"
@@ -87,8 +88,16 @@ Value Application_get_CommandLineArgs(BkVm& vm) {
   const std::vector<std::string>& args = s == nullptr ? kNone : s->application().CommandLineArgs();
   ArrayObject* array = vm.NewArray(kSlotObject, StringTypeToken(vm), static_cast<int32_t>(args.size()));
   Value result = Value::Object(array);
-  for (size_t i = 0; i < args.size(); ++i)
-    array->storage.values[i] = Value::Object(vm.NewStringUtf8(args[i]));
+  // A new object array holds its references packed; it is young, so the
+  // stores need no write barrier.
+  ArrayStorage& storage = array->storage;
+  for (size_t i = 0; i < args.size(); ++i) {
+    ObjectHeader* text = vm.NewStringUtf8(args[i]);
+    if (storage.isTyped)
+      std::memcpy(storage.typedBytes.data() + i * storage.elementSize, &text, sizeof text);
+    else
+      storage.values[i] = Value::Object(text);
+  }
   return ResultOr("Application_get_CommandLineArgs", result);
 }
 
