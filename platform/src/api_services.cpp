@@ -101,6 +101,28 @@ Value Application_get_CommandLineArgs(BkVm& vm) {
   return ResultOr("Application_get_CommandLineArgs", result);
 }
 
+int32_t Audio_LoadClip(BkVm& vm, Value path) {
+  Calls().Enter(vm, "Audio_LoadClip", {path});
+  EngineServices* s = EngineServices::Current();
+  int32_t clip = s == nullptr ? 0 : s->audio().LoadClip(vm.StringOf(path));
+  return ResultOr("Audio_LoadClip", clip);
+}
+
+void Audio_PlayMusic(BkVm& vm, int32_t clip, float fadeSeconds) {
+  Calls().Enter(vm, "Audio_PlayMusic", {clip, fadeSeconds});
+  if (EngineServices* s = EngineServices::Current()) s->audio().PlayMusic(clip, fadeSeconds);
+}
+
+void Audio_PlaySFX(BkVm& vm, int32_t clip, float volume, bool loop, float delaySeconds, float pan) {
+  Calls().Enter(vm, "Audio_PlaySFX", {clip, volume, loop, delaySeconds, pan});
+  if (EngineServices* s = EngineServices::Current()) s->audio().PlayEffect(clip, volume, loop);
+}
+
+void Audio_SetBusVolume(BkVm& vm, int32_t bus, float volume) {
+  Calls().Enter(vm, "Audio_SetBusVolume", {bus, volume});
+  if (EngineServices* s = EngineServices::Current()) s->audio().SetBusVolume(bus, volume);
+}
+
 double Time_get_RealtimeSinceStart(BkVm& vm) {
   Calls().Enter(vm, "Time_get_RealtimeSinceStart", {});
   EngineServices* s = EngineServices::Current();

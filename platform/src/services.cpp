@@ -20,7 +20,9 @@ void DefaultLog(const std::string& line) {
 }  // namespace
 
 EngineServices::EngineServices(ServicesOptions options)
-    : options_(std::move(options)), application_(options_.application), previous_(g_currentServices) {
+    : options_(std::move(options)), application_(options_.application),
+      audio_(options_.loadableClips),
+      previous_(g_currentServices) {
   if (!options_.log) options_.log = &DefaultLog;
   g_currentServices = this;
   store_.Load(StoreFilePath(), [this](const std::string& line) { Log(line); });

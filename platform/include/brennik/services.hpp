@@ -1,13 +1,18 @@
 // The engine services a game reaches through the engine functions beyond the
 // scene: the application (command line, data folder, environment, clocks)
-// and the save store. One set serves the engine functions at a time: the
+// the save store and the audio. One set serves the engine functions at a time: the
 // one constructed last, as with the engine itself.
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "brennik/application.hpp"
+#include "brennik/audio.hpp"
 #include "brennik/save_store.hpp"
 
 namespace brennik {
@@ -17,6 +22,8 @@ struct ServicesOptions {
   // The save file in the persistent-data folder that fills the store at
   // start; the game writes its store under the same name.
   std::string storeFileName = "orvandel_save.json";
+  // The clip paths that load; every other path gives handle 0.
+  std::set<std::string> loadableClips;
   // Where the services' own log lines and the scripts' log lines go; by
   // default the current engine's log (standard error without an engine).
   std::function<void(const std::string& line)> log;
@@ -34,6 +41,7 @@ class EngineServices {
 
   Application& application() { return application_; }
   SaveStore& store() { return store_; }
+  Audio& audio() { return audio_; }
   // The persistent-data path followed by the store's file name.
   std::string StoreFilePath() const { return application_.PersistentDataPath() + options_.storeFileName; }
 
@@ -49,6 +57,7 @@ class EngineServices {
   ServicesOptions options_;
   Application application_;
   SaveStore store_;
+  Audio audio_;
   std::vector<std::string> secrets_;
   EngineServices* previous_;
 };
