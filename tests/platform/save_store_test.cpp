@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,31 @@ TEST(SaveStore, AnInjectedFailureMakesSaveDataSaveReturnFalse) {
   services.store().SetWriteFault({0, false});
   EXPECT_FALSE(api::SaveData_Save(vm, path));
   EXPECT_EQ(ReadFile(services.StoreFilePath()), before);
+}
+
+TEST(SaveStore, SaveDataSaveReportsWhereItCouldWrite) {
+  orv::test::EngineHost host;
+  TempFolder folder;
+  EngineServices services(InFolder(folder));
+  bk::BkVm& vm = host.vm();
+  std::filesystem::create_directories(folder.File("taken"));
+  struct Case {
+    const char* why;
+    std::string path;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"a folder that does not exist yet is made", folder.File("new/deeper/s.json"), true},
+      {"a folder where the file should be", folder.File("taken"), false},
+      {"no path at all", "", false},
+  };
+  api::SaveData_SetInt(vm, Text(vm, "A"), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(api::SaveData_Save(vm, Text(vm, c.path)), c.ok);
+    if (c.ok) EXPECT_EQ(ReadFile(c.path), services.store().Serialize());
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder.File("taken")));
 }
 
 struct Unreadable {
