@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "brennik/bkscript/base_services.hpp"
 #include "brennik/bkscript/intrinsics.hpp"
 #include "brennik/bkscript/pointee_access.hpp"
 #include "brennik/bkscript/vm.hpp"
@@ -151,6 +152,7 @@ BaseLibraryFn FindBaseMember(std::string_view name, bool* isExceptionCtor) {
   *isExceptionCtor = false;
   for (const BaseMemberDef& m : kBaseMembers)
     if (name == m.name) return m.fn;
+  if (BaseLibraryFn f = FindServiceMember(name)) return f;
   size_t sep = name.find("::");
   if (sep == std::string_view::npos) return nullptr;
   std::string_view type = name.substr(0, sep);

@@ -5,6 +5,7 @@
 
 #include "brennik/bkscript/vm.hpp"
 #include "brennik/engine.hpp"
+#include "brennik/services.hpp"
 #include "paths.hpp"
 
 namespace brennik {
@@ -76,6 +77,12 @@ int Main(int argc, char** argv, const HostOptions& options) {
   std::fflush(stdout);
 
   BrennikEngine engine(vm, options, switches);
+  // After the engine, so the store's start-up lines reach the engine's log.
+  ServicesOptions servicesOptions;
+  servicesOptions.application.args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  servicesOptions.application.organizationName = options.organizationName;
+  servicesOptions.application.applicationName = options.applicationName;
+  EngineServices services(servicesOptions);
   if (options.configure != nullptr) options.configure(engine, options.configureUser);
   return engine.Run();
 }

@@ -1,0 +1,28 @@
+// The base-library members a game calls for text conversions, the
+// environment, the UTC clock and the log, named as the assembly's external
+// records name them. Numbers arrive as plain values, texts as string
+// objects; the out-argument of the try-parse is a managed pointer.
+#pragma once
+
+#include <string_view>
+
+#include "brennik/bkscript/object.hpp"
+
+namespace brennik::bkscript {
+
+inline constexpr const char* kInt32ToText = "System.Convert::ToString(System.Int32)";
+inline constexpr const char* kInt64ToText = "System.Convert::ToString(System.Int64)";
+inline constexpr const char* kFloatToText = "System.Convert::ToString(System.Single)";
+inline constexpr const char* kBoolToText = "System.Convert::ToString(System.Boolean)";
+inline constexpr const char* kParseInt64 = "System.Int64::Parse(System.String)";
+inline constexpr const char* kTryParseInt64 = "System.Int64::TryParse(System.String,System.Int64&)";
+inline constexpr const char* kConcatTexts = "System.String::Concat(System.String[])";
+inline constexpr const char* kEnvironmentValue = "System.Environment::GetEnvironmentVariable(System.String)";
+inline constexpr const char* kUnixSecondsNow = "System.DateTimeOffset::UtcNowUnixSeconds()";
+inline constexpr const char* kFloor = "System.Math::Floor(System.Double)";
+inline constexpr const char* kLogLine = "System.Console::WriteLine(System.String)";
+
+// The member of that external name among the above, or null.
+BaseLibraryFn FindServiceMember(std::string_view name);
+
+}  // namespace brennik::bkscript
