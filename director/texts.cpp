@@ -5,7 +5,6 @@
 #include <string>
 
 #include "director/director.hpp"
-#include "runtime/calls.hpp"
 
 namespace orv::director {
 
@@ -47,13 +46,6 @@ bk::StringObject* SiteFacilityName(int32_t site) {
     case 3: return Text(lit::SiteFacility3Name);
     default: return Text(lit::SiteFacility4Name);
   }
-}
-
-// The refund of a demolished kind; the model's text builder, reached by its
-// method record.
-bk::StringObject* CostText(bk::BkVm& vm, scr::GameState* state, int32_t kind) {
-  bk::Value args[2] = {bk::Value::Object(state), bk::Value::Int32(kind)};
-  return static_cast<bk::StringObject*>(bk::ValueToObject(rt::CallThroughRecord(vm, meth::GameState_CostText, args, 2)));
 }
 
 bool IsReturning(bk::BkVm& vm, scr::WorkerAvatar* avatar) { return Checked(vm, avatar)->ReturnStartedAt > 0; }
@@ -379,7 +371,7 @@ bk::StringObject* GameDirector_WorkStatusText(bk::BkVm& vm, scr::GameDirector* s
   rt::Frame frame(vm, meth::GameDirector_WorkStatusText);
   scr::GameState* state = Checked(vm, self->State);
   if (state->DemolitionWorkLeft > 0) return WorkLine(vm, lit::WorkDemolitionText, state->DemolitionWorkLeft);
-  if (state->RefundKind > 0) return Join(vm, Text(lit::WorkRefundText), CostText(vm, state, state->RefundKind));
+  if (state->RefundKind > 0) return Join(vm, Text(lit::WorkRefundText), GameState_CostText(vm, state, state->RefundKind));
 
   if (state->WorkerCount >= 2) {
     if (!GameState_IsAnyWorkPending(vm, state))

@@ -353,12 +353,96 @@ TEST_F(PanelTexts, WorkStatusOfTwoAndThreeWorkers) {
       << "three workers: counts only";
 }
 
-TEST_F(PanelTexts, WorkStatusOfAPendingRefundAsksTheModelsCostText) {
+TEST_F(PanelTexts, WorkStatusOfAPendingRefundComesBeforeAnyWork) {
   scr::GameDirector* d = NewDirector();
-  d->State->RefundKind = 13;
-  d->State->Kind6Producer->BuildWorkLeft = 9;
-  // The refund is told before any work; its cost text is the model's.
-  EXPECT_EQ(Raised(vm, [&] { bodies::GameDirector_WorkStatusText(vm, d); }).rfind("System.MissingMethodException", 0), 0u);
+  scr::GameState* s = d->State;
+  s->Kind6Producer->BuildWorkLeft = 9;
+  const struct {
+    int32_t kind;
+    std::string cost;
+    const char* why;
+  } cases[] = {
+      {13, "35" + Lit(lit::UnitMainText), "half of the build cost of 70"},
+      {2, "12" + Lit(lit::UnitMainText), "half of a claim's 25, rounded down"},
+      {8, Lit(lit::Kind8RefundText), "kind 8 refunds producer stock"},
+      {10, Lit(lit::Kind10RefundText), "kind 10 refunds kind-7 stock"},
+  };
+  for (const auto& c : cases) {
+    s->RefundKind = c.kind;
+    EXPECT_EQ(TextOf(bodies::GameState_CostText(vm, s, c.kind)), c.cost) << c.why;
+    EXPECT_EQ(TextOf(bodies::GameDirector_WorkStatusText(vm, d)), Lit(lit::WorkRefundText) + c.cost) << c.why;
+  }
+  s->DemolitionWorkLeft = 4;
+  s->DemolitionKind = 6;
+  EXPECT_EQ(TextOf(bodies::GameDirector_WorkStatusText(vm, d)), Work(lit::WorkDemolitionText, 4))
+      << "a running demolition is told before a pending refund";
+}
+
+TEST_F(PanelTexts, ModelTextsOfSubtitlesModesAndTheTimeAway) {
+  scr::GameState* s = NewState();
+  const struct {
+    scr::LargeBuilding* building;
+    int32_t literal;
+  } subtitles[] = {{s->Kind14Building, lit::LargeBuilding14Subtitle}, {s->Kind15Building, lit::LargeBuilding15Subtitle},
+                   {s->Kind16Building, lit::LargeBuilding16Subtitle}, {s->Kind17Building, lit::LargeBuilding17Subtitle},
+                   {s->Kind18Building, lit::LargeBuilding18Name}};
+  for (const auto& c : subtitles)
+    EXPECT_EQ(TextOf(bodies::LargeBuilding_KindSubtitle(vm, c.building)), Lit(c.literal)) << "kind " << c.building->Kind;
+  s->Kind14Building->Kind = 3;
+  EXPECT_EQ(TextOf(bodies::LargeBuilding_KindSubtitle(vm, s->Kind14Building)), Lit(lit::LargeBuilding14Subtitle)) << "any other kind";
+
+  const struct {
+    int32_t mode, literal;
+  } modes[] = {{2, lit::Class2Text}, {3, lit::Class3Text}, {4, lit::ExpeditionMode4Text}, {0, lit::ExpeditionModeOtherText},
+               {5, lit::ExpeditionModeOtherText}};
+  for (const auto& c : modes) {
+    s->Expedition->Mode = c.mode;
+    EXPECT_EQ(TextOf(bodies::Expedition_ModeText(vm, s->Expedition)), Lit(c.literal)) << "mode " << c.mode;
+  }
+
+  const struct {
+    int32_t seconds;
+    std::string text;
+    const char* why;
+  } away[] = {
+      {86400 + 3600 + 61, "1" + Lit(lit::DaysText) + "1" + Lit(lit::HoursAfterDaysText), "days and hours; minutes dropped"},
+      {3 * 86400, "3" + Lit(lit::DaysText) + "0" + Lit(lit::HoursAfterDaysText), "whole days still show 0 hours"},
+      {3600, "1" + Lit(lit::HoursJoinerText) + "0" + Lit(lit::MinutesText), "an hour and 0 minutes"},
+      {2 * 3600 + 125, "2" + Lit(lit::HoursJoinerText) + "2" + Lit(lit::MinutesText), "hours and minutes; seconds dropped"},
+      {59, "0" + Lit(lit::MinutesJoinerText) + "59" + Lit(lit::SecondsUnitText), "under a minute"},
+      {120, "2" + Lit(lit::MinutesJoinerText) + "0" + Lit(lit::SecondsUnitText), "the shortest reported absence"},
+  };
+  scr::OfflineReport* report = static_cast<scr::OfflineReport*>(vm.NewInstance(rt::TypeTable[ty::OfflineReport]));
+  bodies::OfflineReport_ctor(vm, report);
+  for (const auto& c : away) {
+    report->SecondsAway = c.seconds;
+    EXPECT_EQ(TextOf(bodies::OfflineReport_DurationText(vm, report)), c.text) << c.why;
+  }
+}
+
+TEST_F(PanelTexts, CycleProgressIsAPercentOfTheDemand) {
+  scr::GameState* s = FullBase();
+  scr::BaseCore* core = s->BaseCore;
+  ASSERT_EQ(bodies::BaseCore_Demand(vm, core, s), 21) << "the whole base at work";
+  ASSERT_EQ(bodies::BaseCore_SupplyRate(vm, core), 10);
+  const struct {
+    int32_t surplus, percent;
+    const char* why;
+  } cases[] = {
+      {0, 47, "the rate alone: 1000 / 21, rounded down"},
+      {10, 95, "the surplus counts with the rate: 2000 / 21"},
+      {11, 100, "supply equal to the demand"},
+      {60, 100, "more than enough"},
+  };
+  for (const auto& c : cases) {
+    core->SurplusStore = c.surplus;
+    EXPECT_EQ(bodies::BaseCore_CycleProgressPercent(vm, core, s), c.percent) << c.why;
+  }
+  scr::GameState* fresh = NewState();
+  fresh->MainPaused = 1;
+  fresh->BaseCore->SurplusStore = 0;
+  ASSERT_EQ(bodies::BaseCore_Demand(vm, fresh->BaseCore, fresh), 0);
+  EXPECT_EQ(bodies::BaseCore_CycleProgressPercent(vm, fresh->BaseCore, fresh), 100) << "no demand: full, and no division";
 }
 
 }  // namespace
