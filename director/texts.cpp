@@ -385,12 +385,12 @@ bk::StringObject* GameDirector_WorkStatusText(bk::BkVm& vm, scr::GameDirector* s
                 GameDirector_KindAmountText(vm, self, state->Worker1Job, IsReturning(vm, self->Avatar1)));
   }
 
-  // One worker: the first piece of work still pending, in this order.
+  // One worker: the first work still pending, in this order.
   const scr::MainFacility* main = Checked(vm, state->MainFacility);
   const scr::BaseCore* core = Checked(vm, state->BaseCore);
   const struct {
-    int32_t literal, work;
-  } pieces[] = {
+    int32_t literal, left;
+  } works[] = {
       {lit::WorkMainLevelUpText, main->LevelUpWorkLeft},
       {lit::WorkExpansionText, core->ExpansionWorkLeft},
       {lit::WorkRateUpgradeText, core->RateUpgradeWorkLeft},
@@ -405,8 +405,8 @@ bk::StringObject* GameDirector_WorkStatusText(bk::BkVm& vm, scr::GameDirector* s
       {lit::WorkKind13Text, Checked(vm, state->Kind13Producer)->BuildWorkLeft},
       {lit::WorkKind6Text, Checked(vm, state->Kind6Producer)->BuildWorkLeft},
   };
-  for (const auto& piece : pieces)
-    if (piece.work > 0) return WorkLine(vm, piece.literal, piece.work);
+  for (const auto& work : works)
+    if (work.left > 0) return WorkLine(vm, work.literal, work.left);
 
   const scr::WorldMap* map = Checked(vm, state->WorldMap);
   if (map->Worker0SiteWorkLeft > 0)

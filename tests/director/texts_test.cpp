@@ -296,6 +296,11 @@ TEST_F(PanelTexts, WorkStatusTakesTheFirstRuleThatApplies) {
   s->Kind15Building->BuildWorkLeft = 11;
   s->Kind7Producer->BuildWorkLeft = 5;
   s->MainFacility->BuildWorkLeft = 12;
+  s->Kind8Facility->BuildWorkLeft = 16;
+  s->Kind16Building->BuildWorkLeft = 17;
+  s->Kind17Building->BuildWorkLeft = 18;
+  s->Kind18Building->BuildWorkLeft = 19;
+  s->Kind13Producer->BuildWorkLeft = 20;
   s->BaseCore->RateUpgradeWorkLeft = 13;
   s->BaseCore->ExpansionWorkLeft = 14;
   s->MainFacility->LevelUpWorkLeft = 15;
@@ -311,9 +316,14 @@ TEST_F(PanelTexts, WorkStatusTakesTheFirstRuleThatApplies) {
       {&s->BaseCore->ExpansionWorkLeft, Work(lit::WorkExpansionText, 14)},
       {&s->BaseCore->RateUpgradeWorkLeft, Work(lit::WorkRateUpgradeText, 13)},
       {&s->MainFacility->BuildWorkLeft, Work(lit::WorkMainText, 12)},
+      {&s->Kind8Facility->BuildWorkLeft, Work(lit::WorkKind8Text, 16)},
       {&s->Kind7Producer->BuildWorkLeft, Work(lit::WorkKind7Text, 5)},
       {&s->Kind15Building->BuildWorkLeft, Work(lit::WorkLarge15Text, 11)},
+      {&s->Kind16Building->BuildWorkLeft, Work(lit::WorkLarge16Text, 17)},
+      {&s->Kind17Building->BuildWorkLeft, Work(lit::WorkLarge17Text, 18)},
+      {&s->Kind18Building->BuildWorkLeft, Work(lit::WorkLarge18Text, 19)},
       {&s->Kind14Building->BuildWorkLeft, Work(lit::WorkLarge14Text, 10)},
+      {&s->Kind13Producer->BuildWorkLeft, Work(lit::WorkKind13Text, 20)},
       {&s->Kind6Producer->BuildWorkLeft, Work(lit::WorkKind6Text, 9)},
       {&s->WorldMap->Worker0SiteWorkLeft,
        Lit(lit::SiteFacility2Name) + Lit(lit::WorkSiteText) + "6" + Lit(lit::DurationSuffixText)},
