@@ -7,6 +7,7 @@
 
 #include "brennik/bkscript/collector.hpp"
 #include "director/director_fixture.hpp"
+#include "support/engine_host.hpp"
 #include "support/raised.hpp"
 
 namespace orv::test {

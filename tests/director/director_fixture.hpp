@@ -1,27 +1,15 @@
-// A director as the engine makes it: a registered VM and engine, a new
-// GameDirector with its constructor run.
+// A director as the engine makes it, over a registered VM: a new
+// GameDirector with its constructor run, and the model's state builders for
+// the game state it owns.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "assembly/bodies.hpp"
-#include "assembly/ids.hpp"
-#include "assembly/layouts.hpp"
-#include "runtime/arrays.hpp"
-#include "runtime/tables.hpp"
-#include "support/engine_host.hpp"
+#include "model/model_fixture.hpp"
 
 namespace orv::test {
 
-namespace bk = brennik::bkscript;
-
-class DirectorTest : public ::testing::Test {
+class DirectorTest : public ModelTest {
  protected:
-  EngineHost host;
-  bk::BkVm& vm = host.vm();
-
+  // Fields zeroed, no constructor run.
   scr::GameDirector* Allocate() {
     return static_cast<scr::GameDirector*>(vm.NewInstance(rt::TypeTable[ty::GameDirector]));
   }
@@ -30,14 +18,6 @@ class DirectorTest : public ::testing::Test {
     bodies::GameDirector_ctor(vm, d);
     return d;
   }
-
-  static std::string TextOf(const bk::StringObject* s) {
-    if (s == nullptr) return "<null>";
-    std::string out;
-    for (int32_t i = 0; i < s->length; ++i) out += s->units[i] < 0x80 ? static_cast<char>(s->units[i]) : '?';
-    return out;
-  }
-  static std::string Lit(int32_t literal) { return TextOf(rt::Literal(literal)); }
 };
 
 }  // namespace orv::test

@@ -2,19 +2,13 @@
 // text, which values share one, and how names and numbers are joined.
 #include <string>
 
-#include "model/model_fixture.hpp"
-#include "support/raised.hpp"
+#include "director/director_fixture.hpp"
 
 namespace orv::test {
 namespace {
 
-class PanelTexts : public ModelTest {
+class PanelTexts : public DirectorTest {
  protected:
-  scr::GameDirector* NewDirector() {
-    auto* d = static_cast<scr::GameDirector*>(vm.NewInstance(rt::TypeTable[ty::GameDirector]));
-    bodies::GameDirector_ctor(vm, d);
-    return d;
-  }
   static std::string N(int32_t n) { return std::to_string(n); }
   std::string Work(int32_t literal, int32_t work) { return Lit(literal) + N(work) + Lit(lit::DurationSuffixText); }
 };
