@@ -1,0 +1,40 @@
+// What every body of the director shares: the generated views of the
+// assembly, the runtime checks, and the helpers its texts are built with.
+#pragma once
+
+#include <cstdint>
+
+#include "assembly/bodies.hpp"
+#include "assembly/ids.hpp"
+#include "assembly/layouts.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/checks.hpp"
+#include "runtime/frame.hpp"
+#include "runtime/strings.hpp"
+#include "runtime/tables.hpp"
+
+namespace orv::director {
+
+namespace bk = brennik::bkscript;
+
+// A new script object of a script class, its fields zeroed; the caller runs
+// its constructor.
+template <typename T>
+inline T* NewObject(bk::BkVm& vm) {
+  return static_cast<T*>(vm.NewInstance(rt::TypeTable[T::kTypeIndex]));
+}
+
+// An object the director reads through: a missing one raises the script
+// null-reference exception.
+template <typename T>
+inline T* Checked(bk::BkVm& vm, T* object) {
+  return rt::CheckNotNull(vm, object);
+}
+
+inline bk::StringObject* Text(int32_t literal) { return rt::Literal(literal); }
+
+// A whole number as plain decimal text: a minus sign for negatives, no
+// leading zeros.
+bk::StringObject* NumberText(bk::BkVm& vm, int32_t n);
+
+}  // namespace orv::director
