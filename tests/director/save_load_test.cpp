@@ -35,6 +35,8 @@ class SaveLoad : public DirectorTest {
   using DirectorTest::NewState;
   using DirectorTest::Tile;
   bk::BkVm& Vm() { return vm; }
+  brennik::SaveStore& store() { return services->store(); }
+  Store LoadedAndSavedPublic() { return LoadedAndSaved(); }
 
  protected:
   SaveLoad() { Restart(); }
@@ -49,7 +51,6 @@ class SaveLoad : public DirectorTest {
     services = std::make_unique<brennik::EngineServices>(o);
   }
 
-  brennik::SaveStore& store() { return services->store(); }
   Store Contents() { return {store().ints(), store().texts()}; }
   std::string SaveFile() { return folder.File("orvandel_save.json"); }
   std::string BackupFile() { return folder.File(Lit(lit::SaveBackupName)); }
@@ -142,6 +143,82 @@ TEST_F(SaveLoad, EveryKeyComesBackAsSavedOnMidGameStates) {
     EXPECT_EQ(first.texts.size(), 2u) << "the day reference and the last second";
     EXPECT_EQ(LoadedAndSaved(), first);
   }
+}
+
+// ---- the load checks ----
+
+// The store of a new game at the same moment: what a load that refuses
+// everything leaves behind.
+Store NewGameStore(SaveLoad& t, const std::string& dayReference);
+
+struct Check {
+  const char* key;
+  int32_t (*good)(int32_t saved);  // a value the check keeps...
+  int32_t (*bad)(int32_t saved);   // ...and one it refuses
+  const char* observed;            // the key that shows the outcome
+  std::optional<int32_t> refused;  // what the observed key holds after the bad value; none: the new game's value
+  const char* reason;
+};
+
+int32_t Same(int32_t saved) { return saved; }
+template <int32_t V>
+int32_t Value(int32_t) {
+  return V;
+}
+// A kind-17 word with its count (its level) set to 1.
+int32_t Level1(int32_t saved) { return (saved & ~(255 << 17)) | (1 << 17); }
+
+const Check kChecks[] = {
+    {"MapSeed", Value<131041>, Value<131042>, "MapSeed", 1, "the largest seed stays, one above becomes seed 1"},
+    {"MapSeed", Value<0>, Value<-5>, "MapSeed", 1, "a negative seed becomes seed 1"},
+    {"BaseTile", Value<6400>, Value<6401>, "BaseTile", std::nullopt, "the last tile of the 80 by 80 map, one past it"},
+    {"SiteLevel2", Value<500>, Value<1001>, "SiteLevel2", -1, "a site level above 1000 leaves the site unclaimed"},
+    {"Kind6Stock", Value<250>, Value<501>, "Kind6Stock", std::nullopt, "stock above the producer's largest"},
+    {"Kind6Step", Value<1>, Value<2>, "Kind6Tile", std::nullopt, "a step the kind-6 producer never reaches"},
+    {"Kind7Stock", Value<150>, Value<301>, "Kind7Stock", std::nullopt, "stock above the kind-7 producer's largest"},
+    {"Kind7Work", Same, Value<11>, "Kind7Tile", std::nullopt, "more build work than the kind-7 producer takes"},
+    {"Kind8Work", Same, Value<13>, "Kind8Tile", std::nullopt, "more build work than the kind-8 facility takes"},
+    {"HomeWork", Same, Value<7>, "HomeTile", std::nullopt, "more build work than the home takes"},
+    {"MainFacilityLevel", Value<5>, Value<6>, "MainFacilityLevel", 1, "a level past the last keeps level 1"},
+    {"MainFacilityWord", Same, Value<524288>, "MainFacilityTile", std::nullopt, "a word wider than the layout"},
+    {"MainFacilityWord", Same, Value<(1 << 17) + 16>, "MainFacilityTile", std::nullopt,
+     "option 4 and an option in bits 4-5 do not pack back to the same word"},
+    {"StorageTier", Value<2>, Value<3>, "StorageTier", std::nullopt, "a tier past the second"},
+    {"AutomationPhase", Value<3>, Value<4>, "AutomationPhase", std::nullopt, "a phase past the last"},
+    {"Kind17Payments", Value<2>, Value<3>, "Kind17Payments", std::nullopt, "more payments than a level takes"},
+    {"Kind17Seconds", Value<60>, Value<61>, "Kind17Seconds", std::nullopt, "more than a minute since the payment"},
+    {"Large16Word", Same, Value<131072>, "Large16Word", std::nullopt, "a kind-16 word with bits it does not use"},
+    {"Large17Word", Same, Level1, "Large17Word", std::nullopt, "kind 17 never stands at level 1"},
+    {"Worker0Site", Same, Value<5>, "Worker0Site", std::nullopt, "there are four sites"},
+};
+
+TEST_F(SaveLoad, EachLoadCheckKeepsItsGoodValueAndRefusesItsBadOne) {
+  scr::GameState* s = FullBase();
+  s->MainStock = 300;
+  Save(DirectorOver(s));
+  const Store base = Contents();
+  const Store fresh = NewGameStore(*this, base.texts.at("DayReference"));
+  for (const Check& c : kChecks) {
+    SCOPED_TRACE(std::string(c.key) + ": " + c.reason);
+    const int32_t saved = base.ints.at(c.key);
+    for (bool good : {true, false}) {
+      store().Clear();
+      for (auto& [k, v] : base.ints) store().SetInt(k, v);
+      for (auto& [k, v] : base.texts) store().SetString(k, v);
+      store().SetInt(c.key, good ? c.good(saved) : c.bad(saved));
+      const Store after = LoadedAndSaved();
+      if (good)
+        EXPECT_EQ(after.ints.at(c.observed), std::string(c.observed) == c.key ? c.good(saved) : base.ints.at(c.observed));
+      else
+        EXPECT_EQ(after.ints.at(c.observed), c.refused.value_or(fresh.ints.at(c.observed)));
+    }
+  }
+}
+
+Store NewGameStore(SaveLoad& t, const std::string& dayReference) {
+  t.store().Clear();
+  t.store().SetString("DayReference", dayReference);
+  return t.LoadedAndSavedPublic();
 }
 
 }  // namespace
