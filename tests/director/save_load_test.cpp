@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -212,6 +213,191 @@ TEST_F(SaveLoad, EachLoadCheckKeepsItsGoodValueAndRefusesItsBadOne) {
       else
         EXPECT_EQ(after.ints.at(c.observed), c.refused.value_or(fresh.ints.at(c.observed)));
     }
+  }
+}
+
+// ---- abandoned loads ----
+
+struct BaseValues {
+  int32_t level, stock, left;
+  bool abandoned;
+  const char* reason;
+};
+
+const BaseValues kBaseValues[] = {
+    {0, 60, 0, true, "no level 0"},
+    {6, 60, 0, true, "no level past 5"},
+    {1, 1001, 0, true, "a main stock above 1000"},
+    {1, -1, 0, true, "a negative main stock"},
+    {2, 60, 17, true, "level-up work of 8 x level + 1"},
+    {5, 60, 1, true, "any level-up work at the last level"},
+    {2, 1000, 16, false, "8 x level and the largest stock still load"},
+    {5, 0, 0, false, "the last level without work loads"},
+};
+
+TEST_F(SaveLoad, BaseValuesOutOfRangeStartANewGame) {
+  SaveMidGame();
+  const Store base = Contents();
+  const Store fresh = NewGameStore(*this, base.texts.at("DayReference"));
+  for (const BaseValues& c : kBaseValues) {
+    SCOPED_TRACE(c.reason);
+    store().Clear();
+    for (auto& [k, v] : base.ints) store().SetInt(k, v);
+    for (auto& [k, v] : base.texts) store().SetString(k, v);
+    store().SetInt("BaseLevel", c.level);
+    store().SetInt("MainStock", c.stock);
+    store().SetInt("LevelUpLeft", c.left);
+    const Store after = LoadedAndSaved();
+    if (c.abandoned) {
+      EXPECT_EQ(after, fresh);
+    } else {
+      EXPECT_EQ(after.ints.at("BaseLevel"), c.level);
+      EXPECT_EQ(after.ints.at("HomeTile"), base.ints.at("HomeTile"));
+    }
+  }
+}
+
+// The bytes of the save file after the store is given `level` and written.
+std::string WriteSaveWithLevel(SaveLoad& t, const std::string& path, int32_t level) {
+  t.store().SetInt("BaseLevel", level);
+  EXPECT_TRUE(t.store().Save(path));
+  return ReadFile(path);
+}
+
+TEST_F(SaveLoad, AnAbandonedLoadKeepsTheFileBesideItUntilTheNextAbandonedLoad) {
+  SaveMidGame();
+  const std::string first = WriteSaveWithLevel(*this, SaveFile(), 0);
+  Restart();
+  Save(Loaded());
+  EXPECT_EQ(ReadFile(BackupFile()), first) << "the base the new game's save replaced";
+  EXPECT_NE(ReadFile(SaveFile()), first);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), Lit(lit::LoadAbandonedText) + BackupFile());
+
+  Restart();
+  log.clear();
+  Save(Loaded());
+  EXPECT_EQ(ReadFile(BackupFile()), first) << "a load that goes through leaves the copy";
+  EXPECT_TRUE(log.empty());
+
+  const std::string second = WriteSaveWithLevel(*this, SaveFile(), 6);
+  Restart();
+  Loaded();
+  EXPECT_EQ(ReadFile(BackupFile()), second) << "the next abandoned load replaces it";
+}
+
+TEST_F(SaveLoad, ANewGameKeepsNoCopy) {
+  Save(Loaded());
+  EXPECT_FALSE(std::filesystem::exists(BackupFile()));
+}
+
+// ---- writing ----
+
+TEST_F(SaveLoad, AFailedWriteIsReportedAndLeavesTheOldFile) {
+  scr::GameState* s = NewState();
+  BuildBase(s, true);
+  scr::GameDirector* d = DirectorOver(s);
+  Save(d);
+  ASSERT_TRUE(d->LastSaveOk);
+  const std::string before = ReadFile(SaveFile());
+  store().SetWriteFault({0, false});
+  s->MainStock += 7;
+  // The toast is the screens' step: until it lands the call raises, after
+  // the flag is down.
+  EXPECT_EQ(Raised(vm, [&] { Save(d); }),
+            "System.MissingMethodException: no native body for Orvandel.Scripts.GameDirector::ShowToast");
+  EXPECT_FALSE(d->LastSaveOk);
+  EXPECT_EQ(ReadFile(SaveFile()), before);
+  store().SetWriteFault({});
+  Save(d);
+  EXPECT_TRUE(d->LastSaveOk) << "the next save tries again";
+  EXPECT_NE(ReadFile(SaveFile()), before);
+}
+
+TEST_F(SaveLoad, OnlineNothingIsSaved) {
+  scr::GameDirector* d = NewDirector();
+  d->Online = 1;
+  d->LastSaveOk = 0;
+  Save(d);
+  EXPECT_EQ(Contents(), Store{});
+  EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+  EXPECT_FALSE(d->LastSaveOk);
+}
+
+// ---- time ----
+
+struct Away {
+  int64_t seconds;  // between the saved last second and the load
+  int32_t reported;
+  int32_t screen;
+  bool simulated;
+  const char* reason;
+};
+
+const Away kAways[] = {
+    {-3600, 0, 1, false, "a clock behind the save simulates nothing"},
+    {0, 0, 1, false, "loaded in the second it was saved"},
+    {119, 0, 1, true, "short of the report: simulated, not shown"},
+    {120, 120, 15, true, "the report opens at two minutes"},
+    {40 * 86400, 2592000, 15, true, "at most thirty days are caught up"},
+};
+
+TEST_F(SaveLoad, TheTimeAwayIsCaughtUpAndReported) {
+  SaveMidGame();
+  const Store saved = Contents();
+  std::vector<int64_t> still;
+  for (const Away& c : kAways) {
+    SCOPED_TRACE(c.reason);
+    store().Clear();
+    for (auto& [k, v] : saved.ints) store().SetInt(k, v);
+    for (auto& [k, v] : saved.texts) store().SetString(k, v);
+    now = kNow + c.seconds;
+    scr::GameDirector* d = Loaded();
+    EXPECT_EQ(d->Report->SecondsAway, c.reported);
+    EXPECT_EQ(d->ScreenMode, c.screen);
+    EXPECT_EQ(d->LastProcessedSecond, now);
+    std::vector<int64_t> state = Snapshot(d->State);
+    if (c.seconds == 0) still = state;
+    if (c.seconds >= 0) EXPECT_EQ(state != still, c.simulated);
+    if (c.seconds < 0) {
+      // The day countdown follows the clock; compare what the clock behind
+      // the save must not move: the stocks.
+      EXPECT_EQ(d->State->MainStock, saved.ints.at("MainStock"));
+      EXPECT_EQ(d->State->Kind6Producer->Stock, saved.ints.at("Kind6Stock"));
+    }
+  }
+  now = kNow;
+}
+
+TEST_F(SaveLoad, AFirstStartIsANewGame) {
+  scr::GameDirector* d = Loaded();
+  EXPECT_GE(d->State->WorldMap->Seed, 65521);
+  EXPECT_LE(d->State->WorldMap->Seed, 131041);
+  EXPECT_EQ(d->State->DayCountdown, 86400);
+  EXPECT_EQ(d->Report->SecondsAway, 0);
+  EXPECT_EQ(d->ScreenMode, 1);
+  EXPECT_EQ(d->DayReference, now);
+}
+
+struct DayReferenceCase {
+  std::string text;
+  int64_t kept;  // offset from now
+  const char* reason;
+};
+
+TEST_F(SaveLoad, ADayReferenceIsKeptOnlyWhenItParsesAndIsNotLater) {
+  const DayReferenceCase cases[] = {
+      {std::to_string(kNow - 500), -500, "an earlier second is kept"},
+      {std::to_string(kNow), 0, "now itself is kept"},
+      {std::to_string(kNow + 1), 0, "a later second is replaced by now"},
+      {"12ab", 0, "a text that does not parse is replaced by now"},
+      {"0", 0, "zero is no reference"},
+  };
+  for (const DayReferenceCase& c : cases) {
+    SCOPED_TRACE(c.reason);
+    store().Clear();
+    store().SetString("DayReference", c.text);
+    EXPECT_EQ(Loaded()->DayReference, now + c.kept);
   }
 }
 
