@@ -401,6 +401,101 @@ TEST_F(SaveLoad, ADayReferenceIsKeptOnlyWhenItParsesAndIsNotLater) {
   }
 }
 
+// ---- restores with rules of their own ----
+
+struct Restore {
+  std::vector<std::pair<const char*, int32_t>> keys;
+  void (*check)(SaveLoad& t, scr::GameState* s);
+  const char* reason;
+};
+
+constexpr int32_t kSite2Entry = 3 * 8192 + kSiteTiles[2];
+
+const Restore kRestores[] = {
+    {{{"WorkerCount", 1}, {"Worker1Job", 1}, {"HomeWork", 3}},
+     [](SaveLoad&, scr::GameState* s) {
+       EXPECT_EQ(s->Home->Tile, 0);
+       EXPECT_EQ(s->Worker1Job, 0);
+     },
+     "worker 1 building the home while only one worker is hired: the unfinished home is dropped"},
+    {{{"WorkerCount", 3}, {"Worker1Job", 1}, {"HomeWork", 3}},
+     [](SaveLoad&, scr::GameState* s) {
+       EXPECT_NE(s->Home->Tile, 0);
+       EXPECT_EQ(s->Home->BuildWorkLeft, 3);
+       EXPECT_EQ(s->Worker1Job, 1);
+     },
+     "with the worker hired the home goes on being built by it"},
+    {{{"WorkerCount", 3}, {"Worker1Job", 1}, {"Worker2Job", 1}, {"HomeWork", 3}},
+     [](SaveLoad&, scr::GameState* s) {
+       EXPECT_EQ(s->Worker1Job, 1);
+       EXPECT_EQ(s->Worker2Job, 0);
+     },
+     "worker 2 holding worker 1's job loses it"},
+    {{{"WorkerCount", 1}, {"Worker1Job", 3}, {"SiteLevel2", 0}, {"Worker1SiteWork", 2}},
+     [](SaveLoad& t, scr::GameState* s) { EXPECT_EQ(rt::ArrayLoadInt(t.Vm(), s->WorldMap->SiteLevels, 2), -1); },
+     "a site at level 0 whose worker is not hired becomes unclaimed"},
+    {{{"WorkerCount", 3}, {"Worker1Job", 3}, {"SiteLevel2", 0}, {"Worker1SiteWork", 7}},
+     [](SaveLoad& t, scr::GameState* s) { EXPECT_EQ(rt::ArrayLoadInt(t.Vm(), s->WorldMap->SiteLevels, 2), -1); },
+     "site work above what the site's claim takes unclaims it"},
+    {{{"WorkerCount", 3}, {"Worker1Job", 3}, {"SiteLevel2", 0}, {"Worker1SiteWork", 6}},
+     [](SaveLoad& t, scr::GameState* s) {
+       EXPECT_EQ(rt::ArrayLoadInt(t.Vm(), s->WorldMap->SiteLevels, 2), 0);
+       EXPECT_EQ(s->Worker1Job, 3);
+       EXPECT_EQ(s->WorldMap->Worker1SiteWorkLeft, 6);
+     },
+     "the largest site work of the claim binds the worker again"},
+    {{{"WorkerCount", 3}, {"Worker2Job", 9}, {"LevelUpLeft", 5}},
+     [](SaveLoad&, scr::GameState* s) {
+       EXPECT_EQ(s->Worker2Job, 9);
+       EXPECT_EQ(s->LevelUpWorkLeft, 5);
+     },
+     "the base level-up goes back to the worker that held it"},
+    {{{"WorkerCount", 2}, {"Worker2Job", 9}, {"LevelUpLeft", 5}},
+     [](SaveLoad&, scr::GameState* s) {
+       EXPECT_EQ(s->Worker2Job, 0);
+       EXPECT_EQ(s->LevelUpWorkLeft, 0);
+     },
+     "a level-up held by a worker no longer hired is dropped"},
+    {{{"DemolitionWord", 9 * 512}},
+     [](SaveLoad&, scr::GameState* s) { EXPECT_EQ(s->RefundKind, 0); },
+     "kind 9 never waits for a refund"},
+    {{{"DemolitionWord", 10 * 512}},
+     [](SaveLoad&, scr::GameState* s) { EXPECT_EQ(s->RefundKind, 10); },
+     "the main facility's refund is still owed"},
+    {{{"DemolitionWord", 10 * 512 + 3 * 32 + 7}},
+     [](SaveLoad&, scr::GameState* s) {
+       EXPECT_EQ(s->RefundKind, 0);
+       EXPECT_EQ(s->DemolitionKind, 0);
+       EXPECT_EQ(s->DemolitionWorkLeft, 0);
+     },
+     "a running demolition and a pending refund together restore neither"},
+    {{{"QueueEntry0", 0}, {"QueueEntry1", kSite2Entry}},
+     [](SaveLoad& t, scr::GameState* s) { EXPECT_EQ(rt::ArrayLoadInt(t.Vm(), s->BuildQueue->Entries, 0), 0); },
+     "the queue restore stops at the first empty entry"},
+    {{{"QueueEntry0", kSite2Entry}},
+     [](SaveLoad& t, scr::GameState* s) {
+       EXPECT_EQ(rt::ArrayLoadInt(t.Vm(), s->BuildQueue->Entries, 0), kSite2Entry);
+     },
+     "a valid head entry is queued again"},
+};
+
+TEST_F(SaveLoad, WorkersJobsDemolitionAndQueueAreRestoredByTheirRules) {
+  scr::GameState* built = NewState();
+  BuildBase(built, true);
+  built->MainFacility->OptionBits = 4 | 8;  // option 4 owned: more workers may be hired
+  Save(DirectorOver(built));
+  const Store base = Contents();
+  ASSERT_EQ(LoadedAndSaved(), base) << "the base itself loads whole";
+  for (const Restore& c : kRestores) {
+    SCOPED_TRACE(c.reason);
+    store().Clear();
+    for (auto& [k, v] : base.ints) store().SetInt(k, v);
+    for (auto& [k, v] : base.texts) store().SetString(k, v);
+    for (auto& [k, v] : c.keys) store().SetInt(k, v);
+    c.check(*this, Loaded()->State);
+  }
+}
+
 Store NewGameStore(SaveLoad& t, const std::string& dayReference) {
   t.store().Clear();
   t.store().SetString("DayReference", dayReference);
