@@ -4,6 +4,7 @@
 // file, a failed write leaves the old file, and the time away is caught up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -253,6 +254,7 @@ TEST_F(SaveLoad, BaseValuesOutOfRangeStartANewGame) {
     } else {
       EXPECT_EQ(after.ints.at("BaseLevel"), c.level);
       EXPECT_EQ(after.ints.at("HomeTile"), base.ints.at("HomeTile"));
+      EXPECT_EQ(after.ints.at("MainStock"), std::min(c.stock, 500)) << "storage tier 0 cuts the main stock to 500";
     }
   }
 }
@@ -312,6 +314,18 @@ TEST_F(SaveLoad, AFailedWriteIsReportedAndLeavesTheOldFile) {
   Save(d);
   EXPECT_TRUE(d->LastSaveOk) << "the next save tries again";
   EXPECT_NE(ReadFile(SaveFile()), before);
+}
+
+TEST_F(SaveLoad, APendingRefundIsCollectedBeforeTheKeysAreWritten) {
+  scr::GameState* s = NewState();
+  BuildBase(s, true);
+  s->MainStock = 100;
+  s->RefundKind = 14;
+  const int32_t refund = bodies::GameState_RefundOf(vm, s, 14);
+  ASSERT_GT(refund, 0);
+  Save(DirectorOver(s));
+  EXPECT_EQ(store().GetInt("DemolitionWord", -1), 0) << "no refund left to restore";
+  EXPECT_EQ(store().GetInt("MainStock", -1), 100 + refund) << "the stock written holds the refund";
 }
 
 TEST_F(SaveLoad, OnlineNothingIsSaved) {
