@@ -162,6 +162,16 @@ bk::StringObject* KeyText(bk::BkVm& vm, const SaveKey& key) {
 
 bool InRange(Key k, int32_t v) { return kSaveKeys[k].lo <= v && v <= kSaveKeys[k].hi; }
 
+Key LargeWordKey(int32_t kind) {
+  switch (kind) {
+    case 14: return kLarge14Word;
+    case 15: return kLarge15Word;
+    case 16: return kLarge16Word;
+    case 17: return kLarge17Word;
+    default: return kLarge18Word;
+  }
+}
+
 // The stored integer of a key, or its default.
 int32_t Read(bk::BkVm& vm, Director* d, Key k) {
   const SaveKey& key = kSaveKeys[k];
@@ -263,7 +273,7 @@ void GameDirector_LoadGame(bk::BkVm& vm, scr::GameDirector* self) {
   const int32_t level = Read(vm, self, kBaseLevel);
   const int32_t stock = Read(vm, self, kMainStock);
   const int32_t left = Read(vm, self, kLevelUpLeft);
-  if (!InRange(kBaseLevel, level) || !InRange(kMainStock, stock) || left < 0 || left > 8 * level ||
+  if (!InRange(kBaseLevel, level) || !InRange(kMainStock, stock) || !InRange(kLevelUpLeft, left) || left > 8 * level ||
       (level == 5 && left > 0)) {
     KeepAbandonedSave(vm);
     return;
@@ -345,7 +355,7 @@ void GameDirector_LoadGame(bk::BkVm& vm, scr::GameDirector* self) {
       const int32_t site = job - 1;
       if (map->Worker0Site == site || SiteLevel(vm, self, site) != 0) return;
       const int32_t work = Read(vm, self, worker == 1 ? kWorker1SiteWork : kWorker2SiteWork);
-      if (hired && work >= 1 && work <= job + 3)
+      if (hired && InRange(worker == 1 ? kWorker1SiteWork : kWorker2SiteWork, work) && work <= job + 3)
         bind(work);
       else
         rt::ArrayStoreInt(vm, map->SiteLevels, site, -1);
@@ -412,7 +422,7 @@ void GameDirector_LoadGame(bk::BkVm& vm, scr::GameDirector* self) {
   scr::PlacedItemList* queue = Checked(vm, state->BuildQueue);
   for (Key k : {kQueueEntry0, kQueueEntry1, kQueueEntry2}) {
     const int32_t entry = Read(vm, self, k);
-    if (entry <= 0 || !PlacedItemList_Enqueue(vm, queue, state, entry / 8192, entry % 8192)) break;
+    if (!InRange(k, entry) || !PlacedItemList_Enqueue(vm, queue, state, entry / 8192, entry % 8192)) break;
   }
 
   const int32_t demolition = Read(vm, self, kDemolitionWord);
@@ -464,7 +474,7 @@ void GameDirector_LoadWorldMap(bk::BkVm& vm, scr::GameDirector* self) {
   }
   const int32_t site = Read(vm, self, kWorker0Site);
   const int32_t work = Read(vm, self, kWorker0Work);
-  if (InRange(kWorker0Site, site) && SiteLevel(vm, self, site) == 0 && work >= 1 && work <= site + 4 &&
+  if (InRange(kWorker0Site, site) && SiteLevel(vm, self, site) == 0 && InRange(kWorker0Work, work) && work <= site + 4 &&
       HomeOf(vm, self)->BuildWorkLeft == 0 && state->LevelUpWorkLeft == 0) {
     map->Worker0Site = site;
     map->Worker0SiteWorkLeft = work;
@@ -557,7 +567,7 @@ void GameDirector_LoadMainFacility(bk::BkVm& vm, scr::GameDirector* self) {
 void GameDirector_LoadLargeBuilding(bk::BkVm& vm, scr::GameDirector* self, int32_t kind, int32_t word,
                                     int32_t worker1Job, int32_t worker2Job) {
   rt::Frame frame(vm, meth::GameDirector_LoadLargeBuilding);
-  if (word < 1 || word > 268435455 || (kind == 16 && word >= 131072)) return;
+  if (!InRange(LargeWordKey(kind), word)) return;
   scr::GameState* state = StateOf(vm, self);
   auto* building = NewObject<scr::LargeBuilding>(vm);
   LargeBuilding_ctor(vm, building);
