@@ -470,6 +470,28 @@ const Restore kRestores[] = {
        EXPECT_EQ(s->LevelUpWorkLeft, 0);
      },
      "a level-up held by a worker no longer hired is dropped"},
+    {{{"Worker0Site", 2}, {"SiteLevel2", 0}, {"Worker0Work", 6}},
+     [](SaveLoad&, scr::GameState* s) {
+       EXPECT_EQ(s->WorldMap->Worker0Site, 2);
+       EXPECT_EQ(s->WorldMap->Worker0SiteWorkLeft, 6);
+     },
+     "worker 0 goes back to the site it was claiming, with the largest work of that claim"},
+    {{{"Worker0Site", 2}, {"SiteLevel2", 0}, {"Worker0Work", 7}},
+     [](SaveLoad&, scr::GameState* s) { EXPECT_EQ(s->WorldMap->Worker0Site, 0); },
+     "more work than the claim takes leaves worker 0 off the site"},
+    {{{"MapTierWord", 5}, {"CoreWord", (3 << 18) + 60}},
+     [](SaveLoad&, scr::GameState* s) {
+       EXPECT_EQ(s->BaseCore->ExpansionWorkLeft, 5);
+       EXPECT_EQ(s->BaseCore->RateUpgradeWorkLeft, 0);
+     },
+     "worker 0 gets back only the first of its pending jobs: the expansion before the rate upgrade"},
+    {{{"WorkerCount", 3}, {"Worker1Job", 12}, {"MapTierWord", 5}, {"CoreWord", (3 << 18) + 60}},
+     [](SaveLoad&, scr::GameState* s) {
+       EXPECT_EQ(s->BaseCore->ExpansionWorkLeft, 5);
+       EXPECT_EQ(s->BaseCore->RateUpgradeWorkLeft, 3);
+       EXPECT_EQ(s->Worker1Job, 12);
+     },
+     "the rate upgrade held by worker 1 goes back to it while worker 0 takes the expansion"},
     {{{"DemolitionWord", 9 * 512}},
      [](SaveLoad&, scr::GameState* s) { EXPECT_EQ(s->RefundKind, 0); },
      "kind 9 never waits for a refund"},
