@@ -190,6 +190,157 @@ TEST_F(Tick, TwoWorkersStartTwoConstructionsTogetherAndTheLevelUpFollows) {
   }
 }
 
+// Later steps of a second see what earlier ones changed, so each case sets
+// up one second whose outcome shows the order of two steps.
+TEST_F(Tick, TheStepsOfASecondInTheirOrder) {
+  using Set = std::function<void(scr::GameState*)>;
+  struct Case {
+    const char* why;
+    Set set;
+    std::function<void(scr::GameState*)> expect;
+  } cases[] = {
+      {"a base level-up that ends takes that second's income; the next earns at the new level",
+       [](scr::GameState* s) {
+         s->LevelUpWorkLeft = 1;
+         s->MainStock = 100;
+       },
+       [this](scr::GameState* s) {
+         EXPECT_EQ(s->BaseLevel, 2);
+         EXPECT_EQ(s->MainStock, 100);
+         bodies::GameState_AdvanceTime(vm, s, 1);
+         EXPECT_EQ(s->MainStock, 104);
+       }},
+      {"the income comes before the kind-6 producer steps: 1 + 2 covers its 3",
+       [](scr::GameState* s) {
+         s->Kind6Producer->Paused = 0;
+         s->MainStock = 1;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->Kind6Producer->StepCounter, 1);
+         EXPECT_EQ(s->MainStock, 3);
+       }},
+      {"the sites grow before the kind-7 producer steps: site 1 reaches the 2 it needs",
+       [this](scr::GameState* s) {
+         SetAt(s->WorldMap->SiteLevels, 1, 1);
+         s->Kind6Producer->Stock = 5;
+       },
+       [](scr::GameState* s) { EXPECT_EQ(s->Kind7Producer->StepCounter, 1); }},
+      {"the kind-6 producer steps before the kind-7 producer, which needs the unit just made",
+       [](scr::GameState* s) {
+         s->Kind6Producer->Paused = 0;
+         s->Kind6Producer->StepCounter = 1;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->Kind6Producer->Stock, 1) << "made; a step takes its input only when it completes a unit";
+         EXPECT_EQ(s->Kind7Producer->StepCounter, 1);
+       }},
+      {"worker 1 is let go after the main facility's level-up counts its last second",
+       [](scr::GameState* s) {
+         s->WorkerCount = 2;
+         s->Worker1Job = 11;
+         s->MainFacility->LevelUpWorkLeft = 1;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->MainFacility->Level, 2);
+         EXPECT_EQ(s->Worker1Job, 0);
+       }},
+      {"the boost waits for the workers let go in the same second",
+       [](scr::GameState* s) {
+         s->MainFacility->OptionBits = 1 + 2 + 4;
+         s->WorkerCount = 2;
+         s->Worker1Job = 12;
+         s->BaseCore->RateUpgradeWorkLeft = 1;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->Worker1Job, 0);
+         EXPECT_EQ(s->MainFacility->Boost, 1);
+       }},
+      {"the boost comes before the queue, so the queued claim starts boosted",
+       [this](scr::GameState* s) {
+         s->MainFacility->OptionBits = 1 + 2 + 4;
+         Enqueue(s, 3, kSiteTiles[2]);
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->MainFacility->Boost, 1);
+         EXPECT_EQ(s->WorldMap->Worker0Site, 2);
+         EXPECT_EQ(s->WorldMap->Worker0SiteWorkLeft, 4) << "6 less the boost's 2";
+       }},
+      {"the overdue flag is set in the second the upkeep falls due unpaid",
+       [](scr::GameState* s) {
+         s->Kind17Building->Tile = 1;
+         s->Kind17Building->Count = 2;
+         s->UpkeepMinute = 59;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->UpkeepMinute, 60);
+         EXPECT_EQ(s->UpkeepOverdueSeen, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    // A small base whose supply covers every second; the kind-6 producer is
+    // paused unless a case needs it, so that it leaves the main stock alone.
+    scr::GameState* s = NewState();
+    BuildBase(s, true);
+    s->BaseCore->SurplusStore = 60;
+    s->MainStock = 100;
+    SetAt(s->WorldMap->SiteLevels, 1, 10);
+    s->Kind6Producer->Paused = 1;
+    s->Kind6Producer->Stock = s->Kind7Producer->Stock = 0;
+    c.set(s);
+    bodies::GameState_AdvanceTime(vm, s, 1);
+    c.expect(s);
+  }
+}
+
+// The automation's extra steps follow the regular ones of the same second.
+// The control centre at level 1 gives one slot, to the first ready category;
+// the sites are paused, so no site category is ready.
+TEST_F(Tick, TheAutomationStepsAfterTheRegularSteps) {
+  using Set = std::function<void(scr::GameState*)>;
+  struct Case {
+    const char* why;
+    Set set;
+    std::function<void(scr::GameState*)> expect;
+  } cases[] = {
+      {"the main stock's extra income comes after the kind-6 producer looked for its 3",
+       [](scr::GameState* s) {
+         s->Kind14Building->Paused = s->Kind15Building->Paused = 1;
+         s->MainStock = 0;
+       },
+       [this](scr::GameState* s) {
+         EXPECT_EQ(At(s->Automation->Slots, 3), 1) << "the main stock held the slot";
+         EXPECT_EQ(s->MainStock, 4) << "two incomes of 2";
+         EXPECT_EQ(s->Kind6Producer->StepCounter, 0) << "2 was too little when it stepped";
+       }},
+      {"the regular step of kinds 14 and 15 runs first: kind 14, first in turn, takes site 3",
+       [this](scr::GameState* s) {
+         SetAt(s->WorldMap->SiteLevels, 3, 2);
+         s->Kind14Building->Progress = s->Kind15Building->Progress = 2;
+         s->Kind15First = 0;
+       },
+       [this](scr::GameState* s) {
+         EXPECT_EQ(At(s->Automation->Slots, 1), 1) << "kind 15 held the slot";
+         EXPECT_EQ(s->Kind14Building->Count, 21);
+         EXPECT_EQ(s->Kind15Building->Count, 20);
+         EXPECT_EQ(s->Kind15First, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    scr::GameState* s = FullBase();
+    s->Kind17Building->Count = 1;
+    s->Automation->Phase = 3;  // this second's round is phase 0
+    s->BaseCore->SitesPaused = 1;
+    s->BaseCore->SurplusStore = 60;
+    s->Kind14Building->Count = s->Kind15Building->Count = 20;
+    s->MainStock = 100;
+    c.set(s);
+    bodies::GameState_AdvanceTime(vm, s, 1);
+    c.expect(s);
+  }
+}
+
 TEST_F(Tick, TheBoostSwitchesOnAtTheEndOfTheFirstSecondWithNoWorkPending) {
   scr::GameState* s = NewState();
   BuildBase(s, true);
