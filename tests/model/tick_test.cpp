@@ -96,6 +96,47 @@ TEST_F(Tick, TheTickCapWithoutTheControlCentre) {
   }
 }
 
+// Every work still pending lengthens the cap by its seconds, except kind
+// 18's build work.
+TEST_F(Tick, EachPendingWorkCounterLengthensTheCap) {
+  using Field = std::function<int32_t&(scr::GameState*)>;
+  struct Case {
+    const char* why;
+    Field field;
+    bool counted;
+  } cases[] = {
+      {"the map expansion", [](scr::GameState* s) -> int32_t& { return s->BaseCore->ExpansionWorkLeft; }, true},
+      {"the rate upgrade", [](scr::GameState* s) -> int32_t& { return s->BaseCore->RateUpgradeWorkLeft; }, true},
+      {"the kind-13 producer", [](scr::GameState* s) -> int32_t& { return s->Kind13Producer->BuildWorkLeft; }, true},
+      {"the kind-14 building", [](scr::GameState* s) -> int32_t& { return s->Kind14Building->BuildWorkLeft; }, true},
+      {"the kind-15 building", [](scr::GameState* s) -> int32_t& { return s->Kind15Building->BuildWorkLeft; }, true},
+      {"the kind-16 building", [](scr::GameState* s) -> int32_t& { return s->Kind16Building->BuildWorkLeft; }, true},
+      {"the kind-17 building", [](scr::GameState* s) -> int32_t& { return s->Kind17Building->BuildWorkLeft; }, true},
+      {"the kind-6 producer", [](scr::GameState* s) -> int32_t& { return s->Kind6Producer->BuildWorkLeft; }, true},
+      {"the kind-7 producer", [](scr::GameState* s) -> int32_t& { return s->Kind7Producer->BuildWorkLeft; }, true},
+      {"the kind-8 facility", [](scr::GameState* s) -> int32_t& { return s->Kind8Facility->BuildWorkLeft; }, true},
+      {"the home", [](scr::GameState* s) -> int32_t& { return s->Home->BuildWorkLeft; }, true},
+      {"a demolition", [](scr::GameState* s) -> int32_t& { return s->DemolitionWorkLeft; }, true},
+      {"the main facility's level-up", [](scr::GameState* s) -> int32_t& { return s->MainFacility->LevelUpWorkLeft; }, true},
+      {"the main facility's build", [](scr::GameState* s) -> int32_t& { return s->MainFacility->BuildWorkLeft; }, true},
+      {"the research", [](scr::GameState* s) -> int32_t& { return s->MainFacility->OptionTimer; }, true},
+      {"the base level-up", [](scr::GameState* s) -> int32_t& { return s->LevelUpWorkLeft; }, true},
+      {"worker 0's claim", [](scr::GameState* s) -> int32_t& { return s->WorldMap->Worker0SiteWorkLeft; }, true},
+      {"worker 1's claim", [](scr::GameState* s) -> int32_t& { return s->WorldMap->Worker1SiteWorkLeft; }, true},
+      {"worker 2's claim", [](scr::GameState* s) -> int32_t& { return s->WorldMap->Worker2SiteWorkLeft; }, true},
+      {"not kind 18's build work", [](scr::GameState* s) -> int32_t& { return s->Kind18Building->BuildWorkLeft; }, false},
+  };
+  for (const Case& c : cases) {
+    scr::GameState* s = NewState();
+    c.field(s) = 7;
+    EXPECT_EQ(bodies::GameState_TickCap(vm, s), 21960 + (c.counted ? 7 : 0)) << c.why;
+  }
+  // All of them at once add up.
+  scr::GameState* s = NewState();
+  for (const Case& c : cases) c.field(s) = 7;
+  EXPECT_EQ(bodies::GameState_TickCap(vm, s), 21960 + 7 * 19);
+}
+
 TEST_F(Tick, TheFleetAndTheTravellerTakeTheWholeAbsenceWhileTheTicksAreCapped) {
   scr::GameState* s = NewState();
   s->Fleet->OrderType = 1;  // the unlock order
@@ -412,6 +453,7 @@ TEST_F(Tick, HowManyTicksASettledBaseRuns) {
       {121, 121, "likewise"},
       {180, 120, "the second fingerprint matches and the last minute is skipped"},
       {181, 121, "the skip stops short of the last second"},
+      {239, 179, "119 ticks are left after the match, 59 mod 60: the skip is one minute, not two"},
       {1000, 160, "up to 119, a skip of 840, then 960 to 999"},
       {100000, 160, "the same for any longer call"},
   };
@@ -432,6 +474,36 @@ TEST_F(Tick, TheFingerprintText) {
   s->Automation->Phase = 2;
   s->Kind18Building->Count = 1;  // its word: the count from bit 17
   EXPECT_EQ(TextOf(bodies::GameState_Fingerprint(vm, s)), "7;-1;-1;-1;12;0;0;0;2;0;60;1;0;0;3;0;0;2;131072");
+}
+
+// Each of the 19 values in its place: a value left out or taken from the
+// wrong field would let two different minutes look alike.
+TEST_F(Tick, EveryValueOfTheFingerprintInItsPlace) {
+  scr::GameState* s = NewState();
+  s->MainStock = 101;
+  for (int32_t site = 1; site <= 4; ++site) SetAt(s->WorldMap->SiteLevels, site, 10 + site);
+  s->Kind6Producer->Stock = 21;
+  s->Kind6Producer->StepCounter = 1;
+  s->Kind7Producer->Stock = 23;
+  s->Kind7Producer->StepCounter = 2;
+  s->Kind13Producer->Tile = 100;
+  s->Kind13Producer->Stock = 3;  // its word: tile + stock from bit 17
+  s->BaseCore->SurplusStore = 33;
+  s->BaseCore->CycleProgress = 5;  // the base core's word: surplus + 64 x progress
+  s->Kind15First = 1;
+  s->Kind14Building->Tile = 200;
+  s->Kind14Building->Count = 4;
+  s->Kind15Building->Tile = 300;
+  s->Kind15Building->Count = 6;
+  s->Kind17Building->Count = 5;
+  s->UpkeepMinute = 17;
+  s->UpkeepPayments = 2;
+  s->Automation->Phase = 3;
+  s->Kind18Building->Tile = 400;
+  s->Kind18Building->Count = 7;
+  s->Kind18Building->Progress = 9;  // kind 18's progress from bit 21
+  EXPECT_EQ(TextOf(bodies::GameState_Fingerprint(vm, s)),
+            "101;11;12;13;14;21;1;23;2;393316;353;1;524488;786732;5;17;2;3;19792272");
 }
 
 }  // namespace
