@@ -334,10 +334,30 @@ TEST_F(Tick, TheStepsOfASecondInTheirOrder) {
   }
 }
 
-// The automation's extra steps follow the regular ones of the same second.
-// The control centre at level 1 gives one slot, to the first ready category;
-// the sites are paused, so no site category is ready.
-TEST_F(Tick, TheAutomationStepsAfterTheRegularSteps) {
+// A pending refund is paid before the supply is set against the demand: a
+// refund that fills the main stock takes its growth out of this second's
+// demand. Base level 3 and four claimed sites ask 4 + 8 of the supply of 10;
+// without the main stock's 4 the second works and the sites grow.
+TEST_F(Tick, ARefundIsPaidBeforeTheSupplyIsWeighed) {
+  scr::GameState* s = NewState();
+  s->BaseLevel = 3;
+  for (int32_t site = 1; site <= 4; ++site) SetAt(s->WorldMap->SiteLevels, site, 0);
+  s->BaseCore->SurplusStore = 0;
+  s->MainStock = 475;
+  s->RefundKind = 6;  // 25 main
+  bodies::GameState_AdvanceTime(vm, s, 1);
+  EXPECT_EQ(s->RefundKind, 0);
+  EXPECT_EQ(s->MainStock, 500);
+  EXPECT_GE(At(s->WorldMap->SiteLevels, 1), 1) << "a working second";
+  EXPECT_EQ(s->BaseCore->CycleProgress, 0);
+}
+
+// A base with an active control centre: the slots are given out at the
+// start of the second, the automation's extra steps follow the regular ones,
+// and kind 18 steps before the upkeep. The control centre at level 1 gives
+// one slot, to the first ready category; the sites are paused, so no site
+// category is ready.
+TEST_F(Tick, TheStepsOfAnActiveBaseInTheirOrder) {
   using Set = std::function<void(scr::GameState*)>;
   struct Case {
     const char* why;
@@ -353,6 +373,25 @@ TEST_F(Tick, TheAutomationStepsAfterTheRegularSteps) {
          EXPECT_EQ(At(s->Automation->Slots, 3), 1) << "the main stock held the slot";
          EXPECT_EQ(s->MainStock, 4) << "two incomes of 2";
          EXPECT_EQ(s->Kind6Producer->StepCounter, 0) << "2 was too little when it stepped";
+       }},
+      {"the slots are given before the income fills the main stock",
+       [](scr::GameState* s) {
+         s->Kind14Building->Paused = s->Kind15Building->Paused = 1;
+         s->MainStock = 499;
+       },
+       [this](scr::GameState* s) {
+         EXPECT_EQ(At(s->Automation->Slots, 3), 1) << "the main stock was not yet full when the slot was given";
+         EXPECT_EQ(s->MainStock, 500);
+       }},
+      {"kind 18 steps before the upkeep falls due unpaid in the same second",
+       [](scr::GameState* s) {
+         s->Kind14Building->Count = 0;
+         s->UpkeepMinute = 59;
+         s->Kind18Building->Progress = 29;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->UpkeepMinute, 60);
+         EXPECT_EQ(s->Kind18Building->Count, 1);
        }},
       {"the regular step of kinds 14 and 15 runs first: kind 14, first in turn, takes site 3",
        [this](scr::GameState* s) {
