@@ -227,6 +227,36 @@ TEST_F(ReasonOrder, TheLargeBuildings) {
   }
 }
 
+// The queue's check of a facility: the queue's own tests, then the
+// facility's placement, then the queued tiles, then what it needs.
+TEST_F(ReasonOrder, TheQueueCheckOfAFacility) {
+  const auto entry = [this](int32_t kind, Spot at) { return kind * 8192 + Tile(at); };
+  ExpectOrder([this] { return PlacementBase(); },
+              [this](scr::GameState* s) { return bodies::PlacedItemList_WhyNotEnqueue(vm, s->BuildQueue, s, 13, Tile(kAsked)); },
+              {Placed("queued already", [this, entry](scr::GameState* s) { SetAt(s->BuildQueue->Entries, 0, entry(13, kAwayOwn)); },
+                      lit::QueueAlreadyQueuedText),
+               Placed("the queue full", [this, entry](scr::GameState* s) {
+                        SetAt(s->BuildQueue->Entries, 0, entry(1, kAway6));
+                        SetAt(s->BuildQueue->Entries, 1, entry(6, kAway7));
+                        SetAt(s->BuildQueue->Entries, 2, entry(14, kAwayOwn));
+                      },
+                      lit::QueueFullText),
+               Placed("placed already", [this](scr::GameState* s) { s->Kind13Producer->Tile = Tile(kAwayOwn); }, lit::AlreadyPlacedText),
+               Zone(), NearHome(), NearSite(), Near8(),
+               Placed("near a queued tile", [this, entry](scr::GameState* s) { SetAt(s->BuildQueue->Entries, 0, entry(6, Near(4, -4))); },
+                      lit::QueueTooCloseToQueuedText),
+               Needs("site 2 unclaimed", [this](scr::GameState* s) { SetAt(s->WorldMap->SiteLevels, 2, -1); }, lit::NeedsSite2Text)});
+}
+
+// A number that is no job is refused before the queue is looked at, even a
+// full queue that holds that number (only a damaged entry can).
+TEST_F(ReasonOrder, ABadKindBeforeTheQueuesOwnTests) {
+  scr::GameState* s = PlacementBase();
+  for (int32_t i = 0; i < 3; ++i) SetAt(s->BuildQueue->Entries, i, 20 * 8192 + Tile(kAwayOwn) + i);
+  for (int32_t kind : {20, 0})
+    EXPECT_EQ(TextOf(bodies::PlacedItemList_WhyNotEnqueue(vm, s->BuildQueue, s, kind, Tile(kAsked))), Lit(lit::QueueInvalidKindText)) << kind;
+}
+
 // The claim of site 2 at its own tile, moved to the asked tile.
 TEST_F(ReasonOrder, TheClaimOfASite) {
   ExpectOrder(
