@@ -466,6 +466,8 @@ TEST_F(Tick, NothingIsSkippedWhileTheBaseIsNotSettled) {
          s->MainFacility->Option = 1;
          s->MainFacility->OptionTimer = 30000;
        }, 20000},
+      {"a construction longer than the call, whose work is in no fingerprint value",
+       [](scr::GameState* s) { s->Kind16Building->BuildWorkLeft = 30000; }, 20000},
       {"a control centre at level 0: the cap, no fingerprints", [](scr::GameState* s) { s->Kind17Building->Count = 0; },
        20000},
   };
