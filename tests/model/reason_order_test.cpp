@@ -248,6 +248,35 @@ TEST_F(ReasonOrder, TheQueueCheckOfAFacility) {
                Needs("site 2 unclaimed", [this](scr::GameState* s) { SetAt(s->WorldMap->SiteLevels, 2, -1); }, lit::NeedsSite2Text)});
 }
 
+// A queued claim stands on its site's tile, so the area tests are skipped:
+// out of zone or near the home is no reason here.
+TEST_F(ReasonOrder, TheQueueCheckOfAClaim) {
+  const auto entry = [this](int32_t kind, Spot at) { return kind * 8192 + Tile(at); };
+  ExpectOrder(
+      [this] {
+        scr::GameState* s = PlacementBase();
+        SetAt(s->WorldMap->SiteLevels, 2, -1);
+        SetAt(s->WorldMap->Tiles, 2, Tile(kAsked));
+        s->BaseCore->MapTier = 1;
+        s->Home->Tile = Tile(Near(-4, 1));
+        return s;
+      },
+      [this](scr::GameState* s) { return bodies::PlacedItemList_WhyNotEnqueue(vm, s->BuildQueue, s, 3, Tile(kAsked)); },
+      {Placed("queued already", [this](scr::GameState* s) { SetAt(s->BuildQueue->Entries, 0, 3 * 8192 + Tile(kAwayOwn)); },
+              lit::QueueAlreadyQueuedText),
+       Placed("the queue full", [this, entry](scr::GameState* s) {
+                SetAt(s->BuildQueue->Entries, 0, entry(1, kAway6));
+                SetAt(s->BuildQueue->Entries, 1, entry(6, kAway7));
+                SetAt(s->BuildQueue->Entries, 2, entry(14, kAwayOwn));
+              },
+              lit::QueueFullText),
+       Placed("claimed already", [this](scr::GameState* s) { SetAt(s->WorldMap->SiteLevels, 2, 0); }, lit::AlreadyPlacedText),
+       {"not the site's tile", [this](scr::GameState* s) { SetAt(s->WorldMap->Tiles, 2, Tile(kAwayOwn)); },
+        [this] { return Lit(lit::ClaimNotSiteTileText) + Lit(lit::SiteName2); }},
+       Placed("near a queued tile", [this, entry](scr::GameState* s) { SetAt(s->BuildQueue->Entries, 0, entry(6, Near(4, -4))); },
+              lit::QueueTooCloseToQueuedText)});
+}
+
 // A number that is no job is refused before the queue is looked at, even a
 // full queue that holds that number (only a damaged entry can).
 TEST_F(ReasonOrder, ABadKindBeforeTheQueuesOwnTests) {
