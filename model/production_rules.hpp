@@ -45,9 +45,8 @@ inline int32_t DemandUnits(const scr::LargeBuilding* building) {
 }
 
 // A payment is due (the minute counter stands at 60) while kind 17 is active.
-inline bool IsUpkeepOverdue(bk::BkVm& vm, const scr::GameState* state) {
-  return Kind17LevelOf(vm, state) > 0 && state->UpkeepMinute == 60;
-}
+inline bool IsUpkeepOverdue(int32_t kind17Level, const scr::GameState* state) { return kind17Level > 0 && state->UpkeepMinute == 60; }
+inline bool IsUpkeepOverdue(bk::BkVm& vm, const scr::GameState* state) { return IsUpkeepOverdue(Kind17LevelOf(vm, state), state); }
 
 // Kinds 14 and 15 hold 250 while a finished kind-16 building stands that is
 // not being demolished, else 100.

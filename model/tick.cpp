@@ -87,7 +87,7 @@ struct TickFacts {
         kind7Cap(model::Kind7Cap(s)),
         kind13Cap(model::Kind13Cap(s)),
         kind17Level(Kind17LevelOf(p.kind17)),
-        overdue(kind17Level > 0 && s->UpkeepMinute == 60),
+        overdue(IsUpkeepOverdue(kind17Level, s)),
         sharedLargeCapacity(model::SharedLargeCapacity(p.kind16, s)),
         levels(vm, p.map->SiteLevels) {}
 

@@ -85,5 +85,45 @@ TEST_F(TickCall, TheTicksAfterADemolitionEndsStepTheFreshFacility) {
   }
 }
 
+TEST_F(TickCall, WhatATickChangesEveryLaterTickOfTheCallSees) {
+  // Caps, capacities, the kind-17 level and the overdue upkeep are read by
+  // many steps of a tick; each case changes one of them partway through a
+  // call, and the ticks after the change must answer as calls of one second
+  // each do, which start from the state as it then is.
+  struct Case {
+    const char* reason;
+    void (*set)(scr::GameState*);
+  };
+  const std::vector<Case> cases = {
+      {"the kind-16 building is finished: kinds 14 and 15 hold 250 from then on",
+       [](scr::GameState* s) {
+         s->Kind16Building->BuildWorkLeft = 5;
+         s->Kind14Building->Count = s->Kind15Building->Count = 100;
+       }},
+      {"the upkeep falls due and cannot be paid: the income halves, the automation and kind 18 stop",
+       [](scr::GameState* s) {
+         s->UpkeepMinute = 50;
+         s->Kind14Building->Count = s->Kind15Building->Count = 1;
+       }},
+      {"the third payment on time raises the kind-17 level: one more slot, one more kind-18 unit",
+       [](scr::GameState* s) {
+         s->UpkeepMinute = 55;
+         s->UpkeepPayments = 2;
+         s->Kind14Building->Count = s->Kind15Building->Count = 60;
+       }},
+  };
+  for (const Case& c : cases) {
+    scr::GameState* inOneCall = WorkingBase();
+    scr::GameState* bySeconds = WorkingBase();
+    c.set(inOneCall);
+    c.set(bySeconds);
+    SetAt(inOneCall->WorldMap->SiteLevels, 3, 400);
+    SetAt(bySeconds->WorldMap->SiteLevels, 3, 400);
+    bodies::GameState_AdvanceTime(vm, inOneCall, 90);
+    for (int32_t second = 0; second < 90; ++second) bodies::GameState_AdvanceTime(vm, bySeconds, 1);
+    EXPECT_EQ(Snapshot(inOneCall), Snapshot(bySeconds)) << c.reason;
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
