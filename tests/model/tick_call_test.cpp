@@ -103,7 +103,9 @@ TEST_F(TickCall, WhatATickChangesEveryLaterTickOfTheCallSees) {
       {"the upkeep falls due and cannot be paid: the income halves, the automation and kind 18 stop",
        [](scr::GameState* s) {
          s->UpkeepMinute = 50;
+         s->BaseLevel = 3;
          s->Kind14Building->Count = s->Kind15Building->Count = 1;
+         s->Kind14Building->Paused = s->Kind15Building->Paused = 1;  // no unit comes to pay with
        }},
       {"the third payment on time raises the kind-17 level: one more slot, one more kind-18 unit",
        [](scr::GameState* s) {
