@@ -7,7 +7,8 @@
 // build work down every second; once built it steps on working seconds while
 // its inputs are there, and takes the inputs only on the step that completes
 // a unit. The caller has checked the object stepped; everything else is
-// checked here in the order the rules read it.
+// read through the caller's reads in the order the rules read it (LiveReads
+// checks each there; the clock's facts were checked once per call).
 #pragma once
 
 #include <algorithm>

@@ -61,23 +61,23 @@ struct Parts {
   scr::Automation* Automation() const { return automation; }
 };
 
-// What several steps of one tick read and none of steps 1 to 16 changes,
-// taken once at the start of the tick: the caps (the storage tier changes
-// only by an operation), the kind-17 level and the overdue upkeep (both
-// change first in the demolition's end and the upkeep step), and the
-// capacity of kinds 14 and 15 (the kind-16 countdown changes it, after the
-// last step that reads it). The members are those of LiveReads, so each
-// step reads the same whichever it is given. From the demolition's end on,
-// the clock reads live again.
+// What several steps of one tick read and no step before the end of a
+// demolition changes, taken once at the start of the tick (after the
+// refund): the caps (the storage tier changes only by an operation), the
+// kind-17 level and the overdue upkeep (both change first where a
+// demolition ends and in the upkeep step), and the capacity of kinds 14 and
+// 15 (the kind-16 countdown changes it, after the last step that reads it).
+// The members are those of LiveReads, so each step reads the same whichever
+// it is given. From the end of a demolition on, the clock reads live again.
 struct TickFacts {
   const Parts& parts;
   int32_t mainCap, kind6Cap, kind7Cap, kind13Cap;
   int32_t kind17Level;
   bool overdue;
   int32_t sharedLargeCapacity;
-  // The site levels as one run for the whole tick: steps 2 to 16 store only
-  // int32 values into int32 arrays, which keeps the levels' form, and none
-  // of them gives the map other levels.
+  // The site levels as one run for the same steps: they store only int32
+  // values into int32 arrays, which keeps the levels' form, and none of them
+  // gives the map other levels.
   mutable IntRun levels;
 
   TickFacts(bk::BkVm& vm, const Parts& p, const scr::GameState* s)
