@@ -253,6 +253,17 @@ TEST_F(AudioTest, CyclingStepsALevelDownAndWrapsSetsBothBusesSavesBothKeysThenCl
   }
 }
 
+TEST_F(AudioTest, CyclingWritesTheMusicKeyThenTheEffectsKey) {
+  scr::AudioSettings* a = StartedAudio();
+  RecordedCalls calls;
+  bodies::AudioSettings_CycleLevel(vm, a, 0);
+  std::vector<std::pair<std::string, int32_t>> written;
+  for (const auto& call : calls.log.CallsOf("SaveData_SetInt"))
+    written.emplace_back(vm.StringOf(call.args[0].As<bk::Value>()), call.args[1].As<int32_t>());
+  EXPECT_EQ(written, (std::vector<std::pair<std::string, int32_t>>{{Lit(lit::SaveKeyMusicLevel), 2},
+                                                                   {Lit(lit::SaveKeySfxLevel), 2}}));
+}
+
 TEST_F(AudioTest, SavedLevelsComeBackAtTheNextStart) {
   scr::AudioSettings* a = StartedAudio();
   bodies::AudioSettings_CycleLevel(vm, a, 1);
