@@ -30,55 +30,60 @@ enum Category : int32_t {
 // the slot numbers given out meanwhile store only int32 values into int32
 // arrays, which keeps the levels' form, so the run reads what a checked
 // read would, even were the slots the site levels.
-inline IntRun SiteLevelsRun(bk::BkVm& vm, const scr::GameState* state) {
-  const scr::WorldMap* map = state->WorldMap;
-  return IntRun(vm, map != nullptr ? map->SiteLevels : nullptr);
-}
+inline IntRun SiteLevelsRun(bk::BkVm& vm, const scr::GameState* state) { return LiveReads{vm, state}.Levels(); }
 
-inline int32_t LevelOfSite(bk::BkVm& vm, scr::GameState* state, const IntRun& levels, int32_t site) {
-  Checked(vm, state->WorldMap);
+// The statuses and steps below read the rest of the state through `reads`:
+// LiveReads for the script methods, the clock's facts of the tick for the
+// clock.
+template <typename Reads>
+inline int32_t LevelOfSite(const Reads& reads, const IntRun& levels, int32_t site) {
+  reads.Map();
   return levels.Get(site);
 }
 
 // A site: not claimed, being claimed, paused, then full; it never lacks input.
-[[gnu::always_inline]] inline int32_t SiteStatus(bk::BkVm& vm, scr::GameState* state, const IntRun& levels, int32_t site) {
-  scr::WorldMap* map = Checked(vm, state->WorldMap);
+template <typename Reads>
+[[gnu::always_inline]] inline int32_t SiteStatus(const Reads& reads, const IntRun& levels, int32_t site) {
+  scr::WorldMap* map = reads.Map();
   const int32_t level = levels.Get(site);
-  return StatusCode(level >= 0, IsSiteBound(map, site) ? 1 : 0, Checked(vm, state->BaseCore)->SitesPaused, level >= MainCap(state),
-                    false);
+  return StatusCode(level >= 0, IsSiteBound(map, site) ? 1 : 0, reads.Core()->SitesPaused, level >= reads.MainCap(), false);
 }
 
 // Kinds 14 and 15; the upkeep does not enter their status.
-[[gnu::always_inline]] inline int32_t LargeStatus(bk::BkVm& vm, scr::GameState* state, const IntRun& levels, scr::LargeBuilding* building) {
-  Checked(vm, building);
-  return StatusCode(building->Tile != 0, building->BuildWorkLeft, building->Paused,
-                    building->Count >= LargeCapacity(vm, building, state), LevelOfSite(vm, state, levels, 3) < 2);
+template <typename Reads>
+[[gnu::always_inline]] inline int32_t LargeStatus(const Reads& reads, const IntRun& levels, scr::LargeBuilding* building) {
+  return StatusCode(building->Tile != 0, building->BuildWorkLeft, building->Paused, building->Count >= LargeCapacity(building, reads),
+                    LevelOfSite(reads, levels, 3) < 2);
 }
 
-[[gnu::always_inline]] inline int32_t CategoryStatus(bk::BkVm& vm, scr::GameState* self, const IntRun& levels, int32_t category) {
+template <typename Reads>
+[[gnu::always_inline]] inline int32_t CategoryStatus(scr::GameState* self, const IntRun& levels, int32_t category, const Reads& reads) {
   switch (category) {
-    case kSite3Category: return SiteStatus(vm, self, levels, 3);
-    case kKind15Category: return LargeStatus(vm, self, levels, self->Kind15Building);
-    case kKind14Category: return LargeStatus(vm, self, levels, self->Kind14Building);
+    case kSite3Category: return SiteStatus(reads, levels, 3);
+    case kKind15Category: return LargeStatus(reads, levels, reads.Kind15());
+    case kKind14Category: return LargeStatus(reads, levels, reads.Kind14());
     case kMainStockCategory:
-      return StatusCode(true, self->LevelUpWorkLeft, self->MainPaused, self->MainStock >= MainCap(self), false);
-    case kSite1Category: return SiteStatus(vm, self, levels, 1);
+      return StatusCode(true, self->LevelUpWorkLeft, self->MainPaused, self->MainStock >= reads.MainCap(), false);
+    case kSite1Category: return SiteStatus(reads, levels, 1);
     case kKind6Category: {
-      const scr::Kind6Producer* p = Checked(vm, self->Kind6Producer);
-      return StatusCode(p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= Kind6Cap(self), self->MainStock < 3);
+      const scr::Kind6Producer* p = reads.Kind6();
+      return StatusCode(p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= reads.Kind6Cap(), self->MainStock < 3);
     }
     case kKind7Category: {
-      const scr::Kind7Producer* p = Checked(vm, self->Kind7Producer);
-      const bool low = Checked(vm, self->Kind6Producer)->Stock < 1 || LevelOfSite(vm, self, levels, 1) < 2;
-      return StatusCode(p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= Kind7Cap(self), low);
+      const scr::Kind7Producer* p = reads.Kind7();
+      const bool low = reads.Kind6()->Stock < 1 || LevelOfSite(reads, levels, 1) < 2;
+      return StatusCode(p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= reads.Kind7Cap(), low);
     }
-    case kSite2Category: return SiteStatus(vm, self, levels, 2);
+    case kSite2Category: return SiteStatus(reads, levels, 2);
     case kKind13Category: {
-      const scr::Kind13Producer* p = Checked(vm, self->Kind13Producer);
-      return StatusCode(p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= Kind13Cap(self), LevelOfSite(vm, self, levels, 2) < 3);
+      const scr::Kind13Producer* p = reads.Kind13();
+      return StatusCode(p->Tile != 0, p->BuildWorkLeft, p->Paused, p->Stock >= reads.Kind13Cap(), LevelOfSite(reads, levels, 2) < 3);
     }
-    default: return SiteStatus(vm, self, levels, 4);
+    default: return SiteStatus(reads, levels, 4);
   }
+}
+inline int32_t CategoryStatus(bk::BkVm& vm, scr::GameState* self, const IntRun& levels, int32_t category) {
+  return CategoryStatus(self, levels, category, LiveReads{vm, self});
 }
 
 // At phase 0 every slot runs; at phase 2 the slots up to the kind-18 count.
@@ -92,78 +97,94 @@ inline bool IsSlotEnabled(bk::BkVm& vm, const scr::Automation* automation, int32
 
 // The first L ready categories, in category order, get the slot numbers 1
 // to L; every other category gets 0. Returns how many slots were given.
-inline int32_t AssignIdleCategories(bk::BkVm& vm, scr::Automation* self, scr::GameState* state) {
-  Checked(vm, state);
-  const int32_t level = Kind17LevelOf(vm, state);
+template <typename Reads>
+inline int32_t AssignIdleCategories(bk::BkVm& vm, scr::Automation* self, scr::GameState* state, const Reads& reads) {
+  reads.CheckState();
+  const int32_t level = reads.Kind17Level();
   int32_t given = 0;
   // The statuses only read, and only int32 arrays are written, so both
   // runs stay valid.
   IntRun slots(vm, self->Slots);
-  const IntRun levels = SiteLevelsRun(vm, state);
+  auto&& levels = reads.Levels();
   for (int32_t category = 0; category < kCategoryCount; ++category) {
     slots.Set(category, 0);
-    if (given < level && CategoryStatus(vm, state, levels, category) == 0) {
+    if (given < level && CategoryStatus(state, levels, category, reads) == 0) {
       ++given;
       slots.Set(category, given);
     }
   }
   return given;
 }
+inline int32_t AssignIdleCategories(bk::BkVm& vm, scr::Automation* self, scr::GameState* state) {
+  return AssignIdleCategories(vm, self, state, LiveReads{vm, state});
+}
 
 // A site's extra step adds one level, without the growth multipliers.
-// `state` is checked; `levels` is SiteLevelsRun of it.
-[[gnu::always_inline]] inline void GrowSiteOnce(bk::BkVm& vm, scr::GameState* state, IntRun& levels, int32_t site) {
-  Checked(vm, state->WorldMap);
+// `levels` is SiteLevelsRun of the state.
+template <typename Reads>
+[[gnu::always_inline]] inline void GrowSiteOnce(const Reads& reads, IntRun& levels, int32_t site) {
+  reads.Map();
   const int32_t level = levels.Get(site);
-  if (level < MainCap(state)) levels.Set(site, level + 1);
+  if (level < reads.MainCap()) levels.Set(site, level + 1);
 }
 
 inline void StepSite(bk::BkVm& vm, scr::Automation* self, scr::GameState* state, int32_t category, int32_t site) {
   if (!IsSlotEnabled(vm, self, category)) return;
   Checked(vm, state);
   IntRun levels = SiteLevelsRun(vm, state);
-  GrowSiteOnce(vm, state, levels, site);
+  GrowSiteOnce(LiveReads{vm, state}, levels, site);
 }
 
 
 // The phase moves on working seconds only, while kind 17 is active and its
 // upkeep paid. True when this second's extra steps are due: at phase 0, and
 // at phase 2 while kind 18 has units, once the slots are given out afresh.
-inline bool StepAutomationRound(bk::BkVm& vm, scr::Automation* self, scr::GameState* state, int32_t working) {
-  Checked(vm, state);
-  if (working == 0 || Kind17LevelOf(vm, state) == 0 || IsUpkeepOverdue(vm, state)) return false;
+template <typename Reads>
+inline bool StepAutomationRound(bk::BkVm& vm, scr::Automation* self, scr::GameState* state, int32_t working, const Reads& reads) {
+  reads.CheckState();
+  if (working == 0 || reads.Kind17Level() == 0 || reads.Overdue()) return false;
   self->Phase = Add(self->Phase, 1) % 4;
-  self->Kind18Count = Checked(vm, state->Kind18Building)->Count;
-  if (self->Phase == 0 || (self->Phase == 2 && self->Kind18Count != 0)) return AssignIdleCategories(vm, self, state) >= 1;
+  self->Kind18Count = reads.Kind18()->Count;
+  if (self->Phase == 0 || (self->Phase == 2 && self->Kind18Count != 0)) return AssignIdleCategories(vm, self, state, reads) >= 1;
   return false;
+}
+inline bool StepAutomationRound(bk::BkVm& vm, scr::Automation* self, scr::GameState* state, int32_t working) {
+  return StepAutomationRound(vm, self, state, working, LiveReads{vm, state});
 }
 
 // The extra steps of every enabled category; each is a step as on a working
 // second, not a unit.
-inline void RunAutomationRound(bk::BkVm& vm, scr::Automation* self, scr::GameState* state) {
-  Checked(vm, state);
+template <typename Reads>
+inline void RunAutomationRound(bk::BkVm& vm, scr::Automation* self, scr::GameState* state, const Reads& reads) {
+  reads.CheckState();
   // The slots are read in the same order as one IsSlotEnabled per category
   // would, and the sites stepped as StepSite does, through runs: the steps
   // in between store only int32 values into int32 arrays, which keeps both
   // arrays' form (even were the slots the site levels), and nothing writes
   // the automation's phase or count, the state's map or the map's levels.
   const IntRun slots(vm, self->Slots);
-  IntRun levels = SiteLevelsRun(vm, state);
+  auto&& levels = reads.Levels();
   auto enabled = [&](int32_t category) { return IsSlotNumberEnabled(self, slots.Get(category)); };
   if (enabled(kMainStockCategory) && CanMainStockGrow(state)) {
-    const int32_t cap = MainCap(state);
-    const int32_t stock = Add(state->MainStock, IncomeForLevel(vm, state, state->BaseLevel));
+    const int32_t cap = reads.MainCap();
+    const int32_t stock = Add(state->MainStock, IncomeForLevel(reads, state->BaseLevel));
     state->MainStock = stock >= cap ? cap : stock;
   }
-  if (enabled(kSite3Category)) GrowSiteOnce(vm, state, levels, 3);
-  if (enabled(kSite1Category)) GrowSiteOnce(vm, state, levels, 1);
-  if (enabled(kSite2Category)) GrowSiteOnce(vm, state, levels, 2);
-  if (enabled(kSite4Category)) GrowSiteOnce(vm, state, levels, 4);
-  if (enabled(kKind6Category)) StepKind6(vm, Checked(vm, state->Kind6Producer), state, true);
-  if (enabled(kKind7Category)) StepKind7(vm, Checked(vm, state->Kind7Producer), state, true);
-  if (enabled(kKind13Category)) StepKind13(vm, Checked(vm, state->Kind13Producer), state, true);
+  if (enabled(kSite3Category)) GrowSiteOnce(reads, levels, 3);
+  if (enabled(kSite1Category)) GrowSiteOnce(reads, levels, 1);
+  if (enabled(kSite2Category)) GrowSiteOnce(reads, levels, 2);
+  if (enabled(kSite4Category)) GrowSiteOnce(reads, levels, 4);
+  if (enabled(kKind6Category)) StepKind6(reads.Kind6(), state, true, reads);
+  if (enabled(kKind7Category)) StepKind7(vm, reads.Kind7(), true, reads);
+  if (enabled(kKind13Category)) StepKind13(vm, reads.Kind13(), true, reads);
   // Neither of these two reads can raise: slots 3 to 9 were read above.
-  StepKind14And15(vm, state, enabled(kKind14Category), enabled(kKind15Category), true);
+  const bool run14 = enabled(kKind14Category), run15 = enabled(kKind15Category);
+  scr::LargeBuilding* kind14 = reads.Kind14();
+  scr::LargeBuilding* kind15 = reads.Kind15();
+  StepKind14And15(vm, state, kind14, kind15, run14, run15, true, reads);
+}
+inline void RunAutomationRound(bk::BkVm& vm, scr::Automation* self, scr::GameState* state) {
+  RunAutomationRound(vm, self, state, LiveReads{vm, state});
 }
 
 }  // namespace orv::model

@@ -7,7 +7,8 @@
 // build work down every second; once built it steps on working seconds while
 // its inputs are there, and takes the inputs only on the step that completes
 // a unit. The caller has checked the object stepped; everything else is
-// checked here in the order the rules read it.
+// read through the caller's reads in the order the rules read it (LiveReads
+// checks each there; the clock's facts were checked once per call).
 #pragma once
 
 #include <algorithm>
@@ -42,91 +43,127 @@ inline bool CountsDownBuild(int32_t& buildWorkLeft) {
   return true;
 }
 
-inline void StepKind6(bk::BkVm& vm, scr::Kind6Producer* self, scr::GameState* state, int32_t working) {
+// Each step reads the rest of the state through `reads`: LiveReads for the
+// script methods, the clock's facts of the tick for the clock.
+template <typename Reads>
+inline void StepKind6(scr::Kind6Producer* self, scr::GameState* state, int32_t working, const Reads& reads) {
   if (self->Tile == 0 || CountsDownBuild(self->BuildWorkLeft)) return;
-  Checked(vm, state);
-  const int32_t cap = Kind6Cap(state);
+  reads.CheckState();
+  const int32_t cap = reads.Kind6Cap();
   if (working == 0 || self->Paused != 0 || self->Stock >= cap || state->MainStock < kKind6MainInput) return;
   if (!CompletesUnit(self->StepCounter, 2)) return;
   state->MainStock -= kKind6MainInput;
   self->Stock = Add(self->Stock, 1);
   // Option 2 makes a second unit, only where there is room for it.
-  if (HasOption(Checked(vm, state->MainFacility), 2) && self->Stock < cap) self->Stock += 1;
+  if (HasOption(reads.Main(), 2) && self->Stock < cap) self->Stock += 1;
 }
 
-inline void StepKind7(bk::BkVm& vm, scr::Kind7Producer* self, scr::GameState* state, int32_t working) {
+template <typename Reads>
+inline void StepKind7(bk::BkVm& vm, scr::Kind7Producer* self, int32_t working, const Reads& reads) {
   if (self->Tile == 0 || CountsDownBuild(self->BuildWorkLeft)) return;
-  Checked(vm, state);
-  if (working == 0 || self->Paused != 0 || self->Stock >= Kind7Cap(state)) return;
-  scr::WorldMap* map = Checked(vm, state->WorldMap);
-  scr::Kind6Producer* kind6 = Checked(vm, state->Kind6Producer);
-  const int32_t site1 = SiteLevel(vm, map->SiteLevels, 1);
+  reads.CheckState();
+  if (working == 0 || self->Paused != 0 || self->Stock >= reads.Kind7Cap()) return;
+  reads.Map();
+  scr::Kind6Producer* kind6 = reads.Kind6();
+  auto&& levels = reads.Levels();
+  const int32_t site1 = levels.Get(1);
   if (site1 < kKind7SiteInput || kind6->Stock < kKind7Kind6Input) return;
   if (!CompletesUnit(self->StepCounter, 3)) return;
-  rt::SetIntAt(vm, map->SiteLevels, 1, site1 - kKind7SiteInput);
+  levels.Set(1, site1 - kKind7SiteInput);
   kind6->Stock -= kKind7Kind6Input;
   self->Stock = Add(self->Stock, 1);
 }
 
-inline void StepKind13(bk::BkVm& vm, scr::Kind13Producer* self, scr::GameState* state, int32_t working) {
+template <typename Reads>
+inline void StepKind13(bk::BkVm& vm, scr::Kind13Producer* self, int32_t working, const Reads& reads) {
   if (self->Tile == 0 || CountsDownBuild(self->BuildWorkLeft)) return;
-  Checked(vm, state);
-  if (self->Paused != 0 || working == 0 || self->Stock >= Kind13Cap(state)) return;
-  scr::WorldMap* map = Checked(vm, state->WorldMap);
-  const int32_t site2 = SiteLevel(vm, map->SiteLevels, 2);
+  reads.CheckState();
+  if (self->Paused != 0 || working == 0 || self->Stock >= reads.Kind13Cap()) return;
+  reads.Map();
+  auto&& levels = reads.Levels();
+  const int32_t site2 = levels.Get(2);
   if (site2 < kKind13SiteInput) return;
   if (!CompletesUnit(self->StepCounter, 4)) return;
-  rt::SetIntAt(vm, map->SiteLevels, 2, site2 - kKind13SiteInput);
+  levels.Set(2, site2 - kKind13SiteInput);
   self->Stock = Add(self->Stock, 1);
+}
+
+inline void StepKind6(bk::BkVm& vm, scr::Kind6Producer* self, scr::GameState* state, int32_t working) {
+  StepKind6(self, state, working, LiveReads{vm, state});
+}
+inline void StepKind7(bk::BkVm& vm, scr::Kind7Producer* self, scr::GameState* state, int32_t working) {
+  StepKind7(vm, self, working, LiveReads{vm, state});
+}
+inline void StepKind13(bk::BkVm& vm, scr::Kind13Producer* self, scr::GameState* state, int32_t working) {
+  StepKind13(vm, self, working, LiveReads{vm, state});
 }
 
 // One second of kind 14 or 15; true when it made a unit. Site 3 must hold
 // the whole input on every step; it is taken on the third.
-inline bool StepLargeProduction(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t working) {
+template <typename Reads>
+inline bool StepLargeProduction(bk::BkVm& vm, scr::LargeBuilding* self, int32_t working, const Reads& reads) {
   if (self->BuildWorkLeft > 0) {
     self->BuildWorkLeft -= 1;
     return false;
   }
-  if (working == 0 || !CanProduce(vm, self, Checked(vm, state))) return false;
-  scr::WorldMap* map = Checked(vm, state->WorldMap);
-  const int32_t site3 = SiteLevel(vm, map->SiteLevels, 3);
+  if (working == 0) return false;
+  reads.CheckState();
+  if (!CanProduce(self, reads)) return false;
+  reads.Map();
+  auto&& levels = reads.Levels();
+  const int32_t site3 = levels.Get(3);
   if (site3 < kSite3Input) return false;
   if (!CompletesUnit(self->Progress, StepsPerProduct(self))) return false;
-  rt::SetIntAt(vm, map->SiteLevels, 3, site3 - kSite3Input);
+  levels.Set(3, site3 - kSite3Input);
   self->Count = Add(self->Count, 1);
   return true;
+}
+inline bool StepLargeProduction(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t working) {
+  return StepLargeProduction(vm, self, working, LiveReads{vm, state});
 }
 
 // Kinds 14 and 15 draw on the same site levels, so the one that steps first
 // may take what the other needs; the one that produced alone goes second
 // next time. A regular step (extra false) steps both whatever their flags,
 // so both count their build work down; an extra step only the flagged ones.
-// `self` is the state, checked by the caller.
-inline void StepKind14And15(bk::BkVm& vm, scr::GameState* self, int32_t run14, int32_t run15, int32_t extra) {
-  scr::LargeBuilding* kind14 = Checked(vm, self->Kind14Building);
-  scr::LargeBuilding* kind15 = Checked(vm, self->Kind15Building);
+// `self` is the state, checked by the caller, and its two buildings are
+// `kind14` and `kind15`, checked too.
+template <typename Reads>
+inline void StepKind14And15(bk::BkVm& vm, scr::GameState* self, scr::LargeBuilding* kind14, scr::LargeBuilding* kind15, int32_t run14,
+                            int32_t run15, int32_t extra, const Reads& reads) {
   const bool step14 = run14 != 0 || extra == 0;
   const bool step15 = run15 != 0 || extra == 0;
   bool made14 = false, made15 = false;
   if (self->Kind15First != 0) {
-    made15 = step15 && StepLargeProduction(vm, kind15, self, run15);
-    made14 = step14 && StepLargeProduction(vm, kind14, self, run14);
+    made15 = step15 && StepLargeProduction(vm, kind15, run15, reads);
+    made14 = step14 && StepLargeProduction(vm, kind14, run14, reads);
   } else {
-    made14 = step14 && StepLargeProduction(vm, kind14, self, run14);
-    made15 = step15 && StepLargeProduction(vm, kind15, self, run15);
+    made14 = step14 && StepLargeProduction(vm, kind14, run14, reads);
+    made15 = step15 && StepLargeProduction(vm, kind15, run15, reads);
   }
   if (made14 && !made15) self->Kind15First = 1;
   if (made15 && !made14) self->Kind15First = 0;
 }
+inline void StepKind14And15(bk::BkVm& vm, scr::GameState* self, int32_t run14, int32_t run15, int32_t extra) {
+  scr::LargeBuilding* kind14 = Checked(vm, self->Kind14Building);
+  scr::LargeBuilding* kind15 = Checked(vm, self->Kind15Building);
+  StepKind14And15(vm, self, kind14, kind15, run14, run15, extra, LiveReads{vm, self});
+}
 
 // Kind 18 takes no input: a unit every 30 working seconds below its capacity.
-inline void StepKind18(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t working) {
+template <typename Reads>
+inline void StepKind18(scr::LargeBuilding* self, int32_t working, const Reads& reads) {
   if (self->BuildWorkLeft > 0) {
     self->BuildWorkLeft -= 1;
     return;
   }
-  if (working == 0 || !CanProduce(vm, self, Checked(vm, state))) return;
+  if (working == 0) return;
+  reads.CheckState();
+  if (!CanProduce(self, reads)) return;
   if (CompletesUnit(self->Progress, StepsPerProduct(self))) self->Count = Add(self->Count, 1);
+}
+inline void StepKind18(bk::BkVm& vm, scr::LargeBuilding* self, scr::GameState* state, int32_t working) {
+  StepKind18(self, working, LiveReads{vm, state});
 }
 
 inline constexpr int32_t kNewGameSeed = 65521;  // seeds drawn for a new game start here
@@ -141,10 +178,10 @@ inline void CountDownClaim(int32_t& site, int32_t& workLeft, int32_t seconds) {
 // slot still holds grows only by the seconds beyond the slot's work; the
 // bonus site doubles on a new-game map or the expanded map, the favoured
 // site adds one more share. Levels are cut to the cap where they grow.
-inline void GrowSites(bk::BkVm& vm, scr::WorldMap* self, int32_t seconds, int32_t grow, int32_t cap, int32_t mapTier) {
+// `levels` is a run over the map's levels.
+inline void GrowSites(scr::WorldMap* self, IntRun& levels, int32_t seconds, int32_t grow, int32_t cap, int32_t mapTier) {
   if (grow != 0) {
     const bool doubled = self->Seed >= kNewGameSeed || mapTier >= 2;
-    IntRun levels(vm, self->SiteLevels);
     for (int32_t site = 1; site <= 4; ++site) {
       const int32_t level = levels.Get(site);
       if (level < 0) continue;
@@ -159,6 +196,11 @@ inline void GrowSites(bk::BkVm& vm, scr::WorldMap* self, int32_t seconds, int32_
   CountDownClaim(self->Worker0Site, self->Worker0SiteWorkLeft, seconds);
   CountDownClaim(self->Worker1Site, self->Worker1SiteWorkLeft, seconds);
   CountDownClaim(self->Worker2Site, self->Worker2SiteWorkLeft, seconds);
+}
+inline void GrowSites(bk::BkVm& vm, scr::WorldMap* self, int32_t seconds, int32_t grow, int32_t cap, int32_t mapTier) {
+  // The levels are read only when the sites grow.
+  IntRun levels(vm, grow != 0 ? self->SiteLevels : nullptr);
+  GrowSites(self, levels, seconds, grow, cap, mapTier);
 }
 
 // The kind-17 upkeep.

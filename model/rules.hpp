@@ -48,7 +48,8 @@ inline scr::LargeBuilding* LargeBuildingOfKind(const scr::GameState* state, int3
 }
 
 // The level of the kind-17 building (its count): above 0 while it is active.
-inline int32_t Kind17LevelOf(bk::BkVm& vm, const scr::GameState* state) { return Checked(vm, state->Kind17Building)->Count; }
+inline int32_t Kind17LevelOf(const scr::LargeBuilding* kind17) { return kind17->Count; }
+inline int32_t Kind17LevelOf(bk::BkVm& vm, const scr::GameState* state) { return Kind17LevelOf(Checked(vm, state->Kind17Building)); }
 
 // The claim slot (of worker 0, 1 or 2) that holds a site, looked for in
 // worker order; -1 when none does.

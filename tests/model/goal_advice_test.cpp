@@ -79,5 +79,50 @@ TEST_F(GoalAdvice, TheFirstGoalNotReachedIsAdvised) {
   }
 }
 
+// With two goals missing the earlier one in the list is advised, for every
+// pair, so that a swap of any two tests shows.
+TEST_F(GoalAdvice, OfTwoGoalsMissingTheEarlierIsAdvised) {
+  using Set = std::function<void(scr::GameState*)>;
+  struct Row {
+    const char* why;
+    Set set;
+    int32_t code;
+  } rows[] = {
+      {"base level 1", [](scr::GameState* s) { s->BaseLevel = 1; }, 1},
+      {"site 3 unclaimed", [this](scr::GameState* s) { SetAt(s->WorldMap->SiteLevels, 3, -1); }, 2},
+      {"kind 14 not placed", [](scr::GameState* s) { s->Kind14Building->Tile = 0; }, 3},
+      {"kind 15 under construction", [](scr::GameState* s) { s->Kind15Building->BuildWorkLeft = 1; }, 4},
+      {"kind 17 not placed", [](scr::GameState* s) { s->Kind17Building->Tile = 0; }, 5},
+      {"kind 17 not activated", [](scr::GameState* s) { s->Kind17Building->Count = 0; }, 6},
+      {"the traveller away", [](scr::GameState* s) { s->Expedition->Activity = 4; }, 20},
+      {"the home not placed", [](scr::GameState* s) { s->Home->Tile = 0; }, 7},
+      {"site 4 being claimed", [](scr::GameState* s) { s->WorldMap->Worker2Site = 4; }, 8},
+      {"no empty location with one slot", [](scr::GameState* s) { s->Expedition->UnlockedMask = 0; }, 9},
+      {"site 1 unclaimed", [this](scr::GameState* s) { SetAt(s->WorldMap->SiteLevels, 1, -1); }, 10},
+      {"kind 6 not placed", [](scr::GameState* s) { s->Kind6Producer->Tile = 0; }, 11},
+      {"kind 7 not placed", [](scr::GameState* s) { s->Kind7Producer->Tile = 0; }, 12},
+      {"the main facility under construction", [](scr::GameState* s) { s->MainFacility->BuildWorkLeft = 2; }, 13},
+      {"the main facility at level 1", [](scr::GameState* s) { s->MainFacility->Level = 1; }, 14},
+      {"the one-time unlock not taken", [](scr::GameState* s) { s->OneTimeUnlock = 0; }, 15},
+      {"the fleet locked", [](scr::GameState* s) { s->Fleet->Unlocked = 0; }, 16},
+  };
+  for (bool online : {false, true}) {
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      for (size_t j = i + 1; j < std::size(rows); ++j) {
+        scr::GameState* s = EverythingDone();
+        rows[j].set(s);
+        rows[i].set(s);
+        EXPECT_EQ(model::NextGoalCode(vm, s, online), rows[i].code) << rows[i].why << " before " << rows[j].why << (online ? ", online" : "");
+      }
+    }
+  }
+  // The online end of the list: more slots before the main facility's level.
+  scr::GameState* s = EverythingDone();
+  s->Expedition->SlotCount = 2;
+  s->MainFacility->Level = 2;
+  EXPECT_EQ(model::NextGoalCode(vm, s, true), 19);
+  EXPECT_EQ(model::NextGoalCode(vm, s, false), 21) << "offline comes first";
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -1,6 +1,7 @@
 // The catch-up of the time the game was closed and its report: the changes
 // of stocks, sites, counts and levels, the kinds that became ready, a
 // research finished while away and the state of the control centre's upkeep.
+#include <algorithm>
 #include <functional>
 
 #include "model/model_fixture.hpp"
@@ -76,6 +77,48 @@ TEST_F(Offline, ACatchUpReportsItsChangesAndTheKindsThatBecameReady) {
   EXPECT_EQ(report->Kind17LevelDelta, 0);
   EXPECT_EQ(report->OptionFinished, 0);
   EXPECT_EQ(report->UpkeepState, 0);
+}
+
+// Ten minutes away from a full base whose producers and large buildings
+// all run: each change the report holds is the change a plain run of the
+// same state makes.
+TEST_F(Offline, EveryChangeOfAFullBaseIsReported) {
+  const auto values = [this](scr::GameState* s) {
+    std::vector<int32_t> v = {s->MainStock};
+    for (int32_t site = 1; site <= 4; ++site) v.push_back(std::max(At(s->WorldMap->SiteLevels, site), 0));
+    v.insert(v.end(), {s->Kind6Producer->Stock, s->Kind7Producer->Stock, s->Kind13Producer->Stock, s->Kind14Building->Count,
+                       s->Kind15Building->Count, s->Kind17Building->Count, s->Kind18Building->Count, s->BaseLevel, s->MainFacility->Level});
+    return v;
+  };
+  const auto prepare = [this] {
+    scr::GameState* s = ActiveBase();
+    s->MainStock = 200;
+    s->Kind6Producer->Stock = 10;
+    s->Kind18Building->Count = 0;
+    for (int32_t site = 1; site <= 4; ++site) SetAt(s->WorldMap->SiteLevels, site, 5 * site);
+    s->UpkeepPayments = 2;  // the next payment on time raises the control centre
+    return s;
+  };
+  scr::GameState* plain = prepare();
+  const std::vector<int32_t> before = values(plain);
+  bodies::GameState_AdvanceTime(vm, plain, 600);
+  const std::vector<int32_t> after = values(plain);
+
+  scr::GameState* away = prepare();
+  scr::OfflineReport* report = NewReport();
+  bodies::OfflineReport_ApplyOffline(vm, report, away, 600);
+  const char* names[] = {"main stock", "site 1", "site 2", "site 3", "site 4", "kind-6 stock", "kind-7 stock", "kind-13 stock",
+                         "kind-14 count", "kind-15 count"};
+  for (int32_t i = 0; i < 10; ++i) {
+    EXPECT_NE(after[i], before[i]) << names[i] << ": the case must change it";
+    EXPECT_EQ(At(report->Deltas, i), after[i] - before[i]) << names[i];
+  }
+  EXPECT_EQ(report->Kind17LevelDelta, after[10] - before[10]);
+  EXPECT_NE(after[11] - before[11], 0) << "the kind-18 count must change";
+  EXPECT_NE(after[11] - before[11], after[10] - before[10]) << "and not as the control centre's level does";
+  EXPECT_EQ(report->Kind18CountDelta, after[11] - before[11]);
+  EXPECT_EQ(report->BaseLevelDelta, 0);
+  EXPECT_EQ(report->MainFacilityLevelDelta, 0);
 }
 
 TEST_F(Offline, LevelsAndResearchFinishedWhileAway) {

@@ -296,6 +296,15 @@ TEST_F(PackedWords, TaskWords) {
       {5 + 8 * 13 + 256 * 8, 5, 13, 8, "kind 5 at its bit's limit"},
       {5 + 8 * 13, 0, 0, 0, "kind 5 at its limit without its bit"},
       {1 + 8 * 16, 0, 0, 0, "longer than a kind-1 task"},
+      {1108, 0, 0, 4, "kind 4 with 10 steps: its bit is earned only at 9, so with the bit set it is refused"},
+      {4 + 8 * 10, 4, 10, 0, "the same task without the bit is taken"},
+      {4 + 8 * 9 + 256 * 4, 4, 9, 4, "at 9 steps kind 4's own bit must be set"},
+      {4 + 8 * 9 + 256 * 8, 0, 0, 8, "another kind's bit does not stand for it"},
+      {4 + 8 * 21, 4, 21, 0, "kind 4 at its whole length"},
+      {4 + 8 * 22, 0, 0, 0, "longer than a kind-4 task"},
+      {3 + 8 * 10 + 256 * 2, 3, 10, 2, "kind 3 at its bit's limit, with its bit"},
+      {3 + 8 * 11 + 256 * 2, 0, 0, 2, "kind 3 above its bit's limit, with its bit"},
+      {3 + 8 * 23, 3, 23, 0, "kind 3 at its whole length"},
       {2 + 8 * 5, 0, 0, 0, "kind 2 is no running task"},
       {1, 0, 0, 0, "a task without steps"},
       {15 * 256, 0, 0, 15, "all four bits, no task"},
@@ -323,10 +332,10 @@ class ActivityWords : public PackedWords {
   struct Restored {
     int32_t activity, target, pick, timer, returning;
   };
-  Restored Read(int32_t word) {
+  Restored Read(int32_t word, int32_t home = 2) {
     scr::Expedition* e = state->Expedition;
     e->Activity = 7, e->Target = 9, e->Pick = 3, e->ActivityTimer = 5, e->Returning = 1, e->DoneMask = 6;
-    bodies::Expedition_UnpackActivity(vm, e, word, 0, 2);
+    bodies::Expedition_UnpackActivity(vm, e, word, 0, home);
     EXPECT_EQ(e->DoneMask, 0);
     return {e->Activity, e->Target, e->Pick, e->ActivityTimer, e->Returning};
   }
@@ -433,6 +442,35 @@ TEST_F(ActivityWords, ABoundTripAllowsOnlyLocation4AndTheTripItself) {
     EXPECT_EQ(r.activity != 0, c.taken) << c.why;
     if (c.taken) {
       EXPECT_EQ(Word(r.activity, r.target, r.pick, r.timer, r.returning), c.word) << c.why;
+    }
+  }
+}
+
+// A journey's time limit is measured from the home location the word comes
+// with, not from the one the traveller had before.
+TEST_F(ActivityWords, TheTravelLimitIsMeasuredFromTheGivenHome) {
+  scr::Expedition* e = state->Expedition;
+  const auto limitFrom = [&](int32_t home, int32_t target) {
+    e->HomeLocation = home;
+    return bodies::Expedition_TravelTime(vm, e, target);
+  };
+  struct Case {
+    int32_t home, target;
+    const char* why;
+  } cases[] = {
+      {5, 9, "home 5"},
+      {9, 1, "home 9"},
+      {1, 10, "home 1"},
+  };
+  for (const auto& c : cases) {
+    const int32_t limit = limitFrom(c.home, c.target);
+    ASSERT_NE(limit, limitFrom(2, c.target)) << c.why << ": the case needs a limit that differs from home 2's";
+    ASSERT_NE(limit, limitFrom(7, c.target)) << c.why << ": and from the home held before the read";
+    for (int32_t timer : {limit, limit + 1}) {
+      e->HomeLocation = 7;
+      const Restored r = Read(Word(3, c.target, 0, timer, 0), c.home);
+      EXPECT_EQ(e->HomeLocation, c.home) << c.why;
+      EXPECT_EQ(r.timer, timer == limit ? limit : 0) << c.why << ", " << timer << " s left against " << limit;
     }
   }
 }

@@ -153,6 +153,41 @@ TEST_F(Production, EachProducerStepsOnlyWithItsInputsAndTakesThemOnTheCompleting
   }
 }
 
+// A step counter already past the step that completes a unit (only a
+// damaged state holds one) completes the unit at the next step and starts
+// again from 0, rather than climbing for ever.
+TEST_F(Production, ACounterPastItsUnitCompletesAtOnce) {
+  struct Case {
+    const char* why;
+    std::function<int32_t&(scr::GameState*)> counter, units;
+    std::function<void(scr::GameState*)> step;
+    int32_t past;
+  } cases[] = {
+      {"kind 7, two steps past its third", [](scr::GameState* s) -> int32_t& { return s->Kind7Producer->StepCounter; },
+       [](scr::GameState* s) -> int32_t& { return s->Kind7Producer->Stock; },
+       [this](scr::GameState* s) { bodies::Kind7Producer_Step(vm, s->Kind7Producer, s, true); }, 4},
+      {"kind 13, past its fourth", [](scr::GameState* s) -> int32_t& { return s->Kind13Producer->StepCounter; },
+       [](scr::GameState* s) -> int32_t& { return s->Kind13Producer->Stock; },
+       [this](scr::GameState* s) { bodies::Kind13Producer_Step(vm, s->Kind13Producer, s, true); }, 9},
+      {"kind 14, at 3 where its third step leaves 0", [](scr::GameState* s) -> int32_t& { return s->Kind14Building->Progress; },
+       [](scr::GameState* s) -> int32_t& { return s->Kind14Building->Count; },
+       [this](scr::GameState* s) { bodies::LargeBuilding_StepProduction(vm, s->Kind14Building, s, true); }, 3},
+      {"kind 18, past its 30th", [](scr::GameState* s) -> int32_t& { return s->Kind18Building->Progress; },
+       [](scr::GameState* s) -> int32_t& { return s->Kind18Building->Count; },
+       [this](scr::GameState* s) { bodies::LargeBuilding_StepKind18(vm, s->Kind18Building, s, true); }, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    scr::GameState* s = FullBase();
+    for (int32_t site = 1; site <= 3; ++site) Site(s, site, 6);
+    s->Kind6Producer->Stock = 5;
+    c.counter(s) = c.past;
+    c.step(s);
+    EXPECT_EQ(c.units(s), 1);
+    EXPECT_EQ(c.counter(s), 0);
+  }
+}
+
 TEST_F(Production, AProducerUnderConstructionOnlyCountsDown) {
   for (bool working : {true, false}) {
     SCOPED_TRACE(working);
@@ -348,6 +383,10 @@ TEST_F(LargeBuildings, UpkeepIsPaidEveryMinuteAndEveryThirdOnTimePaymentLevelsUp
       {"with 4 of each it pays but waits for the next", 2, 59, 2, 4, 4, 2, 0, 2, 2, 2, false},
       {"a late third payment does not level up", 2, 60, 2, 9, 9, 2, 0, 2, 7, 7, false},
       {"at level 8 payments no longer count", 8, 59, 0, 20, 20, 8, 0, 0, 12, 12, false},
+      // A minute counter above 60 is held only by a damaged state: it is due
+      // like 60, so the upkeep cannot stop for good, but not overdue.
+      {"a minute above 60 is paid once both counts cover it", 2, 61, 0, 5, 5, 2, 0, 1, 3, 3, false},
+      {"a minute above 60 with a count short waits", 3, 75, 1, 3, 2, 3, 75, 1, 3, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -32,6 +32,7 @@ TEST_F(Supply, WorkingSecondsFollowTheShareOfDemandCovered) {
       {"against 30 progress climbs by 333: the 4th second is the first, then every 3rd", 0, 30, 0, "...W..W..W", 0, 330},
       {"a surplus above 60 is cut to 60", 60, 2, 0, "WWW", 60, 0},
       {"a stored surplus carries the base through short seconds", 60, 40, 0, "WW...W", 0, 0},
+      {"a short second empties the store: 5 + 10 against 30", 5, 30, 0, ".", 0, 500},
       {"the second the rate upgrade finishes still supplies 10, the next 18", 0, 18, 1, ".WW", 0, 555},
   };
   for (const Case& c : cases) {

@@ -96,6 +96,47 @@ TEST_F(Tick, TheTickCapWithoutTheControlCentre) {
   }
 }
 
+// Every work still pending lengthens the cap by its seconds, except kind
+// 18's build work.
+TEST_F(Tick, EachPendingWorkCounterLengthensTheCap) {
+  using Field = std::function<int32_t&(scr::GameState*)>;
+  struct Case {
+    const char* why;
+    Field field;
+    bool counted;
+  } cases[] = {
+      {"the map expansion", [](scr::GameState* s) -> int32_t& { return s->BaseCore->ExpansionWorkLeft; }, true},
+      {"the rate upgrade", [](scr::GameState* s) -> int32_t& { return s->BaseCore->RateUpgradeWorkLeft; }, true},
+      {"the kind-13 producer", [](scr::GameState* s) -> int32_t& { return s->Kind13Producer->BuildWorkLeft; }, true},
+      {"the kind-14 building", [](scr::GameState* s) -> int32_t& { return s->Kind14Building->BuildWorkLeft; }, true},
+      {"the kind-15 building", [](scr::GameState* s) -> int32_t& { return s->Kind15Building->BuildWorkLeft; }, true},
+      {"the kind-16 building", [](scr::GameState* s) -> int32_t& { return s->Kind16Building->BuildWorkLeft; }, true},
+      {"the kind-17 building", [](scr::GameState* s) -> int32_t& { return s->Kind17Building->BuildWorkLeft; }, true},
+      {"the kind-6 producer", [](scr::GameState* s) -> int32_t& { return s->Kind6Producer->BuildWorkLeft; }, true},
+      {"the kind-7 producer", [](scr::GameState* s) -> int32_t& { return s->Kind7Producer->BuildWorkLeft; }, true},
+      {"the kind-8 facility", [](scr::GameState* s) -> int32_t& { return s->Kind8Facility->BuildWorkLeft; }, true},
+      {"the home", [](scr::GameState* s) -> int32_t& { return s->Home->BuildWorkLeft; }, true},
+      {"a demolition", [](scr::GameState* s) -> int32_t& { return s->DemolitionWorkLeft; }, true},
+      {"the main facility's level-up", [](scr::GameState* s) -> int32_t& { return s->MainFacility->LevelUpWorkLeft; }, true},
+      {"the main facility's build", [](scr::GameState* s) -> int32_t& { return s->MainFacility->BuildWorkLeft; }, true},
+      {"the research", [](scr::GameState* s) -> int32_t& { return s->MainFacility->OptionTimer; }, true},
+      {"the base level-up", [](scr::GameState* s) -> int32_t& { return s->LevelUpWorkLeft; }, true},
+      {"worker 0's claim", [](scr::GameState* s) -> int32_t& { return s->WorldMap->Worker0SiteWorkLeft; }, true},
+      {"worker 1's claim", [](scr::GameState* s) -> int32_t& { return s->WorldMap->Worker1SiteWorkLeft; }, true},
+      {"worker 2's claim", [](scr::GameState* s) -> int32_t& { return s->WorldMap->Worker2SiteWorkLeft; }, true},
+      {"not kind 18's build work", [](scr::GameState* s) -> int32_t& { return s->Kind18Building->BuildWorkLeft; }, false},
+  };
+  for (const Case& c : cases) {
+    scr::GameState* s = NewState();
+    c.field(s) = 7;
+    EXPECT_EQ(bodies::GameState_TickCap(vm, s), 21960 + (c.counted ? 7 : 0)) << c.why;
+  }
+  // All of them at once add up.
+  scr::GameState* s = NewState();
+  for (const Case& c : cases) c.field(s) = 7;
+  EXPECT_EQ(bodies::GameState_TickCap(vm, s), 21960 + 7 * 19);
+}
+
 TEST_F(Tick, TheFleetAndTheTravellerTakeTheWholeAbsenceWhileTheTicksAreCapped) {
   scr::GameState* s = NewState();
   s->Fleet->OrderType = 1;  // the unlock order
@@ -190,6 +231,196 @@ TEST_F(Tick, TwoWorkersStartTwoConstructionsTogetherAndTheLevelUpFollows) {
   }
 }
 
+// Later steps of a second see what earlier ones changed, so each case sets
+// up one second whose outcome shows the order of two steps.
+TEST_F(Tick, TheStepsOfASecondInTheirOrder) {
+  using Set = std::function<void(scr::GameState*)>;
+  struct Case {
+    const char* why;
+    Set set;
+    std::function<void(scr::GameState*)> expect;
+  } cases[] = {
+      {"a base level-up that ends takes that second's income; the next earns at the new level",
+       [](scr::GameState* s) {
+         s->LevelUpWorkLeft = 1;
+         s->MainStock = 100;
+       },
+       [this](scr::GameState* s) {
+         EXPECT_EQ(s->BaseLevel, 2);
+         EXPECT_EQ(s->MainStock, 100);
+         bodies::GameState_AdvanceTime(vm, s, 1);
+         EXPECT_EQ(s->MainStock, 104);
+       }},
+      {"the income comes before the kind-6 producer steps: 1 + 2 covers its 3",
+       [](scr::GameState* s) {
+         s->Kind6Producer->Paused = 0;
+         s->MainStock = 1;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->Kind6Producer->StepCounter, 1);
+         EXPECT_EQ(s->MainStock, 3);
+       }},
+      {"the sites grow before the kind-7 producer steps: site 1 reaches the 2 it needs",
+       [this](scr::GameState* s) {
+         SetAt(s->WorldMap->SiteLevels, 1, 1);
+         s->Kind6Producer->Stock = 5;
+       },
+       [](scr::GameState* s) { EXPECT_EQ(s->Kind7Producer->StepCounter, 1); }},
+      {"the kind-6 producer steps before the kind-7 producer, which needs the unit just made",
+       [](scr::GameState* s) {
+         s->Kind6Producer->Paused = 0;
+         s->Kind6Producer->StepCounter = 1;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->Kind6Producer->Stock, 1) << "made; a step takes its input only when it completes a unit";
+         EXPECT_EQ(s->Kind7Producer->StepCounter, 1);
+       }},
+      {"worker 1 is let go after the main facility's level-up counts its last second",
+       [](scr::GameState* s) {
+         s->WorkerCount = 2;
+         s->Worker1Job = 11;
+         s->MainFacility->LevelUpWorkLeft = 1;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->MainFacility->Level, 2);
+         EXPECT_EQ(s->Worker1Job, 0);
+       }},
+      {"the boost waits for the workers let go in the same second",
+       [](scr::GameState* s) {
+         s->MainFacility->OptionBits = 1 + 2 + 4;
+         s->WorkerCount = 2;
+         s->Worker1Job = 12;
+         s->BaseCore->RateUpgradeWorkLeft = 1;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->Worker1Job, 0);
+         EXPECT_EQ(s->MainFacility->Boost, 1);
+       }},
+      {"the boost comes before the queue, so the queued claim starts boosted",
+       [this](scr::GameState* s) {
+         s->MainFacility->OptionBits = 1 + 2 + 4;
+         Enqueue(s, 3, kSiteTiles[2]);
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->MainFacility->Boost, 1);
+         EXPECT_EQ(s->WorldMap->Worker0Site, 2);
+         EXPECT_EQ(s->WorldMap->Worker0SiteWorkLeft, 4) << "6 less the boost's 2";
+       }},
+      {"the overdue flag is set in the second the upkeep falls due unpaid",
+       [](scr::GameState* s) {
+         s->Kind17Building->Tile = 1;
+         s->Kind17Building->Count = 2;
+         s->UpkeepMinute = 59;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->UpkeepMinute, 60);
+         EXPECT_EQ(s->UpkeepOverdueSeen, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    // A small base whose supply covers every second; the kind-6 producer is
+    // paused unless a case needs it, so that it leaves the main stock alone.
+    scr::GameState* s = NewState();
+    BuildBase(s, true);
+    s->BaseCore->SurplusStore = 60;
+    s->MainStock = 100;
+    SetAt(s->WorldMap->SiteLevels, 1, 10);
+    s->Kind6Producer->Paused = 1;
+    s->Kind6Producer->Stock = s->Kind7Producer->Stock = 0;
+    c.set(s);
+    bodies::GameState_AdvanceTime(vm, s, 1);
+    c.expect(s);
+  }
+}
+
+// A pending refund is paid before the supply is set against the demand: a
+// refund that fills the main stock takes its growth out of this second's
+// demand. Base level 3 and four claimed sites ask 4 + 8 of the supply of 10;
+// without the main stock's 4 the second works and the sites grow.
+TEST_F(Tick, ARefundIsPaidBeforeTheSupplyIsWeighed) {
+  scr::GameState* s = NewState();
+  s->BaseLevel = 3;
+  for (int32_t site = 1; site <= 4; ++site) SetAt(s->WorldMap->SiteLevels, site, 0);
+  s->BaseCore->SurplusStore = 0;
+  s->MainStock = 475;
+  s->RefundKind = 6;  // 25 main
+  bodies::GameState_AdvanceTime(vm, s, 1);
+  EXPECT_EQ(s->RefundKind, 0);
+  EXPECT_EQ(s->MainStock, 500);
+  EXPECT_GE(At(s->WorldMap->SiteLevels, 1), 1) << "a working second";
+  EXPECT_EQ(s->BaseCore->CycleProgress, 0);
+}
+
+// A base with an active control centre: the slots are given out at the
+// start of the second, the automation's extra steps follow the regular ones,
+// and kind 18 steps before the upkeep. The control centre at level 1 gives
+// one slot, to the first ready category; the sites are paused, so no site
+// category is ready.
+TEST_F(Tick, TheStepsOfAnActiveBaseInTheirOrder) {
+  using Set = std::function<void(scr::GameState*)>;
+  struct Case {
+    const char* why;
+    Set set;
+    std::function<void(scr::GameState*)> expect;
+  } cases[] = {
+      {"the main stock's extra income comes after the kind-6 producer looked for its 3",
+       [](scr::GameState* s) {
+         s->Kind14Building->Paused = s->Kind15Building->Paused = 1;
+         s->MainStock = 0;
+       },
+       [this](scr::GameState* s) {
+         EXPECT_EQ(At(s->Automation->Slots, 3), 1) << "the main stock held the slot";
+         EXPECT_EQ(s->MainStock, 4) << "two incomes of 2";
+         EXPECT_EQ(s->Kind6Producer->StepCounter, 0) << "2 was too little when it stepped";
+       }},
+      {"the slots are given before the income fills the main stock",
+       [](scr::GameState* s) {
+         s->Kind14Building->Paused = s->Kind15Building->Paused = 1;
+         s->MainStock = 499;
+       },
+       [this](scr::GameState* s) {
+         EXPECT_EQ(At(s->Automation->Slots, 3), 1) << "the main stock was not yet full when the slot was given";
+         EXPECT_EQ(s->MainStock, 500);
+       }},
+      {"kind 18 steps before the upkeep falls due unpaid in the same second",
+       [](scr::GameState* s) {
+         s->Kind14Building->Count = 0;
+         s->UpkeepMinute = 59;
+         s->Kind18Building->Progress = 29;
+       },
+       [](scr::GameState* s) {
+         EXPECT_EQ(s->UpkeepMinute, 60);
+         EXPECT_EQ(s->Kind18Building->Count, 1);
+       }},
+      {"the regular step of kinds 14 and 15 runs first: kind 14, first in turn, takes site 3",
+       [this](scr::GameState* s) {
+         SetAt(s->WorldMap->SiteLevels, 3, 2);
+         s->Kind14Building->Progress = s->Kind15Building->Progress = 2;
+         s->Kind15First = 0;
+       },
+       [this](scr::GameState* s) {
+         EXPECT_EQ(At(s->Automation->Slots, 1), 1) << "kind 15 held the slot";
+         EXPECT_EQ(s->Kind14Building->Count, 21);
+         EXPECT_EQ(s->Kind15Building->Count, 20);
+         EXPECT_EQ(s->Kind15First, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    scr::GameState* s = FullBase();
+    s->Kind17Building->Count = 1;
+    s->Automation->Phase = 3;  // this second's round is phase 0
+    s->BaseCore->SitesPaused = 1;
+    s->BaseCore->SurplusStore = 60;
+    s->Kind14Building->Count = s->Kind15Building->Count = 20;
+    s->MainStock = 100;
+    c.set(s);
+    bodies::GameState_AdvanceTime(vm, s, 1);
+    c.expect(s);
+  }
+}
+
 TEST_F(Tick, TheBoostSwitchesOnAtTheEndOfTheFirstSecondWithNoWorkPending) {
   scr::GameState* s = NewState();
   BuildBase(s, true);
@@ -235,6 +466,8 @@ TEST_F(Tick, NothingIsSkippedWhileTheBaseIsNotSettled) {
          s->MainFacility->Option = 1;
          s->MainFacility->OptionTimer = 30000;
        }, 20000},
+      {"a construction longer than the call, whose work is in no fingerprint value",
+       [](scr::GameState* s) { s->Kind16Building->BuildWorkLeft = 30000; }, 20000},
       {"a control centre at level 0: the cap, no fingerprints", [](scr::GameState* s) { s->Kind17Building->Count = 0; },
        20000},
   };
@@ -261,6 +494,7 @@ TEST_F(Tick, HowManyTicksASettledBaseRuns) {
       {121, 121, "likewise"},
       {180, 120, "the second fingerprint matches and the last minute is skipped"},
       {181, 121, "the skip stops short of the last second"},
+      {239, 179, "119 ticks are left after the match, 59 mod 60: the skip is one minute, not two"},
       {1000, 160, "up to 119, a skip of 840, then 960 to 999"},
       {100000, 160, "the same for any longer call"},
   };
@@ -281,6 +515,36 @@ TEST_F(Tick, TheFingerprintText) {
   s->Automation->Phase = 2;
   s->Kind18Building->Count = 1;  // its word: the count from bit 17
   EXPECT_EQ(TextOf(bodies::GameState_Fingerprint(vm, s)), "7;-1;-1;-1;12;0;0;0;2;0;60;1;0;0;3;0;0;2;131072");
+}
+
+// Each of the 19 values in its place: a value left out or taken from the
+// wrong field would let two different minutes look alike.
+TEST_F(Tick, EveryValueOfTheFingerprintInItsPlace) {
+  scr::GameState* s = NewState();
+  s->MainStock = 101;
+  for (int32_t site = 1; site <= 4; ++site) SetAt(s->WorldMap->SiteLevels, site, 10 + site);
+  s->Kind6Producer->Stock = 21;
+  s->Kind6Producer->StepCounter = 1;
+  s->Kind7Producer->Stock = 23;
+  s->Kind7Producer->StepCounter = 2;
+  s->Kind13Producer->Tile = 100;
+  s->Kind13Producer->Stock = 3;  // its word: tile + stock from bit 17
+  s->BaseCore->SurplusStore = 33;
+  s->BaseCore->CycleProgress = 5;  // the base core's word: surplus + 64 x progress
+  s->Kind15First = 1;
+  s->Kind14Building->Tile = 200;
+  s->Kind14Building->Count = 4;
+  s->Kind15Building->Tile = 300;
+  s->Kind15Building->Count = 6;
+  s->Kind17Building->Count = 5;
+  s->UpkeepMinute = 17;
+  s->UpkeepPayments = 2;
+  s->Automation->Phase = 3;
+  s->Kind18Building->Tile = 400;
+  s->Kind18Building->Count = 7;
+  s->Kind18Building->Progress = 9;  // kind 18's progress from bit 21
+  EXPECT_EQ(TextOf(bodies::GameState_Fingerprint(vm, s)),
+            "101;11;12;13;14;21;1;23;2;393316;353;1;524488;786732;5;17;2;3;19792272");
 }
 
 }  // namespace

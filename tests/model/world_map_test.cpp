@@ -65,6 +65,29 @@ TEST_F(WorldMapModel, AnySeedIsHashedWithoutOverflow) {
   }
 }
 
+// For seeds outside the range a game draws, every step of the hash is the
+// exact 64-bit value reduced to 32 bits (mod 2^32, as a signed number), then
+// the remainder truncated toward 0. The values were worked out by hand from
+// that rule; exact arithmetic without the reduction gives other numbers.
+TEST_F(WorldMapModel, ASeedOutsideTheDrawnRangeWrapsAtEveryStep) {
+  scr::WorldMap* map = NewState()->WorldMap;
+  struct Case {
+    int32_t seed, k, hash;
+    const char* why;
+  } cases[] = {
+      {INT32_MAX, 1, -30449, "7919 + 2147483647 wraps to -2147475730"},
+      {INT32_MAX, 109, -37478, "the bonus site's hash of the same seed"},
+      {INT32_MAX - 7918, 1, -43869, "exactly 2^31 wraps to -2^31"},
+      {INT32_MIN, 1, -38474, "the lowest seed, no wrap in the first step"},
+      {2000000000, 50000, -42796, "a large k and a large seed"},
+      {-1, 0, -54123, "a negative seed: remainders truncated toward 0"},
+  };
+  for (const auto& c : cases) {
+    map->Seed = c.seed;
+    EXPECT_EQ(bodies::WorldMap_Hash(vm, map, c.k), c.hash) << c.why;
+  }
+}
+
 TEST_F(WorldMapModel, AnySecondTileIndexIsSizedWithoutOverflow) {
   scr::GameState* s = NewState();
   scr::WorldMap* map = s->WorldMap;
