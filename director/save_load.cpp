@@ -485,43 +485,46 @@ namespace {
 
 // What the kind-6 and kind-7 producers share on load: the ranges of their
 // keys, and the extra conditions of one still under construction.
+// `placeable` adds what the producer needs of the others at its tile.
 template <typename Producer>
-bool LoadProducer(bk::BkVm& vm, scr::GameDirector* self, Producer* producer, Key first, bool placeable) {
+void LoadProducer(bk::BkVm& vm, scr::GameDirector* self, Producer* producer, Key first,
+                  bool (*placeable)(bk::BkVm&, scr::GameDirector*, int32_t tile)) {
   scr::GameState* state = StateOf(vm, self);
   const int32_t tile = Read(vm, self, first);
   const int32_t work = Read(vm, self, static_cast<Key>(first + 1));
   const int32_t stock = Read(vm, self, static_cast<Key>(first + 2));
   const int32_t step = Read(vm, self, static_cast<Key>(first + 3));
-  if (!placeable) return false;
+  if (placeable != nullptr && !placeable(vm, self, tile)) return;
   if (!IsEmpty(vm, TileGrid_WhyNotInZone(vm, tile, CoreOf(vm, self)->MapTier)) ||
       !IsEmpty(vm, WorldMap_WhyNotNearSites(vm, MapOf(vm, self), tile)) ||
       TileGrid_IsNear(vm, tile, HomeOf(vm, self)->Tile) || !InRange(static_cast<Key>(first + 1), work) ||
       !InRange(static_cast<Key>(first + 2), stock) || !InRange(static_cast<Key>(first + 3), step))
-    return false;
+    return;
   if (work > 0 && (state->LevelUpWorkLeft != 0 || MapOf(vm, self)->Worker0SiteWorkLeft != 0 ||
                    HomeOf(vm, self)->BuildWorkLeft != 0 || stock != 0 || step != 0))
-    return false;
+    return;
   producer->Tile = tile;
   producer->BuildWorkLeft = work;
   producer->Stock = stock;
   producer->StepCounter = step;
   producer->Paused = work == 0 && Read(vm, self, static_cast<Key>(first + 4)) == 1 ? 1 : 0;
-  return true;
 }
 
 }  // namespace
 
 void GameDirector_LoadKind6Producer(bk::BkVm& vm, scr::GameDirector* self) {
   rt::Frame frame(vm, meth::GameDirector_LoadKind6Producer);
-  LoadProducer(vm, self, Kind6Of(vm, self), kKind6Tile, true);
+  LoadProducer(vm, self, Kind6Of(vm, self), kKind6Tile, nullptr);
 }
 
 void GameDirector_LoadKind7Producer(bk::BkVm& vm, scr::GameDirector* self) {
   rt::Frame frame(vm, meth::GameDirector_LoadKind7Producer);
-  scr::Kind6Producer* kind6 = Kind6Of(vm, self);
-  const int32_t tile = Read(vm, self, kKind7Tile);
-  const bool placeable = kind6->Tile != 0 && kind6->BuildWorkLeft == 0 && !TileGrid_IsNear(vm, tile, kind6->Tile) &&
-                         SiteLevel(vm, self, 1) >= 0 && MapOf(vm, self)->Worker0Site != 1;
+  // Beside a finished kind-6 producer, with site 1 claimed and worker 0 off it.
+  auto placeable = [](bk::BkVm& vm, scr::GameDirector* self, int32_t tile) {
+    scr::Kind6Producer* kind6 = Kind6Of(vm, self);
+    return kind6->Tile != 0 && kind6->BuildWorkLeft == 0 && !TileGrid_IsNear(vm, tile, kind6->Tile) &&
+           SiteLevel(vm, self, 1) >= 0 && MapOf(vm, self)->Worker0Site != 1;
+  };
   LoadProducer(vm, self, Kind7Of(vm, self), kKind7Tile, placeable);
 }
 

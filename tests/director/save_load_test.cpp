@@ -177,6 +177,7 @@ const Check kChecks[] = {
     {"SiteLevel2", Value<500>, Value<1001>, "SiteLevel2", -1, "a site level above 1000 leaves the site unclaimed"},
     {"Kind6Stock", Value<250>, Value<501>, "Kind6Stock", std::nullopt, "stock above the producer's largest"},
     {"Kind6Step", Value<1>, Value<2>, "Kind6Tile", std::nullopt, "a step the kind-6 producer never reaches"},
+    {"Kind6Step", Value<1>, Value<2>, "Kind7Tile", std::nullopt, "the kind-7 producer needs the kind-6 one standing"},
     {"Kind7Stock", Value<150>, Value<301>, "Kind7Stock", std::nullopt, "stock above the kind-7 producer's largest"},
     {"Kind7Work", Same, Value<11>, "Kind7Tile", std::nullopt, "more build work than the kind-7 producer takes"},
     {"Kind8Work", Same, Value<13>, "Kind8Tile", std::nullopt, "more build work than the kind-8 facility takes"},
