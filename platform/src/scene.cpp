@@ -8,12 +8,14 @@
 //     "factory": "MainScene",          optional: the registered factory that fills the
 //                                      scene first (default: the one registered under "name")
 //     "objects": [                     added after the factory's, in order
-//       { "name": "HUD",
+//       { "name": "HUD", "active": true,
 //         "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y, z],
 //         "components": [ { "type": "Canvas", "sortOrder": 0 },
-//                         { "type": "Camera", "isMain": true, "fieldOfView": 60 },
+//                         { "type": "Camera", "isMain": true, "fieldOfView": 60,
+//                           "projection": 0 (perspective) or 1 (orthographic), "orthographicSize": 5 },
 //                         { "type": "Light", "kind": 0, "castsShadows": true, "intensity": 1 },
-//                         { "type": "MeshRenderer", "shape": 5, "size": [x, y, z] } ],
+//                         { "type": "MeshRenderer", "shape": 5, "size": [x, y, z],
+//                           "nodes": [ "Part1", "Part2" ] } ],
 //         "scripts": [ "Namespace.ClassName" ] } ] }
 // Every member but "format", "version" and "name" may be left out.
 #include <mutex>
@@ -70,6 +72,43 @@ void SetChangeFeedRecording(bool recording) { g_changeFeedRecording = recording;
 void NotifyComponentAdded(GameObject& owner, Component* component) { Feed().push_back({owner.id(), component}); }
 const std::vector<ChangeFeedEntry>& ChangeFeed() { return Feed(); }
 void ClearChangeFeed() { Feed().clear(); }
+
+// ---- engine components ----
+
+CameraView ViewOf(const CameraComponent3D& camera) {
+  CameraView view;
+  view.projection = camera.projection;
+  view.fovDegrees = camera.fieldOfViewDegrees;
+  view.orthographicSize = camera.orthographicSize;
+  view.viewport = ViewportFromSettings();
+  if (camera.owner != nullptr) {
+    view.position = camera.owner->transform.position;
+    view.rotation = camera.owner->transform.rotation;
+  }
+  return view;
+}
+
+bool MeshRendererComponent::SetNodeHidden(std::string_view node, bool hidden) {
+  for (auto& [name, flag] : nodes)
+    if (name == node) {
+      flag = hidden;
+      return true;
+    }
+  return false;
+}
+
+bool MeshRendererComponent::NodeHidden(std::string_view node) const {
+  for (const auto& [name, flag] : nodes)
+    if (name == node) return flag;
+  return false;
+}
+
+bool MeshRendererComponent::FirstReportOfUnknownNode(std::string_view node) {
+  for (const std::string& n : unknownReported_)
+    if (n == node) return false;
+  unknownReported_.emplace_back(node);
+  return true;
+}
 
 // ---- component lists and objects ----
 
@@ -218,6 +257,18 @@ Vec3 Triple(const json& object, const char* key, const std::string& where, Vec3 
   return out;
 }
 
+std::vector<std::string> NodeNames(const json& object, const std::string& where) {
+  std::vector<std::string> names;
+  const json* v = Member(object, "nodes");
+  if (v == nullptr) return names;
+  if (!v->is_array()) Fail(where, "\"nodes\" must be a list of texts");
+  for (const json& n : *v) {
+    if (!n.is_string()) Fail(where, "\"nodes\" must be a list of texts");
+    names.push_back(n.get<std::string>());
+  }
+  return names;
+}
+
 // The objects of a file, checked whole before any is built. A component's
 // settings stay in the parsed file, which outlives the description.
 struct ComponentDesc {
@@ -226,6 +277,7 @@ struct ComponentDesc {
 };
 struct ObjectDesc {
   std::string name;
+  bool active = true;
   Vec3 position, rotation, scale;
   std::vector<ComponentDesc> components;
   std::vector<std::string> scripts;
@@ -243,6 +295,9 @@ void CheckComponent(const ComponentDesc& c, const std::string& where) {
   } else if (c.type == "Camera") {
     Flag(s, "isMain", where, false);
     Number(s, "fieldOfView", where, 60);
+    int32_t projection = Integer(s, "projection", where, 0);
+    if (projection != 0 && projection != 1) Fail(where, "\"projection\" must be 0 or 1");
+    Number(s, "orthographicSize", where, 5);
   } else if (c.type == "Light") {
     int32_t kind = Integer(s, "kind", where, kLightPoint);
     if (kind < kLightDirectional || kind > kLightSpot) Fail(where, "\"kind\" must be 0, 1 or 2");
@@ -252,6 +307,7 @@ void CheckComponent(const ComponentDesc& c, const std::string& where) {
     int32_t shape = Integer(s, "shape", where, kMeshCapsule);
     if (shape < kMeshNone || shape > kMeshBox) Fail(where, "\"shape\" must be 0 to 5");
     Triple(s, "size", where, {1, 1, 1});
+    NodeNames(s, where);
   } else {
     Fail(where, "no component type \"" + c.type + "\"");
   }
@@ -274,6 +330,7 @@ SceneDesc Describe(const json& file) {
     ObjectDesc d;
     d.name = Text(o, "name", where);
     where += " (\"" + d.name + "\")";
+    d.active = Flag(o, "active", where, true);
     d.position = Triple(o, "position", where, {});
     d.rotation = Triple(o, "rotation", where, {});
     d.scale = Triple(o, "scale", where, {1, 1, 1});
@@ -307,6 +364,8 @@ void BuildComponent(GameObject& owner, const ComponentDesc& c) {
     auto& camera = AddEngineComponent<CameraComponent3D>(owner);
     camera.isMain = Flag(s, "isMain", w, false);
     camera.fieldOfViewDegrees = Number(s, "fieldOfView", w, 60);
+    camera.projection = static_cast<Projection>(Integer(s, "projection", w, 0));
+    camera.orthographicSize = Number(s, "orthographicSize", w, 5);
   } else if (c.type == "Light") {
     auto& light = AddEngineComponent<LightComponent>(owner);
     light.kind = Integer(s, "kind", w, kLightPoint);
@@ -316,6 +375,7 @@ void BuildComponent(GameObject& owner, const ComponentDesc& c) {
     auto& mesh = AddEngineComponent<MeshRendererComponent>(owner);
     mesh.shape = Integer(s, "shape", w, kMeshCapsule);
     mesh.size = Triple(s, "size", w, {1, 1, 1});
+    for (std::string& n : NodeNames(s, w)) mesh.nodes.emplace_back(std::move(n), false);
   }
 }
 
@@ -341,6 +401,7 @@ bool SceneManager::LoadSceneText(std::string_view text, std::string* error) {
   for (const ObjectDesc& d : desc.objects) {
     GameObject& o = scene.AddGameObject();
     o.SetName(d.name);
+    o.SetActive(d.active);
     o.transform.position = d.position;
     o.transform.rotation = Quat::FromEulerDegrees(d.rotation);
     o.transform.scale = d.scale;

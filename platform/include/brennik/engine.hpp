@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "brennik/bkscript/object.hpp"
+#include "brennik/camera_projection.hpp"
 #include "brennik/host.hpp"
 #include "brennik/input.hpp"
 #include "brennik/math.hpp"
@@ -44,7 +45,9 @@ class CameraComponent3D : public Component {
  public:
   static constexpr const char* kTypeName = "brennik::CameraComponent3D";
   bool isMain = false;  // renders to the screen
-  float fieldOfViewDegrees = 60.0f;
+  Projection projection = Projection::kPerspective;
+  float fieldOfViewDegrees = 60.0f;  // vertical
+  float orthographicSize = 5.0f;     // half the view's height in world units
   float nearPlane = 0.1f;
   float farPlane = 1000.0f;
 };
@@ -75,6 +78,18 @@ class MeshRendererComponent : public Component {
   int32_t shape = kMeshCapsule;
   Vec3 size{1, 1, 1};
   Color tint{1, 1, 1, 1};
+  // The mesh's named nodes and whether each is hidden, in the mesh's order.
+  std::vector<std::pair<std::string, bool>> nodes;
+
+  // Records the node's hidden flag; false for a name the mesh has no node of.
+  bool SetNodeHidden(std::string_view node, bool hidden);
+  // The node's hidden flag; false for an unknown name.
+  bool NodeHidden(std::string_view node) const;
+  // True the first time an unknown node name is reported: it is logged once.
+  bool FirstReportOfUnknownNode(std::string_view node);
+
+ private:
+  std::vector<std::string> unknownReported_;
 };
 
 // The engine's user-interface root that canvases draw into.
@@ -92,6 +107,10 @@ class Canvas : public Component {
   int32_t sortOrder = 0;
 };
 }  // namespace ui::next
+
+// The camera as its projection maths sees it: the component's settings, its
+// owner's world transform and the viewport of the project settings.
+CameraView ViewOf(const CameraComponent3D& camera);
 
 // ---- the component type registry ----
 
@@ -233,6 +252,19 @@ class GameObject {
   bkscript::ObjectHeader* AddScript(std::string_view qualifiedName, std::string_view fieldOverrides,
                                     std::string_view sourceAsset);
 
+  // The object's own active flag; an inactive object is still found by name.
+  bool active() const { return active_; }
+  void SetActive(bool active) { active_ = active; }
+
+  // The first component of that engine type, or null.
+  template <typename T>
+  T* Find() const {
+    for (const ComponentEntry& e : components)
+      if (auto* c = dynamic_cast<T*>(e.component)) return c;
+    return nullptr;
+  }
+
+  // World space, single precision: what is set reads back bit for bit.
   Transform transform;
   uint64_t componentMask = 0;  // bit n: a component of type id n (below 64) is attached
   ComponentList components;
@@ -245,6 +277,7 @@ class GameObject {
  private:
   friend class BrennikEngine;
   bool destroyed_ = false;
+  bool active_ = true;
   Scene* scene_;
   uint64_t id_;
   std::string name_;
