@@ -15,7 +15,9 @@
 //                           "projection": 0 (perspective) or 1 (orthographic), "orthographicSize": 5 },
 //                         { "type": "Light", "kind": 0, "castsShadows": true, "intensity": 1 },
 //                         { "type": "MeshRenderer", "shape": 5, "size": [x, y, z],
-//                           "nodes": [ "Part1", "Part2" ] } ],
+//                           "nodes": [ "Part1", "Part2" ] },
+//                         { "type": "Control", "kind": "label" | "button" | "lineedit",
+//                           "rect": [x, y, width, height] (viewport pixels) } ],
 //         "scripts": [ "Namespace.ClassName" ] } ] }
 // Every member but "format", "version" and "name" may be left out.
 #include <mutex>
@@ -269,6 +271,24 @@ std::vector<std::string> NodeNames(const json& object, const std::string& where)
   return names;
 }
 
+ControlKind ControlKindOf(const json& object, const std::string& where) {
+  std::string kind = Text(object, "kind", where);
+  if (kind == "label") return ControlKind::kLabel;
+  if (kind == "button") return ControlKind::kButton;
+  if (kind == "lineedit") return ControlKind::kLineEdit;
+  Fail(where, "a control's \"kind\" is \"label\", \"button\" or \"lineedit\"");
+}
+
+PixelRect RectOf(const json& object, const std::string& where) {
+  const json* v = Member(object, "rect");
+  PixelRect r;
+  if (v == nullptr) return r;
+  if (!v->is_array() || v->size() != 4 || !Int32Of((*v)[0], &r.x) || !Int32Of((*v)[1], &r.y) ||
+      !Int32Of((*v)[2], &r.width) || !Int32Of((*v)[3], &r.height) || r.width < 0 || r.height < 0)
+    Fail(where, "\"rect\" must be four whole numbers x, y, width, height, the last two not negative");
+  return r;
+}
+
 // The objects of a file, checked whole before any is built. A component's
 // settings stay in the parsed file, which outlives the description.
 struct ComponentDesc {
@@ -308,6 +328,9 @@ void CheckComponent(const ComponentDesc& c, const std::string& where) {
     if (shape < kMeshNone || shape > kMeshBox) Fail(where, "\"shape\" must be 0 to 5");
     Triple(s, "size", where, {1, 1, 1});
     NodeNames(s, where);
+  } else if (c.type == "Control") {
+    ControlKindOf(s, where);
+    RectOf(s, where);
   } else {
     Fail(where, "no component type \"" + c.type + "\"");
   }
@@ -376,6 +399,10 @@ void BuildComponent(GameObject& owner, const ComponentDesc& c) {
     mesh.shape = Integer(s, "shape", w, kMeshCapsule);
     mesh.size = Triple(s, "size", w, {1, 1, 1});
     for (std::string& n : NodeNames(s, w)) mesh.nodes.emplace_back(std::move(n), false);
+  } else if (c.type == "Control") {
+    auto& control = AddEngineComponent<UiControlComponent>(owner);
+    control.kind = ControlKindOf(s, w);
+    control.rect = RectOf(s, w);
   }
 }
 

@@ -92,6 +92,23 @@ class MeshRendererComponent : public Component {
   std::vector<std::string> unknownReported_;
 };
 
+// An interface control: a label, a button or a line edit. Its kind is fixed
+// when it is made; its rectangle is in viewport pixels, origin top left, y down.
+enum class ControlKind : int32_t { kLabel = 1, kButton = 2, kLineEdit = 3 };
+
+struct PixelRect {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  // Edges left and top inside, right and bottom outside.
+  bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+};
+
+class UiControlComponent : public Component {
+ public:
+  static constexpr const char* kTypeName = "brennik::UiControlComponent";
+  ControlKind kind = ControlKind::kLabel;
+  PixelRect rect;
+};
+
 // The engine's user-interface root that canvases draw into.
 struct UiRoot {
   int32_t referenceWidth = 0;
