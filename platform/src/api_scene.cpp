@@ -49,6 +49,36 @@ CameraComponent3D& CameraOf(BkVm& vm, const Value& handle) {
   return LiveComponent<CameraComponent3D>(vm, handle, HandleKind::kCamera3D);
 }
 
+const char* KindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kLabel: return "UiLabel";
+    case ControlKind::kButton: return "UiButton";
+    case ControlKind::kLineEdit: return "UiLineEdit";
+  }
+  return "UiControl";
+}
+
+UiControlComponent& ControlOf(BkVm& vm, const Value& handle) {
+  return LiveComponent<UiControlComponent>(vm, handle, HandleKind::kControl);
+}
+
+// The control, which must be of `kind`.
+UiControlComponent& ControlOf(BkVm& vm, const Value& handle, ControlKind kind) {
+  UiControlComponent& c = ControlOf(vm, handle);
+  if (c.kind != kind) {
+    std::string message = std::string("Unable to cast object of type '") + KindName(c.kind) + "' to type '" +
+                          KindName(kind) + "'.";
+    vm.Throw("System.InvalidCastException", message.c_str());
+  }
+  return c;
+}
+
+Value TextValue(BkVm& vm, const std::string& text) { return Value::Object(vm.NewStringUtf8(text)); }
+
+std::string TextOf(BkVm& vm, const Value& text) {
+  return ValueToObject(NullObjectAsNull(text)) == nullptr ? std::string() : vm.StringOf(text);
+}
+
 // The object a script is attached to, in any scene.
 GameObject* OwnerOf(ObjectHeader* script) {
   BrennikEngine* engine = BrennikEngine::Current();
@@ -221,6 +251,90 @@ Vec3 Camera3D_WorldToScreen(BkVm& vm, Value camera, Vec3 world) {
   Calls().Enter(vm, "Camera3D_WorldToScreen", {camera, world});
   std::optional<Vec3> screen = WorldToScreen(ViewOf(CameraOf(vm, camera)), world);
   return ResultOr("Camera3D_WorldToScreen", screen.value_or(Vec3{0, 0, -1}));
+}
+
+// ---- Interface controls ----
+
+Value UiControl_Of(BkVm& vm, Value object) {
+  Calls().Enter(vm, "UiControl_Of", {object});
+  GameObject& o = LiveObject(vm, object, HandleKind::kObject);
+  return ResultOr("UiControl_Of", o.Find<UiControlComponent>() == nullptr ? Value::Null() : Handle(o, HandleKind::kControl));
+}
+
+void UiControl_set_Visible(BkVm& vm, Value control, bool visible) {
+  Calls().Enter(vm, "UiControl_set_Visible", {control, visible});
+  ControlOf(vm, control).visible = visible;
+}
+
+bool UiControl_get_Visible(BkVm& vm, Value control) {
+  Calls().Enter(vm, "UiControl_get_Visible", {control});
+  return ResultOr("UiControl_get_Visible", ControlOf(vm, control).visible);
+}
+
+void UiLabel_set_Text(BkVm& vm, Value label, Value text) {
+  Calls().Enter(vm, "UiLabel_set_Text", {label, text});
+  ControlOf(vm, label, ControlKind::kLabel).text = TextOf(vm, text);
+}
+
+Value UiLabel_get_Text(BkVm& vm, Value label) {
+  Calls().Enter(vm, "UiLabel_get_Text", {label});
+  return ResultOr("UiLabel_get_Text", TextValue(vm, ControlOf(vm, label, ControlKind::kLabel).text));
+}
+
+void UiButton_set_ToggleMode(BkVm& vm, Value button, bool toggle) {
+  Calls().Enter(vm, "UiButton_set_ToggleMode", {button, toggle});
+  ControlOf(vm, button, ControlKind::kButton).toggleMode = toggle;
+}
+
+bool UiButton_get_ButtonPressed(BkVm& vm, Value button) {
+  Calls().Enter(vm, "UiButton_get_ButtonPressed", {button});
+  return ResultOr("UiButton_get_ButtonPressed", ControlOf(vm, button, ControlKind::kButton).pressed);
+}
+
+void UiButton_set_ButtonPressed(BkVm& vm, Value button, bool pressed) {
+  Calls().Enter(vm, "UiButton_set_ButtonPressed", {button, pressed});
+  ControlOf(vm, button, ControlKind::kButton).pressed = pressed;
+}
+
+void UiButton_Press(BkVm& vm, Value button) {
+  Calls().Enter(vm, "UiButton_Press", {button});
+  ControlOf(vm, button, ControlKind::kButton).clickPending = true;
+}
+
+void UiLineEdit_set_Text(BkVm& vm, Value edit, Value text) {
+  Calls().Enter(vm, "UiLineEdit_set_Text", {edit, text});
+  ControlOf(vm, edit, ControlKind::kLineEdit).text = TextOf(vm, text);
+}
+
+Value UiLineEdit_get_Text(BkVm& vm, Value edit) {
+  Calls().Enter(vm, "UiLineEdit_get_Text", {edit});
+  return ResultOr("UiLineEdit_get_Text", TextValue(vm, ControlOf(vm, edit, ControlKind::kLineEdit).text));
+}
+
+void UiLineEdit_set_Secret(BkVm& vm, Value edit, bool secret) {
+  Calls().Enter(vm, "UiLineEdit_set_Secret", {edit, secret});
+  ControlOf(vm, edit, ControlKind::kLineEdit).secret = secret;
+}
+
+bool UiLineEdit_get_Secret(BkVm& vm, Value edit) {
+  Calls().Enter(vm, "UiLineEdit_get_Secret", {edit});
+  return ResultOr("UiLineEdit_get_Secret", ControlOf(vm, edit, ControlKind::kLineEdit).secret);
+}
+
+void UiLineEdit_Clear(BkVm& vm, Value edit) {
+  Calls().Enter(vm, "UiLineEdit_Clear", {edit});
+  ControlOf(vm, edit, ControlKind::kLineEdit).text.clear();
+}
+
+void UiLineEdit_GrabFocus(BkVm& vm, Value edit) {
+  Calls().Enter(vm, "UiLineEdit_GrabFocus", {edit});
+  UiControlComponent& c = ControlOf(vm, edit, ControlKind::kLineEdit);
+  FocusControl(c.owner->scene(), &c);
+}
+
+bool UiLineEdit_get_HasFocus(BkVm& vm, Value edit) {
+  Calls().Enter(vm, "UiLineEdit_get_HasFocus", {edit});
+  return ResultOr("UiLineEdit_get_HasFocus", ControlOf(vm, edit, ControlKind::kLineEdit).focused);
 }
 
 }  // namespace brennik::bkscript::api

@@ -405,6 +405,13 @@ bool BrennikEngine::BuildStartupScene(std::string* error) {
 
 void BrennikEngine::RunFrame(double dt) {
   input_.BeginFrame(inputSource_);
+  // Clicks from code made during the last frame land now, so this frame's
+  // polling is the first to see them.
+  for (const auto& scene : scenes_.scenes())
+    for (const auto& o : scene->objects())
+      if (auto* c = o->Find<UiControlComponent>()) c->BeginFrame();
+  if (Scene* active = scenes_.Active())
+    if (std::optional<bool> over = active->ControlAt(input_.pointer())) input_.SetPointerOverUi(*over);
   DrainEngineThreadQueue();
   RunScriptWork();
   StartPendingScripts();

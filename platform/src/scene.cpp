@@ -112,6 +112,19 @@ bool MeshRendererComponent::FirstReportOfUnknownNode(std::string_view node) {
   return true;
 }
 
+void UiControlComponent::BeginFrame() {
+  if (kind != ControlKind::kButton) return;
+  if (!toggleMode) pressed = false;
+  if (clickPending) pressed = true;
+  clickPending = false;
+}
+
+void FocusControl(Scene& scene, UiControlComponent* control) {
+  for (const auto& o : scene.objects())
+    if (auto* c = o->Find<UiControlComponent>()) c->focused = false;
+  if (control != nullptr) control->focused = true;
+}
+
 // ---- component lists and objects ----
 
 void ComponentList::Append(const ComponentEntry& entry) {
@@ -158,6 +171,17 @@ GameObject* Scene::FindByName(std::string_view name) const {
   for (const auto& o : objects_)
     if (o->name() == name && !o->destroyed()) return o.get();
   return nullptr;
+}
+
+std::optional<bool> Scene::ControlAt(Vec2 pixel) const {
+  std::optional<bool> over;
+  for (const auto& o : objects_) {
+    const auto* c = o->Find<UiControlComponent>();
+    if (c == nullptr || o->destroyed()) continue;
+    if (o->active() && c->visible && c->rect.Contains(pixel)) return true;
+    over = false;
+  }
+  return over;
 }
 
 void Scene::RemoveDestroyed() {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -107,7 +108,26 @@ class UiControlComponent : public Component {
   static constexpr const char* kTypeName = "brennik::UiControlComponent";
   ControlKind kind = ControlKind::kLabel;
   PixelRect rect;
+  bool visible = true;
+  // A label's text, or a line edit's.
+  std::string text;
+  // A button: in toggle mode a click leaves it pressed until reset; else it
+  // reads pressed for the one frame after the click.
+  bool toggleMode = false;
+  bool pressed = false;
+  // A click from code waiting for the next frame.
+  bool clickPending = false;
+  // A line edit: its text is shown masked; it holds the keyboard focus.
+  bool secret = false;
+  bool focused = false;
+
+  // Starts a frame: a button that is not in toggle mode forgets the last
+  // frame's click, then a click waiting from the last frame lands.
+  void BeginFrame();
 };
+
+// The control that holds the keyboard focus moves to `control` (null: none).
+void FocusControl(Scene& scene, UiControlComponent* control);
 
 // The engine's user-interface root that canvases draw into.
 struct UiRoot {
@@ -311,6 +331,9 @@ class Scene {
   // The first object of that name, in the order they were added; destroyed
   // objects are not found.
   GameObject* FindByName(std::string_view name) const;
+  // Whether a pixel lies inside the rectangle of a visible control of an
+  // active object; nullopt when the scene has no control at all.
+  std::optional<bool> ControlAt(Vec2 pixel) const;
   // Frees the objects that were destroyed (the engine calls it when no hook runs).
   void RemoveDestroyed();
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }

@@ -28,6 +28,7 @@ enum class HandleKind : uint64_t {
   kTransform = 3,
   kMeshRenderer = 4,
   kCamera3D = 5,
+  kControl = 6,
 };
 
 // The handles of an engine scene and object, and what a handle names
@@ -82,5 +83,33 @@ Vec3 Camera3D_ScreenToWorld(BkVm& vm, Value camera, Vec2 pixel, float depth);
 // The inverse: the pixel (x, y) and depth (z) of a world point; (0, 0, -1)
 // for a point a perspective camera cannot see.
 Vec3 Camera3D_WorldToScreen(BkVm& vm, Value camera, Vec3 world);
+
+// ---- Interface controls ----
+// A control keeps the kind it was made with: a label, button or line-edit
+// function called on a control of another kind raises the invalid-cast
+// exception.
+// The object's control, or null when it has none.
+Value UiControl_Of(BkVm& vm, Value object);
+void UiControl_set_Visible(BkVm& vm, Value control, bool visible);
+bool UiControl_get_Visible(BkVm& vm, Value control);
+// A null text is stored as the empty text.
+void UiLabel_set_Text(BkVm& vm, Value label, Value text);
+Value UiLabel_get_Text(BkVm& vm, Value label);
+// True: a click leaves the button pressed until it is reset.
+void UiButton_set_ToggleMode(BkVm& vm, Value button, bool toggle);
+bool UiButton_get_ButtonPressed(BkVm& vm, Value button);
+void UiButton_set_ButtonPressed(BkVm& vm, Value button, bool pressed);
+// A click from code: the button reads pressed from the start of the next
+// frame, never in the frame that clicked.
+void UiButton_Press(BkVm& vm, Value button);
+void UiLineEdit_set_Text(BkVm& vm, Value edit, Value text);
+Value UiLineEdit_get_Text(BkVm& vm, Value edit);
+// A secret edit shows its text masked; the text itself is kept as typed.
+void UiLineEdit_set_Secret(BkVm& vm, Value edit, bool secret);
+bool UiLineEdit_get_Secret(BkVm& vm, Value edit);
+void UiLineEdit_Clear(BkVm& vm, Value edit);
+// The edit takes the keyboard focus from every other control of its scene.
+void UiLineEdit_GrabFocus(BkVm& vm, Value edit);
+bool UiLineEdit_get_HasFocus(BkVm& vm, Value edit);
 
 }  // namespace brennik::bkscript::api
