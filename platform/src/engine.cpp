@@ -76,6 +76,10 @@ bool ParseEngineSwitches(int argc, char** argv, EngineSwitches* out, std::string
         *error = std::string("--frame-time needs seconds from 0 to 3600, not '") + v + "'";
         return false;
       }
+    } else if (a == "--script" || a == "--transcript") {
+      const char* v = value(a == "--script" ? "--script" : "--transcript");
+      if (v == nullptr) return false;
+      (a == "--script" ? out->scriptPath : out->transcriptPath) = v;
     } else if (a == "--no-hud") {
       out->suppressHud = true;
     } else if (a == "--quiet") {
@@ -141,12 +145,14 @@ size_t BrennikEngine::DrainEngineThreadQueue() {
 void BrennikEngine::Log(std::string line) {
   if (!switches_.quiet) std::fprintf(stderr, "brennik: %s\n", line.c_str());
   log_.push_back(std::move(line));
+  ++logLinesWritten_;
   if (log_.size() > kLogLinesKept) log_.pop_front();
 }
 
 void BrennikEngine::LogFatal(std::string line) {
   std::fprintf(stderr, "brennik: %s\n", line.c_str());
   log_.push_back(std::move(line));
+  ++logLinesWritten_;
   if (log_.size() > kLogLinesKept) log_.pop_front();
 }
 

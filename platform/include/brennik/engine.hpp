@@ -389,6 +389,10 @@ struct EngineSwitches {
   // one (a store that skipped the write barrier); such objects are kept and
   // counted. Costs a walk of the whole heap.
   bool verifyBarrier = false;
+  // --script FILE: the frames are driven by the commands of FILE instead;
+  // --transcript FILE: what changed on each frame of it, as JSON lines.
+  std::string scriptPath;
+  std::string transcriptPath;
 };
 
 // Reads the engine's switches; false, with the reason, for a malformed value.
@@ -501,7 +505,10 @@ class BrennikEngine {
   void Log(std::string line);
   // An error that ends the run: on stderr whatever the switches say.
   void LogFatal(std::string line);
+  // The latest lines of the log (the oldest are dropped past a limit).
   const std::deque<std::string>& logLines() const { return log_; }
+  // Every line logged so far, dropped ones included.
+  uint64_t logLinesWritten() const { return logLinesWritten_; }
   uint64_t scriptExceptions() const { return scriptExceptions_; }
 
  private:
@@ -546,6 +553,7 @@ class BrennikEngine {
   bkscript::RtType* dispatcherType_ = nullptr;
   CollectorTotals collector_;
   std::deque<std::string> log_;
+  uint64_t logLinesWritten_ = 0;
   uint64_t scriptExceptions_ = 0;
   BrennikEngine* previous_;
 };
