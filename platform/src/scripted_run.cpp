@@ -147,7 +147,9 @@ bool ScriptedRun::Apply(std::string_view line, std::string* error) {
     button->clickPending = true;
   } else if (c == "env") {
     if (w.size() < 2) return fail("env needs a name and a value");
-    size_t start = body.find(w[1]) + w[1].size();
+    // The value is the rest of the line after the name, which is looked
+    // for after the command word (the name may occur inside it).
+    size_t start = body.find(w[1], body.find(c) + c.size()) + w[1].size();
     std::string value(body.substr(start));
     value.erase(0, value.find_first_not_of(" \t"));
     value.erase(value.find_last_not_of(" \t\r") + 1);

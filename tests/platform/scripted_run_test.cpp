@@ -64,6 +64,8 @@ TEST(ScriptedRuns, EachCommandReachesTheFrameItPrecedes) {
        [](ScriptedEngine& r) { return r.services().application().UnixSecondsNow() == 1700000120; }},
       {"an environment value keeps the rest of its line", "env ORV_MODE  offline please ",
        [](ScriptedEngine& r) { return r.services().application().EnvironmentValue("ORV_MODE") == "offline please"; }},
+      {"a name found in the command word itself is still the name", "env n 1",
+       [](ScriptedEngine& r) { return r.services().application().EnvironmentValue("n") == "1"; }},
       {"comments and blank lines are nothing", "# a comment\n\n   \nframe 0.1 # one frame",
        [](ScriptedEngine& r) { return r.transcript().size() == 1; }},
   };
