@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brennik/bkscript/assembly_format.hpp"
@@ -88,10 +89,26 @@ struct LiteralDef {
   std::string text;
 };
 
+// One family of scene-object names: a fixed text, or a fixed text, a decimal
+// number from `first` to `last` and an optional second fixed text.
+struct FamilyDef {
+  std::string where;
+  int prefixLiteral = -1;
+  int suffixLiteral = -1;  // -1: none
+  bool numbered = false;
+  int first = 0, last = 0;
+  bool active = true;
+  bool canvas = false;
+  std::string control;  // "", "label", "button" or "lineedit"
+  int rect[4] = {0, 0, 0, 0};
+  int step[2] = {0, 0};  // how far each next number's rectangle moves
+};
+
 struct Definition {
   std::vector<TypeDef> types;
   std::vector<ExternalDef> externals;
   std::vector<LiteralDef> literals;
+  std::vector<FamilyDef> families;
   std::map<std::string, int> typeByName;  // short, full and C++ names
   std::map<std::string, int> externalById;
   int methodsSeen = 0;
@@ -158,6 +175,83 @@ std::string CppQuote(const std::string& s) {
     } else out += static_cast<char>(c);
   }
   return out + "\"";
+}
+
+// Words of a line where a quoted text is one word, quotes kept.
+std::vector<std::string> QuotedWords(const std::string& line, const std::string& where) {
+  std::vector<std::string> w;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (std::isspace(static_cast<unsigned char>(line[i])) != 0) {
+      ++i;
+      continue;
+    }
+    size_t start = i;
+    if (line[i] == '"') {
+      for (++i; i < line.size() && line[i] != '"'; ++i)
+        if (line[i] == '\\') ++i;
+      if (i >= line.size()) Die(where, "unterminated text");
+      ++i;
+    } else {
+      while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])) == 0) ++i;
+    }
+    w.push_back(line.substr(start, i - start));
+  }
+  return w;
+}
+
+int WholeNumber(const std::string& s, const std::string& where) {
+  if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    Die(where, "'" + s + "' is not a whole number");
+  return std::stoi(s);
+}
+
+// family Role "text" [first..last [SuffixRole "text"]] [inactive] [canvas]
+//        [control label|button|lineedit x y width height [step dx dy]]
+// Each role is declared as a literal of that text.
+void ParseFamily(const std::string& body, const std::string& where, Definition* def) {
+  auto w = QuotedWords(body, where);
+  size_t k = 1;
+  auto literal = [&]() {
+    if (k + 1 >= w.size() || w[k + 1].front() != '"') Die(where, "a family names a role and its quoted text");
+    def->literals.push_back({w[k], Unquote(w[k + 1], where)});
+    if (def->literals.back().text.empty()) Die(where, "a family's text is not empty");
+    k += 2;
+    return static_cast<int>(def->literals.size()) - 1;
+  };
+  FamilyDef f;
+  f.where = where;
+  f.prefixLiteral = literal();
+  if (k < w.size() && w[k].find("..") != std::string::npos) {
+    size_t dots = w[k].find("..");
+    f.numbered = true;
+    f.first = WholeNumber(w[k].substr(0, dots), where);
+    f.last = WholeNumber(w[k].substr(dots + 2), where);
+    if (f.last < f.first) Die(where, "a range runs upwards");
+    ++k;
+    if (k + 1 < w.size() && w[k + 1].front() == '"') f.suffixLiteral = literal();
+  }
+  for (; k < w.size(); ++k) {
+    if (w[k] == "inactive") {
+      f.active = false;
+    } else if (w[k] == "canvas") {
+      f.canvas = true;
+    } else if (w[k] == "control") {
+      if (k + 5 >= w.size()) Die(where, "control needs a kind and a rectangle x y width height");
+      f.control = w[++k];
+      if (f.control != "label" && f.control != "button" && f.control != "lineedit")
+        Die(where, "a control is a label, a button or a lineedit");
+      for (int& r : f.rect) r = WholeNumber(w[++k], where);
+      if (k + 3 < w.size() && w[k + 1] == "step") {
+        k += 1;
+        for (int& st : f.step) st = WholeNumber(w[++k], where);
+      }
+    } else {
+      Die(where, "unexpected '" + w[k] + "' in family line");
+    }
+  }
+  if (f.canvas && !f.control.empty()) Die(where, "an object is a canvas or a control, not both");
+  def->families.push_back(std::move(f));
 }
 
 // "void(i32 seconds, obj:GameState s)" -> result and parameters.
@@ -319,6 +413,8 @@ void ParseFile(const std::string& path, Definition* def) {
       size_t qe = body.rfind('"');
       if (q == std::string::npos || qe == q) Die(where, "literal text must be quoted");
       def->literals.push_back({w[1], Unquote(body.substr(q, qe - q + 1), where)});
+    } else if (head == "family") {
+      ParseFamily(body, where, def);
     } else {
       Die(where, "unknown line '" + head + "'");
     }
@@ -481,14 +577,106 @@ const char* kBanner = "// Generated from the script assembly definition; do not 
 
 }  // namespace
 
+// Every name of a family, in order.
+std::vector<std::string> NamesOf(const Definition& d, const FamilyDef& f) {
+  const std::string& prefix = d.literals[f.prefixLiteral].text;
+  if (!f.numbered) return {prefix};
+  std::vector<std::string> names;
+  std::string suffix = f.suffixLiteral < 0 ? "" : d.literals[f.suffixLiteral].text;
+  for (int n = f.first; n <= f.last; ++n) names.push_back(prefix + std::to_string(n) + suffix);
+  return names;
+}
+
+std::string JsonQuote(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else out += static_cast<char>(c);
+  }
+  return out + "\"";
+}
+
+// scene_names.hpp, and the main scene's file when a path is given: one
+// object per name, in family order. Two families that make the same name
+// stop the build.
+void WriteNameFamilies(const Definition& d, const std::string& outDir, const std::string& scenePath) {
+  std::map<std::string, const FamilyDef*> owner;
+  for (const FamilyDef& f : d.families)
+    for (const std::string& n : NamesOf(d, f)) {
+      auto [it, fresh] = owner.emplace(n, &f);
+      if (!fresh) Die(f.where, "the name '" + n + "' is made by the family at " + it->second->where + " too");
+    }
+  std::ostringstream o;
+  o << kBanner << "#pragma once\n\n#include <cstdint>\n\nnamespace orv::scene {\n\n";
+  o << "enum class ControlKind : uint8_t { kNone, kLabel, kButton, kLineEdit };\n\n";
+  o << "// A family of scene-object names: the text of literal `prefix`, then, when\n"
+       "// numbered, a decimal number from `first` to `last` and the text of literal\n"
+       "// `suffix` (-1: none). Its objects start with the active flag `active`.\n";
+  o << "struct NameFamily {\n  int32_t prefix;\n  bool numbered;\n  int32_t first;\n  int32_t last;\n"
+       "  int32_t suffix;\n  bool active;\n  bool canvas;\n  ControlKind control;\n"
+       "  // The control's rectangle in viewport pixels (origin top left, y down);\n"
+       "  // each next number's moves by (stepX, stepY).\n"
+       "  int32_t x, y, width, height, stepX, stepY;\n};\n\n";
+  o << "inline constexpr int32_t kNameFamilyCount = " << d.families.size() << ";\n";
+  o << "inline constexpr NameFamily kNameFamilies[kNameFamilyCount > 0 ? kNameFamilyCount : 1] = {\n";
+  for (const FamilyDef& f : d.families) {
+    const char* kind = f.control == "label"    ? "kLabel"
+                       : f.control == "button" ? "kButton"
+                       : f.control == "lineedit" ? "kLineEdit"
+                                                 : "kNone";
+    o << "    {" << f.prefixLiteral << ", " << (f.numbered ? "true" : "false") << ", " << f.first << ", " << f.last
+      << ", " << f.suffixLiteral << ", " << (f.active ? "true" : "false") << ", " << (f.canvas ? "true" : "false")
+      << ", ControlKind::" << kind << ", " << f.rect[0] << ", " << f.rect[1] << ", " << f.rect[2] << ", "
+      << f.rect[3] << ", " << f.step[0] << ", " << f.step[1] << "},  // " << CppQuote(d.literals[f.prefixLiteral].text) << "\n";
+  }
+  o << "};\n\n}  // namespace orv::scene\n";
+  WriteIfChanged(outDir + "/scene_names.hpp", o.str());
+  if (scenePath.empty()) return;
+
+  std::ostringstream s;
+  s << "{\n  \"format\": \"bkscene\",\n  \"version\": 1,\n  \"name\": \"Main\",\n  \"factory\": \"MainScene\",\n"
+       "  \"objects\": [";
+  bool firstObject = true;
+  for (const FamilyDef& f : d.families) {
+    int i = 0;
+    for (const std::string& n : NamesOf(d, f)) {
+      s << (firstObject ? "\n" : ",\n") << "    { \"name\": " << JsonQuote(n);
+      firstObject = false;
+      if (!f.active) s << ", \"active\": false";
+      if (f.canvas) s << ", \"components\": [ { \"type\": \"Canvas\", \"sortOrder\": 0 } ]";
+      if (!f.control.empty())
+        s << ", \"components\": [ { \"type\": \"Control\", \"kind\": \"" << f.control << "\", \"rect\": ["
+          << f.rect[0] + i * f.step[0] << ", " << f.rect[1] + i * f.step[1] << ", " << f.rect[2] << ", " << f.rect[3]
+          << "] } ]";
+      s << " }";
+      ++i;
+    }
+  }
+  s << "\n  ]\n}\n";
+  WriteIfChanged(scenePath, s.str());
+}
+
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::cerr << "usage: generator <out-dir> <assembly-file> <def-file>...\n";
     return 2;
   }
   std::string outDir = argv[1], assemblyPath = argv[2];
+  int firstDef = 3;
+  std::string scenePath;
+  if (std::string_view(argv[3]) == "--scene" && argc > 5) {
+    scenePath = argv[4];
+    firstDef = 5;
+  }
   Definition d;
-  for (int i = 3; i < argc; ++i) ParseFile(argv[i], &d);
+  for (int i = firstDef; i < argc; ++i) ParseFile(argv[i], &d);
+  WriteNameFamilies(d, outDir, scenePath);
 
   // Index the types by every name they go by.
   for (size_t i = 0; i < d.types.size(); ++i) {

@@ -76,6 +76,10 @@ bool ParseEngineSwitches(int argc, char** argv, EngineSwitches* out, std::string
         *error = std::string("--frame-time needs seconds from 0 to 3600, not '") + v + "'";
         return false;
       }
+    } else if (a == "--script" || a == "--transcript") {
+      const char* v = value(a == "--script" ? "--script" : "--transcript");
+      if (v == nullptr) return false;
+      (a == "--script" ? out->scriptPath : out->transcriptPath) = v;
     } else if (a == "--no-hud") {
       out->suppressHud = true;
     } else if (a == "--quiet") {
@@ -141,12 +145,14 @@ size_t BrennikEngine::DrainEngineThreadQueue() {
 void BrennikEngine::Log(std::string line) {
   if (!switches_.quiet) std::fprintf(stderr, "brennik: %s\n", line.c_str());
   log_.push_back(std::move(line));
+  ++logLinesWritten_;
   if (log_.size() > kLogLinesKept) log_.pop_front();
 }
 
 void BrennikEngine::LogFatal(std::string line) {
   std::fprintf(stderr, "brennik: %s\n", line.c_str());
   log_.push_back(std::move(line));
+  ++logLinesWritten_;
   if (log_.size() > kLogLinesKept) log_.pop_front();
 }
 
@@ -405,6 +411,13 @@ bool BrennikEngine::BuildStartupScene(std::string* error) {
 
 void BrennikEngine::RunFrame(double dt) {
   input_.BeginFrame(inputSource_);
+  // Clicks from code made during the last frame land now, so this frame's
+  // polling is the first to see them.
+  for (const auto& scene : scenes_.scenes())
+    for (const auto& o : scene->objects())
+      if (auto* c = o->Find<UiControlComponent>()) c->BeginFrame();
+  if (Scene* active = scenes_.Active())
+    if (std::optional<bool> over = active->ControlAt(input_.pointer())) input_.SetPointerOverUi(*over);
   DrainEngineThreadQueue();
   RunScriptWork();
   StartPendingScripts();

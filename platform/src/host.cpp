@@ -5,6 +5,7 @@
 
 #include "brennik/bkscript/vm.hpp"
 #include "brennik/engine.hpp"
+#include "brennik/scripted_run.hpp"
 #include "brennik/services.hpp"
 #include "paths.hpp"
 
@@ -84,6 +85,7 @@ int Main(int argc, char** argv, const HostOptions& options) {
   servicesOptions.application.applicationName = options.applicationName;
   EngineServices services(servicesOptions);
   if (options.configure != nullptr) options.configure(engine, options.configureUser);
+  if (!switches.scriptPath.empty()) return RunScriptFile(engine, services, switches.scriptPath, switches.transcriptPath);
   return engine.Run();
 }
 

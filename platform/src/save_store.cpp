@@ -223,6 +223,10 @@ std::string SaveStore::Serialize() const {
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool SaveStore::Save(const std::string& path) const { return WriteFileAtomically(path, Serialize(), fault_); }
+bool SaveStore::Save(const std::string& path) const {
+  bool ok = WriteFileAtomically(path, Serialize(), fault_);
+  writes_.push_back({path, ok});
+  return ok;
+}
 
 }  // namespace brennik

@@ -8,12 +8,16 @@
 //     "factory": "MainScene",          optional: the registered factory that fills the
 //                                      scene first (default: the one registered under "name")
 //     "objects": [                     added after the factory's, in order
-//       { "name": "HUD",
+//       { "name": "HUD", "active": true,
 //         "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y, z],
 //         "components": [ { "type": "Canvas", "sortOrder": 0 },
-//                         { "type": "Camera", "isMain": true, "fieldOfView": 60 },
+//                         { "type": "Camera", "isMain": true, "fieldOfView": 60,
+//                           "projection": 0 (perspective) or 1 (orthographic), "orthographicSize": 5 },
 //                         { "type": "Light", "kind": 0, "castsShadows": true, "intensity": 1 },
-//                         { "type": "MeshRenderer", "shape": 5, "size": [x, y, z] } ],
+//                         { "type": "MeshRenderer", "shape": 5, "size": [x, y, z],
+//                           "nodes": [ "Part1", "Part2" ] },
+//                         { "type": "Control", "kind": "label" | "button" | "lineedit",
+//                           "rect": [x, y, width, height] (viewport pixels) } ],
 //         "scripts": [ "Namespace.ClassName" ] } ] }
 // Every member but "format", "version" and "name" may be left out.
 #include <mutex>
@@ -71,6 +75,56 @@ void NotifyComponentAdded(GameObject& owner, Component* component) { Feed().push
 const std::vector<ChangeFeedEntry>& ChangeFeed() { return Feed(); }
 void ClearChangeFeed() { Feed().clear(); }
 
+// ---- engine components ----
+
+CameraView ViewOf(const CameraComponent3D& camera) {
+  CameraView view;
+  view.projection = camera.projection;
+  view.fovDegrees = camera.fieldOfViewDegrees;
+  view.orthographicSize = camera.orthographicSize;
+  view.viewport = ViewportFromSettings();
+  if (camera.owner != nullptr) {
+    view.position = camera.owner->transform.position;
+    view.rotation = camera.owner->transform.rotation;
+  }
+  return view;
+}
+
+bool MeshRendererComponent::SetNodeHidden(std::string_view node, bool hidden) {
+  for (auto& [name, flag] : nodes)
+    if (name == node) {
+      flag = hidden;
+      return true;
+    }
+  return false;
+}
+
+bool MeshRendererComponent::NodeHidden(std::string_view node) const {
+  for (const auto& [name, flag] : nodes)
+    if (name == node) return flag;
+  return false;
+}
+
+bool MeshRendererComponent::FirstReportOfUnknownNode(std::string_view node) {
+  for (const std::string& n : unknownReported_)
+    if (n == node) return false;
+  unknownReported_.emplace_back(node);
+  return true;
+}
+
+void UiControlComponent::BeginFrame() {
+  if (kind != ControlKind::kButton) return;
+  if (!toggleMode) pressed = false;
+  if (clickPending) pressed = true;
+  clickPending = false;
+}
+
+void FocusControl(Scene& scene, UiControlComponent* control) {
+  for (const auto& o : scene.objects())
+    if (auto* c = o->Find<UiControlComponent>()) c->focused = false;
+  if (control != nullptr) control->focused = true;
+}
+
 // ---- component lists and objects ----
 
 void ComponentList::Append(const ComponentEntry& entry) {
@@ -117,6 +171,17 @@ GameObject* Scene::FindByName(std::string_view name) const {
   for (const auto& o : objects_)
     if (o->name() == name && !o->destroyed()) return o.get();
   return nullptr;
+}
+
+std::optional<bool> Scene::ControlAt(Vec2 pixel) const {
+  std::optional<bool> over;
+  for (const auto& o : objects_) {
+    const auto* c = o->Find<UiControlComponent>();
+    if (c == nullptr || o->destroyed()) continue;
+    if (o->active() && c->visible && c->rect.Contains(pixel)) return true;
+    over = false;
+  }
+  return over;
 }
 
 void Scene::RemoveDestroyed() {
@@ -218,6 +283,36 @@ Vec3 Triple(const json& object, const char* key, const std::string& where, Vec3 
   return out;
 }
 
+std::vector<std::string> NodeNames(const json& object, const std::string& where) {
+  std::vector<std::string> names;
+  const json* v = Member(object, "nodes");
+  if (v == nullptr) return names;
+  if (!v->is_array()) Fail(where, "\"nodes\" must be a list of texts");
+  for (const json& n : *v) {
+    if (!n.is_string()) Fail(where, "\"nodes\" must be a list of texts");
+    names.push_back(n.get<std::string>());
+  }
+  return names;
+}
+
+ControlKind ControlKindOf(const json& object, const std::string& where) {
+  std::string kind = Text(object, "kind", where);
+  if (kind == "label") return ControlKind::kLabel;
+  if (kind == "button") return ControlKind::kButton;
+  if (kind == "lineedit") return ControlKind::kLineEdit;
+  Fail(where, "a control's \"kind\" is \"label\", \"button\" or \"lineedit\"");
+}
+
+PixelRect RectOf(const json& object, const std::string& where) {
+  const json* v = Member(object, "rect");
+  PixelRect r;
+  if (v == nullptr) return r;
+  if (!v->is_array() || v->size() != 4 || !Int32Of((*v)[0], &r.x) || !Int32Of((*v)[1], &r.y) ||
+      !Int32Of((*v)[2], &r.width) || !Int32Of((*v)[3], &r.height) || r.width < 0 || r.height < 0)
+    Fail(where, "\"rect\" must be four whole numbers x, y, width, height, the last two not negative");
+  return r;
+}
+
 // The objects of a file, checked whole before any is built. A component's
 // settings stay in the parsed file, which outlives the description.
 struct ComponentDesc {
@@ -226,6 +321,7 @@ struct ComponentDesc {
 };
 struct ObjectDesc {
   std::string name;
+  bool active = true;
   Vec3 position, rotation, scale;
   std::vector<ComponentDesc> components;
   std::vector<std::string> scripts;
@@ -243,6 +339,9 @@ void CheckComponent(const ComponentDesc& c, const std::string& where) {
   } else if (c.type == "Camera") {
     Flag(s, "isMain", where, false);
     Number(s, "fieldOfView", where, 60);
+    int32_t projection = Integer(s, "projection", where, 0);
+    if (projection != 0 && projection != 1) Fail(where, "\"projection\" must be 0 or 1");
+    Number(s, "orthographicSize", where, 5);
   } else if (c.type == "Light") {
     int32_t kind = Integer(s, "kind", where, kLightPoint);
     if (kind < kLightDirectional || kind > kLightSpot) Fail(where, "\"kind\" must be 0, 1 or 2");
@@ -252,6 +351,10 @@ void CheckComponent(const ComponentDesc& c, const std::string& where) {
     int32_t shape = Integer(s, "shape", where, kMeshCapsule);
     if (shape < kMeshNone || shape > kMeshBox) Fail(where, "\"shape\" must be 0 to 5");
     Triple(s, "size", where, {1, 1, 1});
+    NodeNames(s, where);
+  } else if (c.type == "Control") {
+    ControlKindOf(s, where);
+    RectOf(s, where);
   } else {
     Fail(where, "no component type \"" + c.type + "\"");
   }
@@ -274,6 +377,7 @@ SceneDesc Describe(const json& file) {
     ObjectDesc d;
     d.name = Text(o, "name", where);
     where += " (\"" + d.name + "\")";
+    d.active = Flag(o, "active", where, true);
     d.position = Triple(o, "position", where, {});
     d.rotation = Triple(o, "rotation", where, {});
     d.scale = Triple(o, "scale", where, {1, 1, 1});
@@ -307,6 +411,8 @@ void BuildComponent(GameObject& owner, const ComponentDesc& c) {
     auto& camera = AddEngineComponent<CameraComponent3D>(owner);
     camera.isMain = Flag(s, "isMain", w, false);
     camera.fieldOfViewDegrees = Number(s, "fieldOfView", w, 60);
+    camera.projection = static_cast<Projection>(Integer(s, "projection", w, 0));
+    camera.orthographicSize = Number(s, "orthographicSize", w, 5);
   } else if (c.type == "Light") {
     auto& light = AddEngineComponent<LightComponent>(owner);
     light.kind = Integer(s, "kind", w, kLightPoint);
@@ -316,6 +422,11 @@ void BuildComponent(GameObject& owner, const ComponentDesc& c) {
     auto& mesh = AddEngineComponent<MeshRendererComponent>(owner);
     mesh.shape = Integer(s, "shape", w, kMeshCapsule);
     mesh.size = Triple(s, "size", w, {1, 1, 1});
+    for (std::string& n : NodeNames(s, w)) mesh.nodes.emplace_back(std::move(n), false);
+  } else if (c.type == "Control") {
+    auto& control = AddEngineComponent<UiControlComponent>(owner);
+    control.kind = ControlKindOf(s, w);
+    control.rect = RectOf(s, w);
   }
 }
 
@@ -341,6 +452,7 @@ bool SceneManager::LoadSceneText(std::string_view text, std::string* error) {
   for (const ObjectDesc& d : desc.objects) {
     GameObject& o = scene.AddGameObject();
     o.SetName(d.name);
+    o.SetActive(d.active);
     o.transform.position = d.position;
     o.transform.rotation = Quat::FromEulerDegrees(d.rotation);
     o.transform.scale = d.scale;

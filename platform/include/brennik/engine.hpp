@@ -11,12 +11,14 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "brennik/bkscript/object.hpp"
+#include "brennik/camera_projection.hpp"
 #include "brennik/host.hpp"
 #include "brennik/input.hpp"
 #include "brennik/math.hpp"
@@ -44,7 +46,9 @@ class CameraComponent3D : public Component {
  public:
   static constexpr const char* kTypeName = "brennik::CameraComponent3D";
   bool isMain = false;  // renders to the screen
-  float fieldOfViewDegrees = 60.0f;
+  Projection projection = Projection::kPerspective;
+  float fieldOfViewDegrees = 60.0f;  // vertical
+  float orthographicSize = 5.0f;     // half the view's height in world units
   float nearPlane = 0.1f;
   float farPlane = 1000.0f;
 };
@@ -75,7 +79,55 @@ class MeshRendererComponent : public Component {
   int32_t shape = kMeshCapsule;
   Vec3 size{1, 1, 1};
   Color tint{1, 1, 1, 1};
+  // The mesh's named nodes and whether each is hidden, in the mesh's order.
+  std::vector<std::pair<std::string, bool>> nodes;
+
+  // Records the node's hidden flag; false for a name the mesh has no node of.
+  bool SetNodeHidden(std::string_view node, bool hidden);
+  // The node's hidden flag; false for an unknown name.
+  bool NodeHidden(std::string_view node) const;
+  // True the first time an unknown node name is reported: it is logged once.
+  bool FirstReportOfUnknownNode(std::string_view node);
+
+ private:
+  std::vector<std::string> unknownReported_;
 };
+
+// An interface control: a label, a button or a line edit. Its kind is fixed
+// when it is made; its rectangle is in viewport pixels, origin top left, y down.
+enum class ControlKind : int32_t { kLabel = 1, kButton = 2, kLineEdit = 3 };
+
+struct PixelRect {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  // Edges left and top inside, right and bottom outside.
+  bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+};
+
+class UiControlComponent : public Component {
+ public:
+  static constexpr const char* kTypeName = "brennik::UiControlComponent";
+  ControlKind kind = ControlKind::kLabel;
+  PixelRect rect;
+  bool visible = true;
+  // A label's text, or a line edit's.
+  std::string text;
+  // A button: in toggle mode a click leaves it pressed until reset; else it
+  // reads pressed for the one frame after the click.
+  bool toggleMode = false;
+  bool pressed = false;
+  // A click from code waiting for the next frame.
+  bool clickPending = false;
+  // A line edit: its text is shown masked; it holds the keyboard focus.
+  bool secret = false;
+  bool focused = false;
+
+  // Starts a frame: a button that is not in toggle mode forgets the last
+  // frame's click, then a click waiting from the last frame lands.
+  void BeginFrame();
+};
+
+// The control that holds the keyboard focus moves to `control` (null: none).
+void FocusControl(Scene& scene, UiControlComponent* control);
 
 // The engine's user-interface root that canvases draw into.
 struct UiRoot {
@@ -92,6 +144,10 @@ class Canvas : public Component {
   int32_t sortOrder = 0;
 };
 }  // namespace ui::next
+
+// The camera as its projection maths sees it: the component's settings, its
+// owner's world transform and the viewport of the project settings.
+CameraView ViewOf(const CameraComponent3D& camera);
 
 // ---- the component type registry ----
 
@@ -233,6 +289,19 @@ class GameObject {
   bkscript::ObjectHeader* AddScript(std::string_view qualifiedName, std::string_view fieldOverrides,
                                     std::string_view sourceAsset);
 
+  // The object's own active flag; an inactive object is still found by name.
+  bool active() const { return active_; }
+  void SetActive(bool active) { active_ = active; }
+
+  // The first component of that engine type, or null.
+  template <typename T>
+  T* Find() const {
+    for (const ComponentEntry& e : components)
+      if (auto* c = dynamic_cast<T*>(e.component)) return c;
+    return nullptr;
+  }
+
+  // World space, single precision: what is set reads back bit for bit.
   Transform transform;
   uint64_t componentMask = 0;  // bit n: a component of type id n (below 64) is attached
   ComponentList components;
@@ -245,6 +314,7 @@ class GameObject {
  private:
   friend class BrennikEngine;
   bool destroyed_ = false;
+  bool active_ = true;
   Scene* scene_;
   uint64_t id_;
   std::string name_;
@@ -261,6 +331,9 @@ class Scene {
   // The first object of that name, in the order they were added; destroyed
   // objects are not found.
   GameObject* FindByName(std::string_view name) const;
+  // Whether a pixel lies inside the rectangle of a visible control of an
+  // active object; nullopt when the scene has no control at all.
+  std::optional<bool> ControlAt(Vec2 pixel) const;
   // Frees the objects that were destroyed (the engine calls it when no hook runs).
   void RemoveDestroyed();
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -316,6 +389,10 @@ struct EngineSwitches {
   // one (a store that skipped the write barrier); such objects are kept and
   // counted. Costs a walk of the whole heap.
   bool verifyBarrier = false;
+  // --script FILE: the frames are driven by the commands of FILE instead;
+  // --transcript FILE: what changed on each frame of it, as JSON lines.
+  std::string scriptPath;
+  std::string transcriptPath;
 };
 
 // Reads the engine's switches; false, with the reason, for a malformed value.
@@ -428,7 +505,10 @@ class BrennikEngine {
   void Log(std::string line);
   // An error that ends the run: on stderr whatever the switches say.
   void LogFatal(std::string line);
+  // The latest lines of the log (the oldest are dropped past a limit).
   const std::deque<std::string>& logLines() const { return log_; }
+  // Every line logged so far, dropped ones included.
+  uint64_t logLinesWritten() const { return logLinesWritten_; }
   uint64_t scriptExceptions() const { return scriptExceptions_; }
 
  private:
@@ -473,6 +553,7 @@ class BrennikEngine {
   bkscript::RtType* dispatcherType_ = nullptr;
   CollectorTotals collector_;
   std::deque<std::string> log_;
+  uint64_t logLinesWritten_ = 0;
   uint64_t scriptExceptions_ = 0;
   BrennikEngine* previous_;
 };

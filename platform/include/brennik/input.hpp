@@ -67,6 +67,9 @@ class InputState {
   const std::vector<Vec2>& touches() const { return touches_; }
   float pinchFactor() const { return pinchFactor_; }
   bool pointerOverUi() const { return pointerOverUi_; }
+  // The engine's own hit test of the pointer against the scene's controls,
+  // which decides over the source's report.
+  void SetPointerOverUi(bool over) { pointerOverUi_ = over; }
 
   // Input-action maps: a map names the axes it defines; loading it makes
   // them known (at 0 until the source reports a value).

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brennik {
 
@@ -53,6 +54,12 @@ class SaveStore {
   std::string Serialize() const;
   // Writes the whole store to `path` through WriteFileAtomically.
   bool Save(const std::string& path) const;
+  // Every write asked for, in order, with its outcome.
+  struct Write {
+    std::string path;
+    bool succeeded;
+  };
+  const std::vector<Write>& writes() const { return writes_; }
 
   // Every later write behaves as `fault` says, until set again.
   void SetWriteFault(const WriteFault& fault) { fault_ = fault; }
@@ -64,6 +71,7 @@ class SaveStore {
   std::map<std::string, int32_t, std::less<>> ints_;
   std::map<std::string, std::string, std::less<>> texts_;
   WriteFault fault_;
+  mutable std::vector<Write> writes_;
 };
 
 // Where an unreadable file at `path` is moved: the first free one of

@@ -67,3 +67,4 @@ Value BrennikSynchronizationContext_CreateCopy(BkVm& vm, Self self);
 #include "brennik/bkscript/api_network.hpp"
 #include "brennik/bkscript/api_kit.hpp"
 #include "brennik/bkscript/api_reflection.hpp"
+#include "brennik/bkscript/api_scene.hpp"

@@ -1,0 +1,49 @@
+# Runs the assembly generator over family rows it must refuse and checks the
+# reason it gives. -DGENERATOR=<generator> -DRUNTIME_DEF=<a def file> -DWORK=<folder>
+set(cases
+  "two families make one name"
+  "family AName \"Mark\" 1..3 BName \"Base\"\nfamily CName \"Mark2Base\"\n"
+  "the name 'Mark2Base' is made by the family at"
+  "a fixed name made twice"
+  "family AName \"Panel\"\nfamily BName \"Panel\"\n"
+  "the name 'Panel' is made by the family at"
+  "a range that runs down"
+  "family AName \"Mark\" 5..2\n"
+  "a range runs upwards"
+  "a control of no known kind"
+  "family AName \"Go\" control slider 0 0 10 10\n"
+  "a control is a label, a button or a lineedit"
+  "a control without its whole rectangle"
+  "family AName \"Go\" control button 0 0 10\n"
+  "control needs a kind and a rectangle"
+  "a canvas that is a control too"
+  "family AName \"Go\" canvas control label 0 0 1 1\n"
+  "a canvas or a control, not both"
+  "an empty text"
+  "family AName \"\"\n"
+  "a family's text is not empty"
+  "a word the row does not know"
+  "family AName \"Go\" hidden\n"
+  "unexpected 'hidden' in family line")
+file(MAKE_DIRECTORY ${WORK})
+list(LENGTH cases count)
+math(EXPR last "${count} - 1")
+set(failures "")
+foreach(i RANGE 0 ${last} 3)
+  math(EXPR t "${i} + 1")
+  math(EXPR r "${i} + 2")
+  list(GET cases ${i} why)
+  list(GET cases ${t} text)
+  list(GET cases ${r} reason)
+  string(REPLACE "\\n" "\n" text "${text}")
+  file(WRITE ${WORK}/rows.def "${text}")
+  execute_process(COMMAND ${GENERATOR} ${WORK} ${WORK}/a.dll --scene ${WORK}/s.bkscene ${RUNTIME_DEF} ${WORK}/rows.def
+    RESULT_VARIABLE code ERROR_VARIABLE err OUTPUT_QUIET)
+  string(FIND "${err}" "${reason}" at)
+  if(code EQUAL 0 OR at EQUAL -1)
+    string(APPEND failures "${why}: exit ${code}, said: ${err}\n")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
