@@ -6,6 +6,7 @@
 #include "model/grid.hpp"
 #include "model/placement_rules.hpp"
 #include "model/rules.hpp"
+#include "model/seeded_hash.hpp"
 #include "runtime/strings.hpp"
 
 namespace orv::bodies {
@@ -14,20 +15,11 @@ using namespace orv::model;
 
 namespace {
 
-constexpr int32_t kHashModulus = 65521;
 constexpr int32_t kSiteCount = 4;
 constexpr int32_t kFirstSecondTile = 5;  // Tiles[5..8] are the second tiles of sites 1..4
 constexpr int32_t kMostYieldAllowed = 20;
 
-// The seeded hash. The seed comes from a save or from the server unchecked,
-// so every step wraps in 32 bits instead of overflowing; for the seeds a game
-// draws (0 up to twice the modulus) nothing wraps and every step stays
-// within 0..65520.
-int32_t Hash(const scr::WorldMap* map, int32_t k) {
-  int32_t h = Add(Mul(k, 7919), map->Seed) % kHashModulus;
-  h = Add(Mul(h, 25173), 13849) % kHashModulus;
-  return Add(Mul(h, 109), 815) % kHashModulus;
-}
+int32_t Hash(const scr::WorldMap* map, int32_t k) { return SeededHash(map->Seed, k); }
 
 // A script may pass any index; the offset wraps like every other step.
 int32_t SiteSizePercent(const scr::WorldMap* map, int32_t j) { return Hash(map, Add(j, 90)) % 3 * 25 + 75; }

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "model/model_fixture.hpp"
+#include "model/seeded_hash.hpp"
 
 namespace orv::test {
 namespace {
@@ -69,6 +70,12 @@ TEST_F(WorldMapModel, AnySeedIsHashedWithoutOverflow) {
 // exact 64-bit value reduced to 32 bits (mod 2^32, as a signed number), then
 // the remainder truncated toward 0. The values were worked out by hand from
 // that rule; exact arithmetic without the reduction gives other numbers.
+// The compiler evaluates these: a step that overflowed instead of wrapping
+// is no constant expression, so the build stops in every configuration.
+static_assert(model::SeededHash(INT32_MAX, 1) == -30449, "7919 + 2147483647 wraps");
+static_assert(model::SeededHash(INT32_MAX - 7918, 1) == -43869, "exactly 2^31 wraps to -2^31");
+static_assert(model::SeededHash(2000000000, 50000) == -42796, "a large k and a large seed");
+
 TEST_F(WorldMapModel, ASeedOutsideTheDrawnRangeWrapsAtEveryStep) {
   scr::WorldMap* map = NewState()->WorldMap;
   struct Case {
