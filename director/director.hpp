@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "assembly/bodies.hpp"
+#include "brennik/bkscript/api_scene.hpp"
 #include "assembly/ids.hpp"
 #include "assembly/layouts.hpp"
 #include "runtime/arrays.hpp"
@@ -29,6 +30,22 @@ inline T* NewObject(bk::BkVm& vm) {
 template <typename T>
 inline T* Checked(bk::BkVm& vm, T* object) {
   return rt::CheckNotNull(vm, object);
+}
+
+// An engine handle the director reads through: a missing one raises the
+// script null-reference exception.
+inline bk::Value CheckedHandle(bk::BkVm& vm, const bk::Value& handle) {
+  if (bk::NullObjectAsNull(handle).tag == 0) rt::ThrowNullReference(vm);
+  return handle;
+}
+
+// A button of the scene as the director keeps it: a script wrapper that
+// holds its control's id, and the control handle it stands for.
+scr::UiButton* NewButton(bk::BkVm& vm, const bk::Value& control);
+inline bk::Value ButtonHandle(bk::BkVm& vm, const scr::UiButton* button) {
+  Checked(vm, button);
+  return bk::Value::Pointer(reinterpret_cast<void*>(static_cast<uintptr_t>(button->Handle)), bk::pointee::kRaw,
+                            static_cast<uint64_t>(brennik::bkscript::api::HandleKind::kControl));
 }
 
 inline bk::StringObject* Text(int32_t literal) { return rt::Literal(literal); }
