@@ -219,3 +219,145 @@ void GameDirector_HandleSettingsButtons(bk::BkVm& vm, scr::GameDirector* self) {
 }
 
 }  // namespace orv::bodies
+
+namespace orv::bodies {
+
+namespace {
+
+constexpr int32_t kScreenRegion = 2;
+constexpr int32_t kScreenExpansion = 16;
+constexpr float kFocusedCameraSize = 13.0f;
+constexpr int32_t kPackedKindStep = 8192;  // a queue entry is kind x 8192 + tile
+
+// The large building a large-building screen stands for: 15..18 as chosen,
+// any other choice the kind-14 building.
+int32_t LargeKindShown(int32_t chosen) { return chosen >= 15 && chosen <= 18 ? chosen : 14; }
+
+void SetCursorToTile(bk::BkVm& vm, scr::GameDirector* self, int32_t tile) {
+  self->CursorX = TileGrid_TileX(vm, tile);
+  self->CursorY = TileGrid_TileY(vm, tile);
+}
+
+void TargetCursor(scr::GameDirector* self) {
+  self->CameraTargetX = static_cast<float>(self->CursorX + 3);
+  self->CameraTargetZ = static_cast<float>(self->CursorY + 3);
+}
+
+}  // namespace
+
+void GameDirector_OpenHomePanel(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_OpenHomePanel);
+  scr::GameState* state = Checked(vm, self->State);
+  self->CameraTargetX = static_cast<float>(GameState_HomeAnchorX(vm, state));
+  self->CameraTargetZ = static_cast<float>(GameState_HomeAnchorY(vm, state));
+  CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+  GameDirector_SetScreen(vm, self, kScreenExpansion);
+}
+
+// The traveller's destination while it is on the way out, else the
+// location of the current calendar phase.
+void GameDirector_OpenRegionView(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_OpenRegionView);
+  scr::GameState* state = Checked(vm, self->State);
+  scr::Expedition* expedition = Checked(vm, state->Expedition);
+  self->SelectedLocation = expedition->Target > 0 && expedition->Returning == 0 ? expedition->Target
+                                                                                  : GameState_DatePhase(vm, state);
+  GameDirector_SetScreen(vm, self, kScreenRegion);
+}
+
+// j is a map site 1..4: the sites screen and its views index the site
+// arrays with it.
+void GameDirector_SelectSite(bk::BkVm& vm, scr::GameDirector* self, int32_t j) {
+  rt::Frame frame(vm, meth::GameDirector_SelectSite);
+  self->PrimaryHeld = 0;
+  self->SelectedSite = j;
+  scr::WorldMap* map = Checked(vm, Checked(vm, self->State)->WorldMap);
+  SetCursorToTile(vm, self, rt::ArrayLoadInt(vm, map->Tiles, j));
+  TargetCursor(self);
+  CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+  GameDirector_SetScreen(vm, self, kScreenSites);
+}
+
+// A second press of the selected row deselects it. Entries that stand for
+// work on the home anchor or the main facility look at those.
+void GameDirector_SelectQueueEntry(bk::BkVm& vm, scr::GameDirector* self, int32_t i) {
+  rt::Frame frame(vm, meth::GameDirector_SelectQueueEntry);
+  self->PrimaryHeld = 0;
+  scr::GameState* state = Checked(vm, self->State);
+  scr::PlacedItemList* queue = Checked(vm, state->BuildQueue);
+  const int32_t entry = rt::ArrayLoadInt(vm, queue->Entries, i);
+  self->SelectedQueueEntry = self->SelectedQueueEntry == entry ? 0 : entry;
+  if (self->SelectedQueueEntry != 0) {
+    const int32_t kind = entry / kPackedKindStep;
+    int32_t tile = PlacedItemList_TileOf(vm, queue, entry);
+    if (kind == 19 || kind == 12) tile = GameState_HomeAnchorTile(vm, state);
+    if (kind == 11) tile = Checked(vm, state->MainFacility)->Tile;
+    if (tile != 0) {
+      TargetCellOf(vm, self, tile);
+    } else {
+      self->CameraTargetX = 3;
+      self->CameraTargetZ = -3;
+    }
+    CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+  }
+  CallOnSelf(vm, meth::GameDirector_RefreshUi, self);
+}
+
+// Pressing the sites button while placing cancels the placing.
+void GameDirector_OpenSites(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_OpenSites);
+  if (GameDirector_IsPlacementMode(vm, self)) {
+    GameDirector_CloseScreen(vm, self);
+    return;
+  }
+  self->SelectedSite = 0;
+  self->CursorX = 4;
+  self->CursorY = 2;
+  const int32_t home = Checked(vm, Checked(vm, self->State)->Home)->Tile;
+  if (home == 0) {
+    CallOnSelf(vm, meth::GameDirector_ResetCamera, self);
+  } else {
+    TargetCellOf(vm, self, home);
+    CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+  }
+  GameDirector_SetScreen(vm, self, kScreenSites);
+}
+
+void GameDirector_FocusHome(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_FocusHome);
+  GameDirector_CloseScreen(vm, self);
+  TargetCellOf(vm, self, Checked(vm, Checked(vm, self->State)->Home)->Tile);
+  self->CameraSize = kFocusedCameraSize;
+  CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+}
+
+// The screen shows a facility that is not placed yet, so its confirm places
+// it at the cursor.
+int32_t GameDirector_IsPlacementMode(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_IsPlacementMode);
+  scr::GameState* state = Checked(vm, self->State);
+  auto unplaced = [&](int32_t kind) { return GameState_TileOfKind(vm, state, kind) == 0 ? 1 : 0; };
+  switch (self->ScreenMode) {
+    case kScreenSites: {
+      const int32_t j = self->SelectedSite;
+      if (j == 0) return Checked(vm, state->Home)->Tile == 0 ? 1 : 0;
+      return rt::ArrayLoadInt(vm, Checked(vm, state->WorldMap)->SiteLevels, j) < 0 ? 1 : 0;
+    }
+    case kScreenKind6: return unplaced(6);
+    case kScreenKind7: return unplaced(7);
+    case kScreenKind13: return unplaced(13);
+    case kScreenKind8: return unplaced(8);
+    case kScreenMainFacility: return unplaced(10);
+    case kScreenLargeBuilding: return unplaced(LargeKindShown(self->SelectedLargeKind));
+    default: return 0;
+  }
+}
+
+int32_t GameDirector_CanUseOuterRing(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_CanUseOuterRing);
+  if (Checked(vm, Checked(vm, self->State)->BaseCore)->MapTier != 2) return 0;
+  if (!GameDirector_IsPlacementMode(vm, self)) return 0;
+  return self->ScreenMode == kScreenSites && self->SelectedSite > 0 ? 0 : 1;
+}
+
+}  // namespace orv::bodies
