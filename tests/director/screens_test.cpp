@@ -84,6 +84,11 @@ class Screens : public DirectorTest {
                        d->Kind17UpgradeShown != 0});
     return bk::Value::Null();
   }};
+  int32_t cameraResets = 0;
+  AnsweredRecord<meth::GameDirector_ResetCamera> reset{[this](const bk::Value*, int32_t) {
+    ++cameraResets;
+    return bk::Value::Null();
+  }};
   int32_t cameraMoves = 0;
   AnsweredRecord<meth::GameDirector_ApplyCamera> camera{[this](const bk::Value*, int32_t) {
     ++cameraMoves;
@@ -332,6 +337,141 @@ TEST_F(Screens, TheGoalHintShowsOnTheMapAndGoalsAlwaysAndElsewhereOnlyForEarlyGo
     d->ScreenMode = c.screen;
     EXPECT_EQ(bodies::GameDirector_ShowsGoalHint(vm, d) != 0, c.shown);
   }
+}
+
+TEST_F(Screens, PlacementModeIsAScreenWhoseFacilityIsNotPlacedYet) {
+  struct Case {
+    const char* why;
+    int base;  // 0 fresh, 1 built (home, site 1, kinds 6, 7, 8, main), 2 everything
+    int32_t screen, site, largeKind;
+    bool placing;
+  };
+  const std::vector<Case> cases = {
+      {"the home entry before the home is placed", 0, 3, 0, 14, true},
+      {"the home entry once it is placed", 1, 3, 0, 14, false},
+      {"a claimed site", 1, 3, 1, 14, false},
+      {"an unclaimed site", 1, 3, 2, 14, true},
+      {"the kind-6 producer unplaced", 0, 4, 0, 14, true},
+      {"the kind-6 producer placed", 1, 4, 0, 14, false},
+      {"the kind-13 producer unplaced beside a built base", 1, 11, 0, 14, true},
+      {"the kind-8 facility placed", 1, 6, 0, 14, false},
+      {"the main facility placed", 1, 8, 0, 14, false},
+      {"a large building unplaced", 1, 12, 0, 16, true},
+      {"a large building placed", 2, 12, 0, 16, false},
+      {"a choice outside 15..18 stands for the kind-14 building, placed", 2, 12, 0, 3, false},
+      {"a screen without a facility", 0, 9, 0, 14, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    scr::GameState* s = c.base == 2 ? FullBase() : NewState();
+    if (c.base == 1) BuildBase(s, true);
+    rt::StoreReference(d, d->State, s);
+    d->ScreenMode = c.screen;
+    d->SelectedSite = c.site;
+    d->SelectedLargeKind = c.largeKind;
+    EXPECT_EQ(bodies::GameDirector_IsPlacementMode(vm, d) != 0, c.placing);
+    s->BaseCore->MapTier = 2;
+    EXPECT_EQ(bodies::GameDirector_CanUseOuterRing(vm, d) != 0, c.placing && !(c.screen == 3 && c.site > 0))
+        << "the outer ring, at map tier 2, serves placing but not a site";
+    s->BaseCore->MapTier = 1;
+    EXPECT_FALSE(bodies::GameDirector_CanUseOuterRing(vm, d)) << "no outer ring before the expansion";
+  }
+}
+
+TEST_F(Screens, TheRegionViewOpensOnTheDestinationOnlyWhileTheTravellerIsOnTheWayOut) {
+  struct Case {
+    const char* why;
+    int32_t target, returning;
+    bool onTarget;
+  };
+  const std::vector<Case> cases = {
+      {"on the way out", 4, 0, true},
+      {"coming back", 4, 1, false},
+      {"no destination", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->State->Expedition->Target = c.target;
+    d->State->Expedition->Returning = c.returning;
+    bodies::GameDirector_OpenRegionView(vm, d);
+    EXPECT_EQ(d->ScreenMode, 2);
+    EXPECT_EQ(d->SelectedLocation, c.onTarget ? c.target : bodies::GameState_DatePhase(vm, d->State));
+  }
+}
+
+TEST_F(Screens, AQueueRowIsSelectedByOnePressAndDeselectedByTheNext) {
+  struct Case {
+    const char* why;
+    int32_t kind, tile;
+    std::function<int32_t()> looksAt;  // 0: the fixed spot (3, -3)
+  };
+  BuildBase(d->State, true);
+  const int32_t free = Tile(kFreeSpot);
+  const std::vector<Case> cases = {
+      {"an entry looks at its own tile", 13, free, [&] { return free; }},
+      {"work on the home anchor looks at the anchor", 19, free,
+       [&] { return bodies::GameState_HomeAnchorTile(vm, d->State); }},
+      {"the main facility's level-up looks at the facility", 11, free, [&] { return d->State->MainFacility->Tile; }},
+      {"an entry without a tile looks at the fixed spot", 13, 0, [] { return 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const int32_t entry = c.kind * 8192 + c.tile;
+    SetAt(d->State->BuildQueue->Entries, 1, entry);
+    d->SelectedQueueEntry = 0;
+    d->CameraTargetX = d->CameraTargetZ = 99;
+    d->PrimaryHeld = 1;
+    redraws.clear();
+    cameraMoves = 0;
+    bodies::GameDirector_SelectQueueEntry(vm, d, 1);
+    EXPECT_EQ(d->SelectedQueueEntry, entry);
+    EXPECT_EQ(d->PrimaryHeld, 0);
+    const int32_t tile = c.looksAt();
+    EXPECT_EQ(d->CameraTargetX, tile == 0 ? 3.0f : static_cast<float>(bodies::TileGrid_TileX(vm, tile) + 3));
+    EXPECT_EQ(d->CameraTargetZ, tile == 0 ? -3.0f : static_cast<float>(bodies::TileGrid_TileY(vm, tile) + 3));
+    EXPECT_EQ(cameraMoves, 1);
+    bodies::GameDirector_SelectQueueEntry(vm, d, 1);
+    EXPECT_EQ(d->SelectedQueueEntry, 0) << "the same row again deselects";
+    EXPECT_EQ(cameraMoves, 1) << "a deselection leaves the camera";
+    EXPECT_EQ(redraws.size(), 2u);
+  }
+}
+
+TEST_F(Screens, TheSitesButtonCancelsPlacingElseOpensTheSitesOnTheHome) {
+  d->ScreenMode = 4;  // the kind-6 producer's ghost on a fresh map
+  bodies::GameDirector_OpenSites(vm, d);
+  EXPECT_EQ(d->ScreenMode, 0) << "placing is cancelled";
+  EXPECT_EQ(cameraResets + cameraMoves, 0);
+
+  d->CursorX = d->CursorY = 0;
+  bodies::GameDirector_OpenSites(vm, d);
+  EXPECT_EQ(d->ScreenMode, 3);
+  EXPECT_EQ(cameraResets, 1) << "no home yet: the camera starts over";
+  EXPECT_EQ(d->CursorX, 4);
+  EXPECT_EQ(d->CursorY, 2);
+
+  BuildBase(d->State, true);
+  d->ScreenMode = 1;
+  d->SelectedSite = 2;
+  bodies::GameDirector_OpenSites(vm, d);
+  EXPECT_EQ(d->ScreenMode, 3);
+  EXPECT_EQ(d->SelectedSite, 0);
+  EXPECT_EQ(d->CameraTargetX, static_cast<float>(kHomeSpot.x + 3));
+  EXPECT_EQ(d->CameraTargetZ, static_cast<float>(kHomeSpot.y + 3));
+  EXPECT_EQ(cameraMoves, 1);
+}
+
+TEST_F(Screens, ASiteChoiceMovesTheCursorToTheSiteAndKeepsItOnTheSitesScreen) {
+  d->PrimaryHeld = 1;
+  bodies::GameDirector_SelectSite(vm, d, 3);
+  EXPECT_EQ(d->ScreenMode, 3);
+  EXPECT_EQ(d->SelectedSite, 3) << "opening the sites screen keeps the choice";
+  EXPECT_EQ(d->PrimaryHeld, 0);
+  const int32_t tile = At(d->State->WorldMap->Tiles, 3);
+  EXPECT_EQ(d->CursorX, bodies::TileGrid_TileX(vm, tile));
+  EXPECT_EQ(d->CursorY, bodies::TileGrid_TileY(vm, tile));
+  EXPECT_EQ(d->CameraTargetX, static_cast<float>(d->CursorX + 3));
+  EXPECT_EQ(cameraMoves, 1);
 }
 
 }  // namespace
