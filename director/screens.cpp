@@ -361,3 +361,161 @@ int32_t GameDirector_CanUseOuterRing(bk::BkVm& vm, scr::GameDirector* self) {
 }
 
 }  // namespace orv::bodies
+
+// The facility buttons. Each opens its facility's screen: pressed again while
+// its ghost is shown it cancels the placing; a facility that waits in the
+// build queue opens the queue on its row; a placed one is looked at; an
+// unplaced one gets a default cursor cell, moved to a fallback cell when
+// that cell fails the facility's check.
+namespace orv::bodies {
+
+namespace {
+
+constexpr int32_t kScreenMainFacilityLevelUp = 10;
+
+struct Cell {
+  int32_t x, y;
+};
+
+enum class UnplacedCamera { kReset, kResetThenTarget, kTarget };
+
+struct FacilityOpener {
+  int32_t kind;
+  int32_t screen;
+  bool queued;  // the kind can wait in the build queue
+  UnplacedCamera camera;
+  Cell defaultCell;
+  // Whether the default cell must give way; null: it never does.
+  bool (*movesCursor)(bk::BkVm& vm, scr::GameState* state, int32_t tile);
+  Cell fallbackCell;
+};
+
+bool GivesAText(bk::BkVm& vm, bk::StringObject* reason) {
+  return reason != nullptr && rt::StringLength(vm, reason) > 0;
+}
+
+bool NearHome(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
+  return TileGrid_IsNear(vm, tile, Checked(vm, state->Home)->Tile) != 0;
+}
+bool NearHomeOrKind6(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
+  return NearHome(vm, state, tile) || TileGrid_IsNear(vm, tile, GameState_TileOfKind(vm, state, 6)) != 0;
+}
+bool Blocked(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
+  return GivesAText(vm, GameState_BlockingReasonAt(vm, state, tile));
+}
+bool BlockedOrNearKind8(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
+  return Blocked(vm, state, tile) || TileGrid_IsNear(vm, tile, GameState_TileOfKind(vm, state, 8)) != 0;
+}
+bool OutOfAreaOrNearKind8(bk::BkVm& vm, scr::GameState* state, int32_t tile) {
+  return GivesAText(vm, GameState_WhyNotAreaOrKind8(vm, state, tile));
+}
+
+constexpr FacilityOpener kKind6Opener{6, kScreenKind6, false, UnplacedCamera::kReset, {4, 2}, &NearHome, {-6, 6}};
+constexpr FacilityOpener kKind7Opener{7, kScreenKind7, false, UnplacedCamera::kReset, {-3, 6}, &NearHomeOrKind6, {6, -5}};
+constexpr FacilityOpener kKind8Opener{8, kScreenKind8, false, UnplacedCamera::kReset, {6, -4}, &Blocked, {3, 8}};
+constexpr FacilityOpener kMainOpener{10,      kScreenMainFacility, true, UnplacedCamera::kResetThenTarget,
+                                     {-2, -12}, &BlockedOrNearKind8, {6, 4}};
+constexpr FacilityOpener kKind13Opener{13,         kScreenKind13, true, UnplacedCamera::kTarget,
+                                       {4, -12},   &OutOfAreaOrNearKind8, {-10, -13}};
+constexpr FacilityOpener kLargeOpeners[5] = {
+    {14, kScreenLargeBuilding, true, UnplacedCamera::kTarget, {-10, 6}, nullptr, {0, 0}},
+    {15, kScreenLargeBuilding, true, UnplacedCamera::kTarget, {6, 8}, nullptr, {0, 0}},
+    {16, kScreenLargeBuilding, true, UnplacedCamera::kTarget, {-10, -13}, nullptr, {0, 0}},
+    {17, kScreenLargeBuilding, true, UnplacedCamera::kTarget, {-13, 0}, &OutOfAreaOrNearKind8, {6, -12}},
+    {18, kScreenLargeBuilding, true, UnplacedCamera::kTarget, {4, -12}, &OutOfAreaOrNearKind8, {8, -18}},
+};
+
+// Everything up to the screen switch; false when the press was used up
+// (placing cancelled, or the queue opened instead).
+bool PrepareFacilityScreen(bk::BkVm& vm, scr::GameDirector* self, const FacilityOpener& o, bool sameChoice) {
+  self->PrimaryHeld = 0;
+  if (self->ScreenMode == o.screen && sameChoice && GameDirector_IsPlacementMode(vm, self)) {
+    GameDirector_CloseScreen(vm, self);
+    return false;
+  }
+  scr::GameState* state = Checked(vm, self->State);
+  if (o.queued) {
+    const int32_t row = PlacedItemList_IndexOfKind(vm, Checked(vm, state->BuildQueue), o.kind);
+    if (row >= 0) {
+      GameDirector_OpenBuildQueue(vm, self);
+      GameDirector_SelectQueueEntry(vm, self, row);
+      return false;
+    }
+  }
+  const int32_t tile = GameState_TileOfKind(vm, state, o.kind);
+  if (tile != 0) {
+    TargetCellOf(vm, self, tile);
+    CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+    return true;
+  }
+  Cell cell = o.defaultCell;
+  if (o.movesCursor != nullptr && o.movesCursor(vm, state, TileGrid_ToTile(vm, cell.x, cell.y))) cell = o.fallbackCell;
+  self->CursorX = cell.x;
+  self->CursorY = cell.y;
+  if (o.camera != UnplacedCamera::kTarget) CallOnSelf(vm, meth::GameDirector_ResetCamera, self);
+  if (o.camera != UnplacedCamera::kReset) {
+    TargetCursor(self);
+    CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+  }
+  return true;
+}
+
+void OpenFacility(bk::BkVm& vm, scr::GameDirector* self, const FacilityOpener& o) {
+  if (PrepareFacilityScreen(vm, self, o, true)) GameDirector_SetScreen(vm, self, o.screen);
+}
+
+}  // namespace
+
+void GameDirector_OpenKind6Producer(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_OpenKind6Producer);
+  OpenFacility(vm, self, kKind6Opener);
+}
+
+void GameDirector_OpenKind7Producer(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_OpenKind7Producer);
+  OpenFacility(vm, self, kKind7Opener);
+}
+
+void GameDirector_OpenKind8Facility(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_OpenKind8Facility);
+  OpenFacility(vm, self, kKind8Opener);
+}
+
+void GameDirector_OpenKind13Producer(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_OpenKind13Producer);
+  OpenFacility(vm, self, kKind13Opener);
+}
+
+// A running level-up takes the button to its own screen before any other
+// rule; otherwise the screen opens on the running option, else on the first
+// option not yet owned.
+void GameDirector_OpenMainFacility(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_OpenMainFacility);
+  scr::MainFacility* main = Checked(vm, Checked(vm, self->State)->MainFacility);
+  if (main->LevelUpWorkLeft > 0) {
+    GameDirector_SetScreen(vm, self, kScreenMainFacilityLevelUp);
+    return;
+  }
+  if (!PrepareFacilityScreen(vm, self, kMainOpener, true)) return;
+  if (main->Option != 0) {
+    self->SelectedOption = main->Option;
+  } else if (!MainFacility_HasOption(vm, main, 1)) {
+    self->SelectedOption = 1;
+  } else {
+    self->SelectedOption = MainFacility_HasOption(vm, main, 2) ? 3 : 2;
+  }
+  GameDirector_SetScreen(vm, self, kScreenMainFacility);
+}
+
+// Pressing another large building's button while one is being placed opens
+// that one instead of cancelling.
+void GameDirector_OpenLargeBuilding(bk::BkVm& vm, scr::GameDirector* self, int32_t kind) {
+  rt::Frame frame(vm, meth::GameDirector_OpenLargeBuilding);
+  self->StorageTierShown = 0;
+  const FacilityOpener& o = kLargeOpeners[LargeKindShown(kind) - 14];
+  if (!PrepareFacilityScreen(vm, self, o, self->SelectedLargeKind == kind)) return;
+  self->SelectedLargeKind = kind;
+  GameDirector_SetScreen(vm, self, kScreenLargeBuilding);
+}
+
+}  // namespace orv::bodies
