@@ -474,5 +474,103 @@ TEST_F(Screens, ASiteChoiceMovesTheCursorToTheSiteAndKeepsItOnTheSitesScreen) {
   EXPECT_EQ(cameraMoves, 1);
 }
 
+TEST_F(Screens, AnUnplacedFacilityOpensOnItsDefaultCellOrItsFallback) {
+  using Open = std::function<void(scr::GameDirector*)>;
+  struct Case {
+    const char* why;
+    Open open;
+    std::function<void(scr::GameState*)> setup;
+    int32_t screen;
+    Spot cursor;
+  };
+  const Open kind6 = [&](auto* g) { bodies::GameDirector_OpenKind6Producer(vm, g); };
+  const Open kind7 = [&](auto* g) { bodies::GameDirector_OpenKind7Producer(vm, g); };
+  const Open main = [&](auto* g) { bodies::GameDirector_OpenMainFacility(vm, g); };
+  const Open large14 = [&](auto* g) { bodies::GameDirector_OpenLargeBuilding(vm, g, 14); };
+  const Open large16 = [&](auto* g) { bodies::GameDirector_OpenLargeBuilding(vm, g, 16); };
+  const std::vector<Case> cases = {
+      {"kind 6, no home to be near", kind6, nullptr, 4, {4, 2}},
+      {"kind 6 within 5 tiles of the home moves away", kind6, [&](auto* st) { st->Home->Tile = Tile({9, 7}); }, 4,
+       {-6, 6}},
+      {"kind 6 six tiles from the home stays", kind6, [&](auto* st) { st->Home->Tile = Tile({10, 2}); }, 4, {4, 2}},
+      {"kind 7, nothing near", kind7, nullptr, 5, {-3, 6}},
+      {"kind 7 near the home", kind7, [&](auto* st) { st->Home->Tile = Tile({2, 6}); }, 5, {6, -5}},
+      {"kind 7 near the kind-6 producer", kind7, [&](auto* st) { st->Kind6Producer->Tile = Tile({-8, 1}); }, 5,
+       {6, -5}},
+      {"the main facility near the kind-8 facility", main,
+       [&](auto* st) { st->Kind8Facility->Tile = Tile({2, -8}); }, 8, {6, 4}},
+      {"large building 14 has no check", large14, [&](auto* st) { st->Home->Tile = Tile({-10, 6}); }, 12, {-10, 6}},
+      {"large building 16", large16, nullptr, 12, {-10, -13}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    rt::StoreReference(d, d->State, NewState());
+    if (c.setup) c.setup(d->State);
+    d->ScreenMode = 1;
+    d->PrimaryHeld = 1;
+    c.open(d);
+    EXPECT_EQ(d->ScreenMode, c.screen);
+    EXPECT_EQ(d->CursorX, c.cursor.x);
+    EXPECT_EQ(d->CursorY, c.cursor.y);
+    EXPECT_EQ(d->PrimaryHeld, 0);
+  }
+}
+
+TEST_F(Screens, AFacilityButtonCancelsItsGhostLooksAtItsBuildingOrOpensItsQueueRow) {
+  BuildBase(d->State, true);
+  bodies::GameDirector_OpenKind13Producer(vm, d);
+  ASSERT_EQ(d->ScreenMode, 11);
+  bodies::GameDirector_OpenKind13Producer(vm, d);
+  EXPECT_EQ(d->ScreenMode, 0) << "pressed again while its ghost is shown";
+
+  d->ScreenMode = 4;
+  cameraMoves = 0;
+  bodies::GameDirector_OpenKind6Producer(vm, d);
+  EXPECT_EQ(d->ScreenMode, 4) << "a built facility stays on its screen";
+  EXPECT_EQ(d->CameraTargetX, static_cast<float>(kKind6Spot.x + 3));
+  EXPECT_EQ(d->CameraTargetZ, static_cast<float>(kKind6Spot.y + 3));
+  EXPECT_EQ(cameraMoves, 1);
+
+  d->ScreenMode = 12;
+  d->SelectedLargeKind = 14;
+  bodies::GameDirector_OpenLargeBuilding(vm, d, 15);
+  EXPECT_EQ(d->ScreenMode, 12) << "another large building's button switches, it does not cancel";
+  EXPECT_EQ(d->SelectedLargeKind, 15);
+
+  const int32_t entry = 13 * 8192 + Tile(kFreeSpot);
+  SetAt(d->State->BuildQueue->Entries, 2, entry);
+  bodies::GameDirector_OpenKind13Producer(vm, d);
+  EXPECT_EQ(d->ScreenMode, 7);
+  EXPECT_EQ(d->SelectedQueueEntry, entry);
+}
+
+TEST_F(Screens, TheMainFacilityButtonOpensTheLevelUpOrTheOptionToShow) {
+  struct Case {
+    const char* why;
+    int32_t levelUpLeft, running, owned;  // owned: bit 0 option 1, bit 1 option 2
+    int32_t screen, option;
+  };
+  BuildBase(d->State, true);
+  scr::MainFacility* m = d->State->MainFacility;
+  const std::vector<Case> cases = {
+      {"a running level-up comes first", 5, 2, 0, 10, 1},
+      {"the running option", 0, 2, 1, 8, 2},
+      {"nothing owned: option 1", 0, 0, 0, 8, 1},
+      {"1 owned: option 2", 0, 0, 1, 8, 2},
+      {"1 and 2 owned: option 3", 0, 0, 3, 8, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    m->LevelUpWorkLeft = c.levelUpLeft;
+    m->Option = c.running;
+    m->OptionBits = c.owned;
+    d->SelectedOption = 1;
+    d->ScreenMode = 1;
+    bodies::GameDirector_OpenMainFacility(vm, d);
+    EXPECT_EQ(d->ScreenMode, c.screen);
+    EXPECT_EQ(d->SelectedOption, c.option);
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
