@@ -548,22 +548,26 @@ TEST_F(Screens, TheMainFacilityButtonOpensTheLevelUpOrTheOptionToShow) {
   struct Case {
     const char* why;
     int32_t levelUpLeft, running, owned;  // owned: bit 0 option 1, bit 1 option 2
+    bool queued;                          // a kind-10 entry waits in the build queue
     int32_t screen, option;
   };
   BuildBase(d->State, true);
   scr::MainFacility* m = d->State->MainFacility;
   const std::vector<Case> cases = {
-      {"a running level-up comes first", 5, 2, 0, 10, 1},
-      {"the running option", 0, 2, 1, 8, 2},
-      {"nothing owned: option 1", 0, 0, 0, 8, 1},
-      {"1 owned: option 2", 0, 0, 1, 8, 2},
-      {"1 and 2 owned: option 3", 0, 0, 3, 8, 3},
+      {"a running level-up comes first", 5, 2, 0, false, 10, 1},
+      {"a running level-up comes before the queue row too", 5, 0, 0, true, 10, 1},
+      {"a queued main facility opens the queue", 0, 0, 0, true, 7, 1},
+      {"the running option", 0, 2, 1, false, 8, 2},
+      {"nothing owned: option 1", 0, 0, 0, false, 8, 1},
+      {"1 owned: option 2", 0, 0, 1, false, 8, 2},
+      {"1 and 2 owned: option 3", 0, 0, 3, false, 8, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     m->LevelUpWorkLeft = c.levelUpLeft;
     m->Option = c.running;
     m->OptionBits = c.owned;
+    SetAt(d->State->BuildQueue->Entries, 0, c.queued ? 10 * 8192 + Tile(kFreeSpot) : 0);
     d->SelectedOption = 1;
     d->ScreenMode = 1;
     bodies::GameDirector_OpenMainFacility(vm, d);
