@@ -499,6 +499,9 @@ TEST_F(Screens, AnUnplacedFacilityOpensOnItsDefaultCellOrItsFallback) {
        {6, -5}},
       {"the main facility near the kind-8 facility", main,
        [&](auto* st) { st->Kind8Facility->Tile = Tile({2, -8}); }, 8, {6, 4}},
+      {"kind 8 on a free cell", [&](auto* g) { bodies::GameDirector_OpenKind8Facility(vm, g); }, nullptr, 6, {6, -4}},
+      {"kind 8 where the home stands", [&](auto* g) { bodies::GameDirector_OpenKind8Facility(vm, g); },
+       [&](auto* st) { bodies::HomeBase_Place(vm, st->Home, st, Tile({6, -4})); }, 6, {3, 8}},
       {"large building 14 has no check", large14, [&](auto* st) { st->Home->Tile = Tile({-10, 6}); }, 12, {-10, 6}},
       {"large building 16", large16, nullptr, 12, {-10, -13}},
   };
@@ -573,6 +576,29 @@ TEST_F(Screens, TheMainFacilityButtonOpensTheLevelUpOrTheOptionToShow) {
     bodies::GameDirector_OpenMainFacility(vm, d);
     EXPECT_EQ(d->ScreenMode, c.screen);
     EXPECT_EQ(d->SelectedOption, c.option);
+  }
+}
+
+TEST_F(Screens, AHomeSpotIsOfferedOnlyOnTheSitesHomeEntryBeforeTheHomeAndTheExpansion) {
+  struct Case {
+    const char* why;
+    int32_t screen, site, homeTile, mapTier;
+    bool offered;
+  };
+  const std::vector<Case> cases = {
+      {"the home entry, no home, first tier", 3, 0, 0, 1, true},
+      {"another screen", 4, 0, 0, 1, false},
+      {"a site entry", 3, 1, 0, 1, false},
+      {"the home placed", 3, 0, 5, 1, false},
+      {"after the expansion", 3, 0, 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->ScreenMode = c.screen;
+    d->SelectedSite = c.site;
+    d->State->Home->Tile = c.homeTile;
+    d->State->BaseCore->MapTier = c.mapTier;
+    EXPECT_EQ(bodies::GameDirector_NeedsHomePlacement(vm, d) != 0, c.offered);
   }
 }
 
