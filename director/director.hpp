@@ -40,13 +40,9 @@ inline bk::Value CheckedHandle(bk::BkVm& vm, const bk::Value& handle) {
 }
 
 // A button of the scene as the director keeps it: a script wrapper that
-// holds its control's id, and the control handle it stands for.
+// holds the handle of the control it stands for.
 scr::UiButton* NewButton(bk::BkVm& vm, const bk::Value& control);
-inline bk::Value ButtonHandle(bk::BkVm& vm, const scr::UiButton* button) {
-  Checked(vm, button);
-  return bk::Value::Pointer(reinterpret_cast<void*>(static_cast<uintptr_t>(button->Handle)), bk::pointee::kRaw,
-                            static_cast<uint64_t>(brennik::bkscript::api::HandleKind::kControl));
-}
+inline bk::Value ButtonHandle(bk::BkVm& vm, const scr::UiButton* button) { return Checked(vm, button)->Control; }
 
 inline bk::StringObject* Text(int32_t literal) { return rt::Literal(literal); }
 

@@ -199,7 +199,7 @@ scr::UiButton* NewButton(bk::BkVm& vm, const bk::Value& control) {
   auto* button = NewObject<scr::UiButton>(vm);
   const auto id = static_cast<int64_t>(control.payload);
   bodies::UiButton_ctor(vm, button, id);
-  button->Handle = id;
+  button->Control = control;
   return button;
 }
 

@@ -16,6 +16,7 @@
 #include "brennik/save_store.hpp"
 #include "brennik/services.hpp"
 #include "director/director_fixture.hpp"
+#include "director/director_scene.hpp"
 #include "support/raised.hpp"
 #include "support/temp_folder.hpp"
 
@@ -303,13 +304,14 @@ TEST_F(SaveLoad, AFailedWriteIsReportedAndLeavesTheOldFile) {
   Save(d);
   ASSERT_TRUE(d->LastSaveOk);
   const std::string before = ReadFile(SaveFile());
+  DirectorScene scene(vm, d);
+  ASSERT_TRUE(scene.loaded()) << scene.loadError();
   store().SetWriteFault({0, false});
   s->MainStock += 7;
-  // The toast is the screens' step: until it lands the call raises, after
-  // the flag is down.
-  EXPECT_EQ(Raised(vm, [&] { Save(d); }),
-            "System.MissingMethodException: no native body for Orvandel.Scripts.GameDirector::ShowToast");
+  Save(d);
   EXPECT_FALSE(d->LastSaveOk);
+  EXPECT_EQ(scene.Label(Lit(lit::ToastLabelName)), Lit(lit::SaveFailedText));
+  EXPECT_EQ(d->ToastTimer, 4.0f);
   EXPECT_EQ(ReadFile(SaveFile()), before);
   store().SetWriteFault({});
   Save(d);
