@@ -13,6 +13,7 @@
 #include "brennik/bkscript/api_scene.hpp"
 #include "brennik/engine.hpp"
 #include "brennik/services.hpp"
+#include "runtime/arrays.hpp"
 #include "runtime/tables.hpp"
 #include "support/engine_host.hpp"
 
@@ -195,6 +196,84 @@ TEST_F(WorkerAvatars, ResetHidesTheAvatarAndForgetsItsJob) {
   EXPECT_FALSE(Shown(Body(0)));
   EXPECT_EQ(avatars[0]->Job, 0);
   EXPECT_EQ(bodies::WorkerAvatar_GetActivityState(vm(), avatars[0]), 0);
+}
+
+// The markers avatar 0 places: its own (lifted), the build queue's and the
+// facility being placed.
+TEST_F(WorkerAvatars, AvatarZeroMarksItsJobTheQueueAndThePreview) {
+  const int32_t cursor = bodies::TileGrid_ToTile(vm(), 30, 20);
+  const int32_t tile6 = bodies::TileGrid_ToTile(vm(), 10, 22);
+  const int32_t tile13 = bodies::TileGrid_ToTile(vm(), 16, 22);
+  scr::PlacedItemList* queue = state->BuildQueue;
+  rt::ArrayStoreInt(vm(), queue->Entries, 0, bodies::PlacedItemList_PackEntry(vm(), queue, 6, tile6));
+  rt::ArrayStoreInt(vm(), queue->Entries, 1, bodies::PlacedItemList_PackEntry(vm(), queue, 13, tile13));
+  struct Case {
+    const char* why;
+    bool busy;       // avatar 0 works on the kind-8 facility
+    float previewY;  // the preview marker's height
+  };
+  const Case cases[] = {
+      {"idle: the preview is the avatar's own marker, lifted", false, 0.025f},
+      {"busy: the preview is a plain queue-style marker", true, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    state->Kind8Facility->Tile = bodies::TileGrid_ToTile(vm(), 36, 30);
+    state->Kind8Facility->BuildWorkLeft = c.busy ? 12 : 0;
+    bodies::WorkerAvatar_SyncWithState(vm(), avatars[0], state, 7, cursor);
+    EXPECT_TRUE(Shown(Marker(6)));
+    EXPECT_TRUE(Shown(Marker(13)));
+    EXPECT_TRUE(Shown(Marker(7)));
+    EXPECT_EQ(At(Marker(6)).x, bodies::TileGrid_TileToWorld(vm(), tile6).x);
+    EXPECT_EQ(At(Marker(13)).z, bodies::TileGrid_TileToWorld(vm(), tile13).z);
+    EXPECT_EQ(At(Marker(6)).y, 0.0f) << "queue markers have no lift";
+    EXPECT_EQ(At(Marker(7)).x, bodies::TileGrid_TileToWorld(vm(), cursor).x);
+    EXPECT_EQ(At(Marker(7)).y, c.previewY);
+    EXPECT_EQ(Shown(Marker(8)), c.busy) << "the job's own marker";
+  }
+}
+
+// A job change in mid-flight flies one arc on from where the avatar is.
+TEST_F(WorkerAvatars, ANewJobInFlightStartsFromWhereTheAvatarIs) {
+  StartKind6(8);
+  Sync(0);
+  now = 0.9;
+  Animate(0);
+  const Vec3 there = At(Body(0));
+  state->Kind6Producer->BuildWorkLeft = 0;
+  state->Kind7Producer->Tile = bodies::TileGrid_ToTile(vm(), 8, 8);
+  state->Kind7Producer->BuildWorkLeft = 10;
+  Sync(0);
+  EXPECT_EQ(avatars[0]->Job, 7);
+  EXPECT_FALSE(avatars[0]->FromRest) << "no second lift";
+  EXPECT_EQ(avatars[0]->FlightStart.x, there.x);
+  EXPECT_EQ(avatars[0]->FlightStart.y, there.y);
+  EXPECT_FALSE(bodies::WorkerAvatar_IsReturning(vm(), avatars[0]));
+}
+
+// A demolition shows the whole building in the out-flight, then takes its
+// parts away one by one; it never shows a marker.
+TEST_F(WorkerAvatars, ADemolitionTakesThePartsAwayAndShowsNoMarker) {
+  StartKind6(0);
+  state->DemolitionKind = 6;
+  state->DemolitionWorkLeft = 8;
+  Sync(0);
+  EXPECT_FALSE(Shown(Marker(6)));
+  auto* mesh = Object(Lit(lit::JobObjectText) + "6")->Find<brennik::MeshRendererComponent>();
+  auto partsShown = [&] {
+    int n = 0;
+    for (int i = 0; i < 6; ++i) n += mesh->NodeHidden(Lit(lit::AvatarPartNodeText) + std::to_string(i)) ? 0 : 1;
+    return n;
+  };
+  EXPECT_EQ(partsShown(), 6) << "the whole building during the out-flight";
+  EXPECT_TRUE(Shown(Lit(lit::JobObjectText) + "6"));
+  state->DemolitionWorkLeft = 1;  // 7 of 8 units done
+  now = 1.0;
+  Sync(0);
+  now = 2.0;
+  Animate(0);
+  EXPECT_EQ(partsShown(), 1) << "all the work done: one part is left standing";
+  EXPECT_FALSE(Shown(Marker(6)));
 }
 
 }  // namespace
