@@ -251,6 +251,27 @@ TEST_F(WorkerAvatars, ANewJobInFlightStartsFromWhereTheAvatarIs) {
   EXPECT_FALSE(bodies::WorkerAvatar_IsReturning(vm(), avatars[0]));
 }
 
+// A job that comes while the avatar flies home starts where the avatar is,
+// not at the rest spot it has not reached.
+TEST_F(WorkerAvatars, ANewJobOnTheWayHomeStartsInTheAir) {
+  StartKind6(8);
+  Sync(0);
+  now = 0.9;
+  Animate(0);
+  state->Kind6Producer->BuildWorkLeft = 0;
+  Sync(0);
+  now = 1.5;
+  Animate(0);
+  ASSERT_TRUE(bodies::WorkerAvatar_IsReturning(vm(), avatars[0]));
+  const Vec3 there = At(Body(0));
+  state->Kind7Producer->Tile = bodies::TileGrid_ToTile(vm(), 8, 8);
+  state->Kind7Producer->BuildWorkLeft = 10;
+  Sync(0);
+  EXPECT_FALSE(avatars[0]->FromRest);
+  EXPECT_EQ(avatars[0]->FlightStart.y, there.y) << "from the point of the return flight";
+  EXPECT_NE(avatars[0]->FlightStart.y, avatars[0]->RestSpot.y);
+}
+
 // A demolition shows the whole building in the out-flight, then takes its
 // parts away one by one; it never shows a marker.
 TEST_F(WorkerAvatars, ADemolitionTakesThePartsAwayAndShowsNoMarker) {
