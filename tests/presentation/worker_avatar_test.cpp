@@ -233,6 +233,24 @@ TEST_F(WorkerAvatars, AvatarZeroMarksItsJobTheQueueAndThePreview) {
   }
 }
 
+// The own marker moves with the avatar's job: the one it marked before is
+// hidden when it marks another (avatar 1 places no queue markers that would
+// hide it anyway).
+TEST_F(WorkerAvatars, AnAvatarHidesTheMarkerItNoLongerMarks) {
+  state->WorkerCount = 2;
+  state->Worker1Job = 6;
+  StartKind6(8);
+  Sync(1);
+  ASSERT_TRUE(Shown(Marker(6)));
+  EXPECT_EQ(At(Marker(6)).y, 0.025f) << "the job's own marker is lifted";
+  state->Worker1Job = 13;
+  state->Kind13Producer->Tile = bodies::TileGrid_ToTile(vm(), 26, 14);
+  state->Kind13Producer->BuildWorkLeft = 10;
+  Sync(1);
+  EXPECT_FALSE(Shown(Marker(6))) << "the old job's marker goes";
+  EXPECT_TRUE(Shown(Marker(13)));
+}
+
 // A job change in mid-flight flies one arc on from where the avatar is.
 TEST_F(WorkerAvatars, ANewJobInFlightStartsFromWhereTheAvatarIs) {
   StartKind6(8);
