@@ -187,6 +187,17 @@ TEST_F(WorkerAvatars, TheSyncFollowsEachWorkersJobAndLeavesUnhiredWorkersAlone) 
   EXPECT_EQ(avatars[2]->Job, 0);
 }
 
+// An avatar whose worker is not hired makes no engine call at all, whatever
+// the state asks of the others: the scene's own visibility stands.
+TEST_F(WorkerAvatars, AnUnhiredAvatarMakesNoEngineCall) {
+  state->Worker2Job = 6;
+  StartKind6(8);
+  test::RecordedCalls recorded;
+  Sync(2);
+  EXPECT_FALSE(Animate(2));
+  EXPECT_TRUE(recorded.log.calls().empty()) << recorded.log.calls().size() << " calls";
+}
+
 TEST_F(WorkerAvatars, ResetHidesTheAvatarAndForgetsItsJob) {
   StartKind6(8);
   Sync(0);
