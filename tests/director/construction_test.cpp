@@ -115,7 +115,7 @@ TEST_F(DirectorConstruction, OwnedObjectsAreDistinctAndConstructed) {
     EXPECT_EQ(TextOf(avatars[i]->NamePrefix), "") << "avatar " << i << ": the empty prefix, not null";
     EXPECT_FLOAT_EQ(avatars[i]->TravelHeight, 6.85f) << "avatar " << i;
     EXPECT_EQ(avatars[i]->Index, 0) << "the index is set by Start";
-    EXPECT_EQ(avatars[i]->Scene, nullptr) << "the scene is set by Start";
+    EXPECT_EQ(avatars[i]->Scene.tag, brennik::bkscript::kTagNull) << "the scene is set by Start";
   }
   EXPECT_NE(d->Avatar0, d->Avatar1);
   EXPECT_NE(d->Avatar1, d->Avatar2);
