@@ -102,6 +102,10 @@ struct FamilyDef {
   std::string control;  // "", "label", "button" or "lineedit"
   int rect[4] = {0, 0, 0, 0};
   int step[2] = {0, 0};  // how far each next number's rectangle moves
+  // A mesh renderer whose nodes are named by the literal meshRole followed
+  // by each number of meshFirst..meshLast; empty role: no mesh.
+  std::string meshRole;
+  int meshFirst = 0, meshLast = 0;
 };
 
 struct Definition {
@@ -208,6 +212,7 @@ int WholeNumber(const std::string& s, const std::string& where) {
 
 // family Role "text" [first..last [SuffixRole "text"]] [inactive] [canvas]
 //        [control label|button|lineedit x y width height [step dx dy]]
+//        [mesh NodeRole first..last]
 // Each role is declared as a literal of that text.
 void ParseFamily(const std::string& body, const std::string& where, Definition* def) {
   auto w = QuotedWords(body, where);
@@ -246,11 +251,22 @@ void ParseFamily(const std::string& body, const std::string& where, Definition* 
         k += 1;
         for (int& st : f.step) st = WholeNumber(w[++k], where);
       }
+    } else if (w[k] == "mesh") {
+      if (k + 2 >= w.size() || w[k + 2].find("..") == std::string::npos)
+        Die(where, "mesh needs the role of its node text and a range first..last");
+      f.meshRole = w[++k];
+      const std::string& range = w[++k];
+      const size_t dots = range.find("..");
+      f.meshFirst = WholeNumber(range.substr(0, dots), where);
+      f.meshLast = WholeNumber(range.substr(dots + 2), where);
+      if (f.meshLast < f.meshFirst) Die(where, "a range runs upwards");
     } else {
       Die(where, "unexpected '" + w[k] + "' in family line");
     }
   }
   if (f.canvas && !f.control.empty()) Die(where, "an object is a canvas or a control, not both");
+  if (!f.meshRole.empty() && (f.canvas || !f.control.empty()))
+    Die(where, "a mesh is neither a canvas nor a control");
   def->families.push_back(std::move(f));
 }
 
@@ -587,6 +603,14 @@ std::vector<std::string> NamesOf(const Definition& d, const FamilyDef& f) {
   return names;
 }
 
+// The text of a family's mesh nodes: the literal its mesh word names, from
+// whichever definition file declares it.
+const std::string& NodeTextOf(const Definition& d, const FamilyDef& f) {
+  for (const LiteralDef& l : d.literals)
+    if (l.role == f.meshRole) return l.text;
+  Die(f.where, "mesh names no literal '" + f.meshRole + "'");
+}
+
 std::string JsonQuote(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
@@ -650,6 +674,13 @@ void WriteNameFamilies(const Definition& d, const std::string& outDir, const std
       firstObject = false;
       if (!f.active) s << ", \"active\": false";
       if (f.canvas) s << ", \"components\": [ { \"type\": \"Canvas\", \"sortOrder\": 0 } ]";
+      if (!f.meshRole.empty()) {
+        const std::string& node = NodeTextOf(d, f);
+        s << ", \"components\": [ { \"type\": \"MeshRenderer\", \"nodes\": [";
+        for (int n = f.meshFirst; n <= f.meshLast; ++n)
+          s << (n == f.meshFirst ? " " : ", ") << JsonQuote(node + std::to_string(n));
+        s << " ] } ]";
+      }
       if (!f.control.empty())
         s << ", \"components\": [ { \"type\": \"Control\", \"kind\": \"" << f.control << "\", \"rect\": ["
           << f.rect[0] + i * f.step[0] << ", " << f.rect[1] + i * f.step[1] << ", " << f.rect[2] << ", " << f.rect[3]

@@ -326,5 +326,31 @@ TEST_F(WorkerAvatars, ADemolitionTakesThePartsAwayAndShowsNoMarker) {
   EXPECT_FALSE(Shown(Marker(6)));
 }
 
+// The same work over the main scene the game ships: its job objects must carry
+// the part nodes the avatars hide, or every construction shown would fault.
+TEST_F(WorkerAvatars, TheShippedSceneShowsTheWorkOfEveryKindWithATile) {
+  std::string error;
+  ASSERT_TRUE(host.engine->sceneManager().LoadSceneFile("Scenes/Main.bkscene", &error)) << error;
+  scene = api::SceneHandle(*host.engine->sceneManager().Active());
+  for (int32_t i = 0; i < 3; ++i) bodies::WorkerAvatar_Init(vm(), avatars[i], scene, i);
+  for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 14, 15, 16, 17, 18}) {
+    auto* mesh = Object(Lit(lit::JobObjectText) + std::to_string(k))->Find<brennik::MeshRendererComponent>();
+    ASSERT_NE(mesh, nullptr) << "job object " << k;
+    for (int i = 0; i < 6; ++i) {
+      const std::string node = Lit(lit::AvatarPartNodeText) + std::to_string(i);
+      EXPECT_TRUE(mesh->SetNodeHidden(node, false)) << "job object " << k << " has no node " << node;
+    }
+  }
+  StartKind6(4);  // half the work done
+  Sync(0);
+  now = 2.0;
+  Animate(0);
+  auto* mesh = Object(Lit(lit::JobObjectText) + "6")->Find<brennik::MeshRendererComponent>();
+  int shown = 0;
+  for (int i = 0; i < 6; ++i) shown += mesh->NodeHidden(Lit(lit::AvatarPartNodeText) + std::to_string(i)) ? 0 : 1;
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(shown, 6) << "part of the building stands while the work runs";
+}
+
 }  // namespace
 }  // namespace orv
