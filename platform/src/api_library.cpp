@@ -11,12 +11,6 @@ namespace {
 
 EngineCallLog& Calls() { return EngineCallLog::Instance(); }
 
-template <typename T>
-T Recorded(BkVm& vm, const char* function, std::initializer_list<CallArg> args, T neutral) {
-  Calls().Enter(vm, function, args);
-  return ResultOr(function, neutral);
-}
-
 }  // namespace
 
 // ---- value types ----

@@ -15,12 +15,6 @@ namespace {
 
 EngineCallLog& Calls() { return EngineCallLog::Instance(); }
 
-template <typename T>
-T Recorded(BkVm& vm, const char* function, std::initializer_list<CallArg> args, T neutral) {
-  Calls().Enter(vm, function, args);
-  return ResultOr(function, neutral);
-}
-
 struct Reader {
   std::vector<uint8_t> bytes;
   size_t next = 0;

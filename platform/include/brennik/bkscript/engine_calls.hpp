@@ -156,4 +156,12 @@ T ResultOr(const char* function, T own) {
   return own;
 }
 
+// An engine function whose effect nothing relies on: records its call and
+// returns its neutral value, or the result a test programmed.
+template <typename T>
+T Recorded(BkVm& vm, const char* function, std::initializer_list<CallArg> args, T neutral) {
+  EngineCallLog::Instance().Enter(vm, function, args);
+  return ResultOr(function, neutral);
+}
+
 }  // namespace brennik::bkscript::api
