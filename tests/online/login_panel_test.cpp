@@ -259,9 +259,23 @@ TEST_F(LoginPanelTest, AutoFillWritesNoLogLineWhileThePasswordEditShowsItsText) 
   EXPECT_TRUE(logged.empty());
 }
 
-TEST_F(LoginPanelTest, SetupRaisesTheNullReferenceWhenTheRootIsMissing) {
-  engine->sceneManager().Active()->FindByName(Lit(lit::LoginRootName))->SetName("Elsewhere");
-  EXPECT_NE(Raised(vm, [&] { RunSetup(); }).find("System.NullReferenceException"), std::string::npos);
+TEST_F(LoginPanelTest, SetupRaisesTheNullReferenceWhenAControlItCannotDoWithoutIsMissing) {
+  struct Case {
+    std::string object;
+    const char* why;
+  };
+  const Case cases[] = {
+      {Lit(lit::LoginRootName), "the root is looked up directly in the scene"},
+      {Lit(lit::LoginControlPrefix) + Lit(lit::LoginPasswordEditName), "the password edit is made secret at once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    brennik::GameObject* object = engine->sceneManager().Active()->FindByName(c.object);
+    ASSERT_NE(object, nullptr);
+    object->SetName("Elsewhere");
+    EXPECT_NE(Raised(vm, [&] { RunSetup(); }).find("System.NullReferenceException"), std::string::npos);
+    object->SetName(c.object);
+  }
 }
 
 }  // namespace
