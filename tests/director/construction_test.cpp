@@ -129,7 +129,7 @@ TEST_F(DirectorConstruction, OwnedObjectsAreDistinctAndConstructed) {
   ASSERT_NE(d->Login, nullptr);
   for (bk::StringObject* text : {d->Login->StoredCredential, d->Login->PageAddress, d->Login->ServiceAddress, d->Login->JoinToken})
     EXPECT_EQ(TextOf(text), "") << "the sign-in panel's texts are empty, never null";
-  EXPECT_EQ(d->Login->Root, nullptr) << "its controls are found by Setup";
+  EXPECT_EQ(bk::NullObjectAsNull(d->Login->Root).tag, bk::kTagNull) << "its controls are found by Setup";
 
   ASSERT_NE(d->Audio, nullptr);
   EXPECT_EQ(rt::ArrayLength(vm, d->Audio->MusicTracks), 4);
