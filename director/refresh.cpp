@@ -85,6 +85,48 @@ int32_t PreviewKind(bk::BkVm& vm, scr::GameDirector* self, int32_t tile) {
 
 }  // namespace
 
+namespace {
+
+void Set(bk::BkVm& vm, scr::GameDirector* self, int32_t label, bk::StringObject* value) {
+  GameDirector_SetLabelText(vm, self, Text(label), value);
+}
+
+// A label of a numbered row of the info panel: its name is the family's
+// text followed by the row number.
+void SetRow(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t row, bk::StringObject* value) {
+  GameDirector_SetLabelText(vm, self, rt::ConcatStrings2(vm, Text(family), NumberText(vm, row)), value);
+}
+
+bk::StringObject* StockAndCap(bk::BkVm& vm, scr::GameState* state) {
+  const int32_t cap = state->StorageTier >= 1 ? 1000 : 500;
+  return rt::ConcatStrings3(vm, NumberText(vm, state->MainStock), Text(lit::StockCapSeparator), NumberText(vm, cap));
+}
+
+void RefreshMapPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, scr::Expedition* expedition) {
+  const int32_t slot = expedition->ServerSlot;
+  bk::StringObject* digits = NumberText(vm, slot);
+  if (slot >= 0 && slot < 10) digits = rt::ConcatStrings2(vm, Text(lit::LeadingZeroText), digits);
+  Set(vm, self, lit::PanelTitleName, rt::ConcatStrings2(vm, Text(lit::MapPanelTitleText), digits));
+  Set(vm, self, lit::PanelSubtitleName, Text(lit::MapPanelSubtitleText));
+  scr::BaseCore* core = Checked(vm, state->BaseCore);
+  Set(vm, self, lit::PanelStateName, rt::ConcatStrings2(vm, Text(lit::MapPanelTierText), NumberText(vm, core->MapTier)));
+  SetRow(vm, self, lit::PanelCaptionName, 1, Text(lit::MapPanelPhaseCaption));
+  SetRow(vm, self, lit::PanelValueName, 1, GameDirector_PhaseName(vm, GameState_DatePhase(vm, state)));
+  SetRow(vm, self, lit::PanelCaptionName, 2, Text(lit::MapPanelStockCaption));
+  SetRow(vm, self, lit::PanelValueName, 2, StockAndCap(vm, state));
+  bk::StringObject* workers = Text(lit::MapPanelWorkersCaption);
+  if (state->WorkerCount < 2) {
+    workers = GameState_IsAnyWorkPending(vm, state) ? WorkerAvatar_GetStatusText(vm, Checked(vm, self->Avatar0))
+                                                    : Text(lit::MapPanelIdleText);
+  }
+  SetRow(vm, self, lit::PanelCaptionName, 3, workers);
+  SetRow(vm, self, lit::PanelValueName, 3, GameDirector_WorkStatusText(vm, self));
+  const bool expanded = core->MapTier == 2 || core->ExpansionWorkLeft > 0;
+  Set(vm, self, lit::PanelStatusName, Text(expanded ? lit::MapPanelExpandedStatus : lit::MapPanelExpandableStatus));
+}
+
+}  // namespace
+
 void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
   rt::Frame frame(vm, meth::GameDirector_RefreshUi);
   scr::GameState* state = Checked(vm, self->State);
@@ -167,6 +209,7 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
       GameDirector_SetLabelText(vm, self, Text(lit::PanelStatusName),
                                 Text(refused ? lit::PlacementRefusedStatus : lit::PlacementQueuedStatus));
     }
+    if (self->ScreenMode == 0) RefreshMapPanel(vm, self, state, expedition);
   }
 }
 

@@ -151,5 +151,27 @@ TEST_F(Refresh, TheStockLabelAndTheGrowthMarkersFollowTheState) {
   EXPECT_EQ(scene->Object(Lit(lit::StalledMarkerName))->active(), !grow);
 }
 
+TEST_F(Refresh, TheMapPanelShowsTheSlotInTwoDigitsAndTheStockAgainstItsCap) {
+  struct Case {
+    const char* why;
+    int32_t slot, storageTier, stock;
+    std::string title, stockLine;
+  };
+  const std::vector<Case> cases = {
+      {"a slot below 10 gets a leading zero", 3, 0, 120, "Slot 03", "120 / 500"},
+      {"a slot of two digits stands as it is", 12, 0, 500, "Slot 12", "500 / 500"},
+      {"storage tier 1 raises the cap to 1000", 10, 1, 501, "Slot 10", "501 / 1000"},
+  };
+  d->ScreenMode = 0;
+  for (const Case& c : cases) {
+    d->State->Expedition->ServerSlot = c.slot;
+    d->State->StorageTier = c.storageTier;
+    d->State->MainStock = c.stock;
+    Run();
+    EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), c.title) << c.why;
+    EXPECT_EQ(scene->Label(Lit(lit::PanelValueName) + "2"), c.stockLine) << c.why;
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
