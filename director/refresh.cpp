@@ -1,0 +1,216 @@
+// The screen refresh: everything that depends on the model and on the active
+// screen is written again, so calling it twice in a row changes nothing.
+// Labels and objects are looked up by name on every call; a missing one
+// raises the null-reference exception and ends the refresh where it stands.
+#include "brennik/bkscript/api_scene.hpp"
+#include "director/director.hpp"
+#include "runtime/calls.hpp"
+
+namespace orv::bodies {
+
+using namespace orv::director;
+namespace api = brennik::bkscript::api;
+
+namespace {
+
+constexpr int32_t kScreenRegion = 2;
+constexpr int32_t kScreenCloseUp = 19;
+
+bk::Value Obj(const void* o) { return bk::Value::Object(o); }
+
+// The views are reached through their method records.
+void CallView(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
+  bk::Value arg = Obj(self);
+  rt::CallThroughRecord(vm, method, &arg, 1);
+}
+
+void CallLargeView(bk::BkVm& vm, scr::GameDirector* self, int32_t kind, int32_t objectName, int32_t countLabel) {
+  bk::Value args[4] = {Obj(self), bk::Value::Int32(kind), Obj(Text(objectName)),
+                       Obj(countLabel < 0 ? rt::Literal(lit::EmptyText) : Text(countLabel))};
+  rt::CallThroughRecord(vm, meth::GameDirector_RefreshLargeBuildingView, args, 4);
+}
+
+void SetRegionView(bk::BkVm& vm, scr::GameDirector* self, bool on) {
+  bk::Value args[2] = {Obj(self), bk::Value::Int32(on ? 1 : 0)};
+  rt::CallThroughRecord(vm, meth::GameDirector_SetRegionView, args, 2);
+}
+
+bool CallFlag(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
+  bk::Value arg = Obj(self);
+  return bk::ValueToInt32(rt::CallThroughRecord(vm, method, &arg, 1)) != 0;
+}
+
+void SetObjectActive(bk::BkVm& vm, scr::GameDirector* self, int32_t name, bool on) {
+  bk::Value scene = api::Behaviour_get_Scene(vm, api::Self{self});
+  api::GameObject_set_Active(vm, CheckedHandle(vm, api::Scene_Find(vm, scene, Obj(Text(name)))), on);
+}
+
+}  // namespace
+
+namespace {
+
+bk::StringObject* PlacementError(bk::BkVm& vm, scr::GameDirector* self, int32_t tile) {
+  bk::Value args[2] = {Obj(self), bk::Value::Int32(tile)};
+  return static_cast<bk::StringObject*>(
+      bk::ValueToObject(rt::CallThroughRecord(vm, meth::GameDirector_PlacementErrorText, args, 2)));
+}
+
+// Screens whose panel a view builder of the earlier steps wrote already.
+bool WritesOwnPanel(int32_t screen) {
+  switch (screen) {
+    case 17: case 13: case 15: case 9: case 10: case 7: return true;
+    default: return false;
+  }
+}
+
+// Worker 0 previews the kind of the current screen where a placement would
+// be taken: a spot that is allowed, or the spot of an online request still
+// in flight.
+int32_t PreviewKind(bk::BkVm& vm, scr::GameDirector* self, int32_t tile) {
+  if (!GameDirector_IsPlacementMode(vm, self)) return 0;
+  bk::StringObject* error = PlacementError(vm, self, tile);
+  const bool allowed = error == nullptr || error->length == 0;
+  const bool requested = self->Online && self->PendingStamp != 0 && self->PendingArg == tile;
+  if (!allowed && !requested) return 0;
+  switch (self->ScreenMode) {
+    case 12: return self->SelectedLargeKind;
+    case 11: return 13;
+    case 8: return 10;
+    case 6: return 8;
+    case 5: return 7;
+    case 4: return 6;
+    default: return self->SelectedSite + 1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+void Set(bk::BkVm& vm, scr::GameDirector* self, int32_t label, bk::StringObject* value) {
+  GameDirector_SetLabelText(vm, self, Text(label), value);
+}
+
+// A label of a numbered row of the info panel: its name is the family's
+// text followed by the row number.
+void SetRow(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t row, bk::StringObject* value) {
+  GameDirector_SetLabelText(vm, self, rt::ConcatStrings2(vm, Text(family), NumberText(vm, row)), value);
+}
+
+bk::StringObject* StockAndCap(bk::BkVm& vm, scr::GameState* state) {
+  const int32_t cap = state->StorageTier >= 1 ? 1000 : 500;
+  return rt::ConcatStrings3(vm, NumberText(vm, state->MainStock), Text(lit::StockCapSeparator), NumberText(vm, cap));
+}
+
+void RefreshMapPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, scr::Expedition* expedition) {
+  const int32_t slot = expedition->ServerSlot;
+  bk::StringObject* digits = NumberText(vm, slot);
+  if (slot >= 0 && slot < 10) digits = rt::ConcatStrings2(vm, Text(lit::LeadingZeroText), digits);
+  Set(vm, self, lit::PanelTitleName, rt::ConcatStrings2(vm, Text(lit::MapPanelTitleText), digits));
+  Set(vm, self, lit::PanelSubtitleName, Text(lit::MapPanelSubtitleText));
+  scr::BaseCore* core = Checked(vm, state->BaseCore);
+  Set(vm, self, lit::PanelStateName, rt::ConcatStrings2(vm, Text(lit::MapPanelTierText), NumberText(vm, core->MapTier)));
+  SetRow(vm, self, lit::PanelCaptionName, 1, Text(lit::MapPanelPhaseCaption));
+  SetRow(vm, self, lit::PanelValueName, 1, GameDirector_PhaseName(vm, GameState_DatePhase(vm, state)));
+  SetRow(vm, self, lit::PanelCaptionName, 2, Text(lit::MapPanelStockCaption));
+  SetRow(vm, self, lit::PanelValueName, 2, StockAndCap(vm, state));
+  bk::StringObject* workers = Text(lit::MapPanelWorkersCaption);
+  if (state->WorkerCount < 2) {
+    workers = GameState_IsAnyWorkPending(vm, state) ? WorkerAvatar_GetStatusText(vm, Checked(vm, self->Avatar0))
+                                                    : Text(lit::MapPanelIdleText);
+  }
+  SetRow(vm, self, lit::PanelCaptionName, 3, workers);
+  SetRow(vm, self, lit::PanelValueName, 3, GameDirector_WorkStatusText(vm, self));
+  const bool expanded = core->MapTier == 2 || core->ExpansionWorkLeft > 0;
+  Set(vm, self, lit::PanelStatusName, Text(expanded ? lit::MapPanelExpandedStatus : lit::MapPanelExpandableStatus));
+}
+
+}  // namespace
+
+void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_RefreshUi);
+  scr::GameState* state = Checked(vm, self->State);
+  GameDirector_SetLabelText(vm, self, Text(lit::StockLabelName), NumberText(vm, state->MainStock));
+  GameDirector_SetLabelText(vm, self, Text(lit::IncomeLabelName),
+                            Text(state->MainPaused ? lit::IncomePausedText : lit::IncomeRunningText));
+
+  const bool grow = GameState_CanMainStockGrow(vm, state);
+  SetObjectActive(vm, self, lit::GrowingMarkerName, grow);
+  SetObjectActive(vm, self, lit::StalledMarkerName, !grow);
+
+  const int32_t tile = TileGrid_ToTile(vm, self->CursorX, self->CursorY);
+  WorkerAvatar_SyncWithState(vm, Checked(vm, self->Avatar0), state, PreviewKind(vm, self, tile), tile);
+  WorkerAvatar_SyncWithState(vm, Checked(vm, self->Avatar1), state, 0, 0);
+  WorkerAvatar_SyncWithState(vm, Checked(vm, self->Avatar2), state, 0, 0);
+
+  scr::Expedition* expedition = Checked(vm, state->Expedition);
+  GameDirector_SetLabelText(
+      vm, self, Text(lit::SlotLabelName),
+      rt::ConcatStrings2(vm, GameDirector_LevelText(vm, expedition->ServerSlot), Text(lit::SlotLabelSuffix)));
+
+  CallView(vm, meth::GameDirector_RefreshGroundVariant, self);
+  CallView(vm, meth::GameDirector_RefreshMapSites, self);
+  CallView(vm, meth::GameDirector_RefreshCursorView, self);
+
+  CallLargeView(vm, self, 15, lit::Large15ObjectName, lit::Large15CountLabel);
+  CallLargeView(vm, self, 16, lit::Large16ObjectName, -1);
+  CallLargeView(vm, self, 17, lit::Large17ObjectName, -1);
+  CallLargeView(vm, self, 18, lit::Large18ObjectName, -1);
+  CallLargeView(vm, self, 14, lit::Large14ObjectName, lit::Large14CountLabel);
+
+  CallView(vm, meth::GameDirector_RefreshKind13ProducerView, self);
+  CallView(vm, meth::GameDirector_RefreshKind6ProducerView, self);
+  CallView(vm, meth::GameDirector_RefreshKind7ProducerView, self);
+  CallView(vm, meth::GameDirector_RefreshKind8FacilityView, self);
+  CallView(vm, meth::GameDirector_RefreshMainFacilityView, self);
+  CallView(vm, meth::GameDirector_RefreshBuildQueueView, self);
+  CallView(vm, meth::GameDirector_RefreshHomeAnchorView, self);
+  CallView(vm, meth::GameDirector_RefreshAutomationView, self);
+  CallView(vm, meth::GameDirector_RefreshDemolitionView, self);
+
+  // The close-up is wanted on the region screen while the expedition is at
+  // its target (activities 7 to 9); switching it re-creates the region view.
+  const int32_t activity = expedition->Activity;
+  const bool want = self->ScreenMode == kScreenRegion && activity >= 7 && activity <= 9;
+  if (want != (self->CloseUpOn != 0)) {
+    SetRegionView(vm, self, false);
+    self->CloseUpOn = want;
+    self->CloseUpDay = expedition->Target == GameState_DatePhase(vm, state) ? GameState_DateDay(vm, state) : 1;
+    if (expedition->Mode == 2 || expedition->Mode == 3) {
+      const int32_t high = Expedition_LocationValueHigh(vm, expedition, expedition->Target);
+      if (high > 0) self->CloseUpDay = high;
+    }
+  }
+  SetRegionView(vm, self, self->ScreenMode == kScreenRegion || self->ScreenMode == kScreenCloseUp);
+
+  if (!self->RegionViewOn) {
+    GameDirector_SetLabelText(vm, self, Text(lit::FollowLabelName),
+                              activity == 0 ? Text(lit::FollowIdleText) : GameDirector_ExpeditionStatusText(vm, self));
+  }
+
+  if (CallFlag(vm, meth::GameDirector_IsSpecialView, self)) {
+    CallView(vm, meth::GameDirector_RefreshSpecialRegionPanel, self);
+  } else if (self->CloseUpOn || self->ScreenMode == kScreenCloseUp) {
+    CallView(vm, meth::GameDirector_RefreshCloseUpView, self);
+  } else if (self->ScreenMode == kScreenRegion) {
+    CallView(vm, meth::GameDirector_RefreshRegionPanel, self);
+  } else if (self->ScreenMode == 18) {
+    CallView(vm, meth::GameDirector_RefreshFleetPanel, self);
+  } else if (self->ScreenMode == 16) {
+    CallView(vm, meth::GameDirector_RefreshExpansionPanel, self);
+  } else if (self->ScreenMode == 14) {
+    CallView(vm, meth::GameDirector_RefreshGoalPanel, self);
+  } else if (!WritesOwnPanel(self->ScreenMode)) {
+    if (GameDirector_IsPlacementMode(vm, self) && GameState_IsBuildBlocked(vm, state)) {
+      // A confirm would queue the placement: say whether the spot itself is refused.
+      bk::StringObject* error = PlacementError(vm, self, tile);
+      const bool refused = error != nullptr && error->length > 0;
+      GameDirector_SetLabelText(vm, self, Text(lit::PanelStateName), refused ? error : Text(lit::PlacementQueuedText));
+      GameDirector_SetLabelText(vm, self, Text(lit::PanelStatusName),
+                                Text(refused ? lit::PlacementRefusedStatus : lit::PlacementQueuedStatus));
+    }
+    if (self->ScreenMode == 0) RefreshMapPanel(vm, self, state, expedition);
+  }
+}
+
+}  // namespace orv::bodies
