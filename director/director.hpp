@@ -50,4 +50,35 @@ inline bk::StringObject* Text(int32_t literal) { return rt::Literal(literal); }
 // leading zeros.
 bk::StringObject* NumberText(bk::BkVm& vm, int32_t n);
 
+// The screens the director's code names by number.
+inline constexpr int32_t kScreenMap = 0;
+inline constexpr int32_t kScreenOverview = 1;
+inline constexpr int32_t kScreenRegion = 2;
+inline constexpr int32_t kScreenSites = 3;
+inline constexpr int32_t kScreenKind6 = 4;
+inline constexpr int32_t kScreenKind7 = 5;
+inline constexpr int32_t kScreenKind8 = 6;
+inline constexpr int32_t kScreenBuildQueue = 7;
+inline constexpr int32_t kScreenMainFacility = 8;
+inline constexpr int32_t kScreenKind13 = 11;
+inline constexpr int32_t kScreenLargeBuilding = 12;
+inline constexpr int32_t kScreenGoals = 14;
+inline constexpr int32_t kScreenOfflineReport = 15;
+inline constexpr int32_t kScreenDemolition = 17;
+inline constexpr int32_t kScreenCloseUp = 19;
+
+// The facility kind a screen shows: the large building chosen, the producer
+// or facility of its own screen, else the home (1) or map site j (j + 1).
+inline int32_t KindOfScreen(const scr::GameDirector* self) {
+  switch (self->ScreenMode) {
+    case kScreenLargeBuilding: return self->SelectedLargeKind;
+    case kScreenKind13: return 13;
+    case kScreenMainFacility: return 10;
+    case kScreenKind8: return 8;
+    case kScreenKind7: return 7;
+    case kScreenKind6: return 6;
+    default: return self->SelectedSite + 1;
+  }
+}
+
 }  // namespace orv::director

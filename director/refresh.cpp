@@ -13,9 +13,6 @@ namespace api = brennik::bkscript::api;
 
 namespace {
 
-constexpr int32_t kScreenRegion = 2;
-constexpr int32_t kScreenCloseUp = 19;
-
 bk::Value Obj(const void* o) { return bk::Value::Object(o); }
 
 // The views are reached through their method records.
@@ -72,15 +69,7 @@ int32_t PreviewKind(bk::BkVm& vm, scr::GameDirector* self, int32_t tile) {
   const bool allowed = error == nullptr || error->length == 0;
   const bool requested = self->Online && self->PendingStamp != 0 && self->PendingArg == tile;
   if (!allowed && !requested) return 0;
-  switch (self->ScreenMode) {
-    case 12: return self->SelectedLargeKind;
-    case 11: return 13;
-    case 8: return 10;
-    case 6: return 8;
-    case 5: return 7;
-    case 4: return 6;
-    default: return self->SelectedSite + 1;
-  }
+  return KindOfScreen(self);
 }
 
 }  // namespace

@@ -16,20 +16,6 @@ namespace {
 
 constexpr float kToastSeconds = 4.0f;
 
-constexpr int32_t kScreenMap = 0;
-constexpr int32_t kScreenOverview = 1;
-constexpr int32_t kScreenSites = 3;
-constexpr int32_t kScreenKind6 = 4;
-constexpr int32_t kScreenKind7 = 5;
-constexpr int32_t kScreenKind8 = 6;
-constexpr int32_t kScreenBuildQueue = 7;
-constexpr int32_t kScreenMainFacility = 8;
-constexpr int32_t kScreenKind13 = 11;
-constexpr int32_t kScreenLargeBuilding = 12;
-constexpr int32_t kScreenGoals = 14;
-constexpr int32_t kScreenOfflineReport = 15;
-constexpr int32_t kScreenDemolition = 17;
-
 // Goal codes up to this one still show the goal hint on screens 1, 3 and 12.
 constexpr int32_t kLastHintedGoal = 6;
 
@@ -54,20 +40,6 @@ void TargetCellOf(bk::BkVm& vm, scr::GameDirector* self, int32_t tile) {
 
 bk::StringObject* UiName(bk::BkVm& vm, bk::StringObject* name) {
   return rt::ConcatStrings2(vm, Text(lit::UiNamePrefix), name);
-}
-
-// The facility kind a screen shows: the large building chosen, the producer
-// or facility of its own screen, else the home (1) or map site j (j + 1).
-int32_t KindOfScreen(const scr::GameDirector* self) {
-  switch (self->ScreenMode) {
-    case kScreenLargeBuilding: return self->SelectedLargeKind;
-    case kScreenKind13: return 13;
-    case kScreenMainFacility: return 10;
-    case kScreenKind8: return 8;
-    case kScreenKind7: return 7;
-    case kScreenKind6: return 6;
-    default: return self->SelectedSite + 1;
-  }
 }
 
 bool ShowsAFacility(int32_t screen) {
