@@ -152,6 +152,19 @@ int32_t LoginPanel_HasStoredCredential(bk::BkVm& vm, scr::LoginPanel* self) {
   return self->StoredCredential->length > 0 ? 1 : 0;
 }
 
+// A refresh-mode sign-in: the empty name asks the service for a fresh join
+// token with the stored credential, never with a password. Nothing happens
+// while a sign-in runs or while no credential is stored; the request flag
+// then stays for the pump to see.
+void LoginPanel_RetrySignIn(bk::BkVm& vm, scr::LoginPanel* self) {
+  rt::Frame frame(vm, meth::LoginPanel_RetrySignIn);
+  if (self->Busy || !LoginPanel_HasStoredCredential(vm, self)) return;
+  self->RetryRequested = 0;
+  bk::Value args[4] = {bk::Value::Object(self), TextValue(lit::EmptyText), TextValue(lit::EmptyText),
+                       bk::Value::Int32(self->Attempt)};
+  rt::CallThroughRecord(vm, meth::LoginPanel_SignInAsync, args, 4);
+}
+
 // An absent, empty or unreadable value, or one outside the ports a service
 // may listen on, keeps the default without a word. A number too large for
 // 32 bits is outside that range too, so the 64-bit parse decides the same.

@@ -13,8 +13,8 @@ namespace {
 
 bk::Value Obj(const void* o) { return bk::Value::Object(o); }
 
-// The session's join, leave and loss, and the panel's form, reset and
-// retry, run as the assembly defines them.
+// The session's join, leave and loss, and the panel's form and reset, run
+// as the assembly defines them.
 void CallOn(bk::BkVm& vm, int32_t method, const void* target) {
   bk::Value arg = Obj(target);
   rt::CallThroughRecord(vm, method, &arg, 1);
@@ -98,7 +98,7 @@ int32_t GameDirector_UpdateOnline(bk::BkVm& vm, scr::GameDirector* self, double 
       vm, self, Text(lit::ToastLabelName),
       rt::ConcatStrings3(vm, Text(lit::RetryToastPrefix), NumberText(vm, self->RetryAttempts), Text(lit::RetryToastSuffix)));
   // The fresh token comes back through the panel on a later frame.
-  CallOn(vm, meth::LoginPanel_RetrySignIn, panel);
+  LoginPanel_RetrySignIn(vm, panel);
   return 0;
 }
 

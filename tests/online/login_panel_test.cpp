@@ -379,5 +379,46 @@ TEST_F(LoginPanelTest, SetupRaisesTheInvalidCastWhenAFoundControlIsNotOfItsKind)
   }
 }
 
+TEST_F(LoginPanelTest, ARetryStartsARefreshSignInOnlyWhenIdleWithACredential) {
+  std::vector<std::string> started;
+  bool failAtOnce = false;
+  AnsweredRecord<meth::LoginPanel_SignInAsync> signIn{[&](const bk::Value* args, int32_t) {
+    started.push_back("name '" + vm.StringOf(args[1]) + "' password '" + vm.StringOf(args[2]) + "' attempt " +
+                      std::to_string(bk::ValueToInt32(args[3])));
+    if (failAtOnce) panel->RetryRequested = 1;
+    return bk::Value::Null();
+  }};
+  struct Case {
+    bool busy;
+    const char* credential;
+    bool starts;
+    const char* why;
+  };
+  const Case cases[] = {
+      {false, "refresh-credential", true, "idle with a credential: a refresh with the empty name and password"},
+      {true, "refresh-credential", false, "a sign-in runs already"},
+      {false, "", false, "no credential to refresh with"},
+  };
+  for (const Case& c : cases) {
+    started.clear();
+    panel->Busy = c.busy;
+    panel->Attempt = 7;
+    panel->RetryRequested = 1;
+    rt::StoreReference(panel, panel->StoredCredential, vm.NewStringUtf8(c.credential));
+    bodies::LoginPanel_RetrySignIn(vm, panel);
+    EXPECT_EQ(started, c.starts ? std::vector<std::string>{"name '' password '' attempt 7"} : std::vector<std::string>{})
+        << c.why;
+    EXPECT_EQ(panel->RetryRequested != 0, !c.starts) << c.why << ": the request is cleared only by a retry that starts";
+  }
+  // The request is cleared before the sign-in starts, so a sign-in that asks
+  // for another try before it returns keeps its request.
+  failAtOnce = true;
+  panel->Busy = 0;
+  panel->RetryRequested = 0;
+  rt::StoreReference(panel, panel->StoredCredential, vm.NewStringUtf8("refresh-credential"));
+  bodies::LoginPanel_RetrySignIn(vm, panel);
+  EXPECT_EQ(panel->RetryRequested, 1);
+}
+
 }  // namespace
 }  // namespace orv::test

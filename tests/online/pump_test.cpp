@@ -2,7 +2,8 @@
 // the join token handed over, the open panel, the online/offline button,
 // the watchdog in 32-bit float, the reconnect countdown and its attempts,
 // and the order in which it looks at them. The session's join, leave and
-// loss and the panel's form, reset and retry are answered by the test.
+// loss, the panel's form and reset and the refresh sign-in are answered by
+// the test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,7 +91,8 @@ class Pump : public DirectorTest {
   AnsweredRecord<meth::GameDirector_OnDisconnected> lost = Logged<meth::GameDirector_OnDisconnected>("lost");
   AnsweredRecord<meth::LoginPanel_UpdateForm> form = Logged<meth::LoginPanel_UpdateForm>("form");
   AnsweredRecord<meth::LoginPanel_Reset> reset = Logged<meth::LoginPanel_Reset>("reset");
-  AnsweredRecord<meth::LoginPanel_RetrySignIn> retry = Logged<meth::LoginPanel_RetrySignIn>("retry");
+  // The retry's refresh sign-in.
+  AnsweredRecord<meth::LoginPanel_SignInAsync> retry = Logged<meth::LoginPanel_SignInAsync>("retry");
 };
 
 TEST_F(Pump, EachFrameTakesTheFirstStepThatApplies) {
@@ -272,7 +274,7 @@ TEST_F(Pump, TheReconnectCountdownAndItsRequestedDelay) {
 // five seconds apart, each toasted with its number, then the director
 // leaves online mode and shows the panel with the give-up text.
 TEST_F(Pump, FourRetriesAreToastedInTurnThenTheDirectorGivesUp) {
-  AnsweredRecord<meth::LoginPanel_RetrySignIn> failing{[this](const bk::Value*, int32_t) {
+  AnsweredRecord<meth::LoginPanel_SignInAsync> failing{[this](const bk::Value*, int32_t) {
     log.push_back("retry");
     panel->RetryRequested = 1;
     return bk::Value::Null();
