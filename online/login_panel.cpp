@@ -147,9 +147,11 @@ int32_t LoginPanel_IsOnlineButtonPressed(bk::BkVm& vm, scr::LoginPanel* self) {
   return LoginPanel_ConsumePress(vm, self, self->OnlineButton);
 }
 
+// Every writer stores a text, never null; were one missing all the same, the
+// null-reference exception is raised rather than the process faulting.
 int32_t LoginPanel_HasStoredCredential(bk::BkVm& vm, scr::LoginPanel* self) {
   rt::Frame frame(vm, meth::LoginPanel_HasStoredCredential);
-  return self->StoredCredential->length > 0 ? 1 : 0;
+  return rt::StringLength(vm, self->StoredCredential) > 0 ? 1 : 0;
 }
 
 // A refresh-mode sign-in: the empty name asks the service for a fresh join

@@ -353,6 +353,10 @@ TEST_F(LoginPanelTest, ACredentialIsStoredWhenItHasAtLeastOneCharacter) {
     rt::StoreReference(panel, panel->StoredCredential, vm.NewStringUtf8(c.credential));
     EXPECT_EQ(bodies::LoginPanel_HasStoredCredential(vm, panel) != 0, c.stored) << '"' << c.credential << '"';
   }
+  panel->StoredCredential = nullptr;
+  EXPECT_NE(Raised(vm, [&] { bodies::LoginPanel_HasStoredCredential(vm, panel); }).find("System.NullReferenceException"),
+            std::string::npos)
+      << "a missing credential text is a script fault, not a crash";
 }
 
 TEST_F(LoginPanelTest, SetupRaisesTheInvalidCastWhenAFoundControlIsNotOfItsKind) {
