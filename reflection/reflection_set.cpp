@@ -55,7 +55,10 @@ int32_t KindTypeName(Kind k) {
   return lit::FieldTypeInt;
 }
 
-api::TypeArg EnumArg(bk::BkVm& vm, const Field& f) { return {vm.TypeOfToken(f.enumType), f.enumType}; }
+api::TypeArg EnumArg(bk::BkVm& vm, const Field& f) {
+  bk::RtType* type = f.enumType(vm);
+  return {type, type->token};
+}
 
 // The field's address; the accessor tests the target itself.
 unsigned char* Address(bk::BkVm& vm, const Field& f, bk::ObjectHeader* target) {
@@ -241,7 +244,7 @@ bk::ArrayObject* BuildFieldList(bk::BkVm& vm, const Set& set) {
                               Obj(rt::Literal(f.enumNameLiterals[i])));
       names = Obj(a);
     }
-    Value typeName = f.kind == Kind::kEnum ? Obj(vm.NewStringUtf8(vm.TypeOfToken(f.enumType)->name))
+    Value typeName = f.kind == Kind::kEnum ? Obj(vm.NewStringUtf8(f.enumType(vm)->name))
                                            : Obj(rt::Literal(KindTypeName(f.kind)));
     Value args[13] = {Obj(info), Obj(rt::Literal(f.name)), Value::Int32(static_cast<int32_t>(f.kind)), typeName,
                       Obj(rt::Literal(f.declaringType)), Value::Null(), Value::Float32(nan), Value::Float32(nan),
@@ -280,7 +283,7 @@ void CaptureState(bk::BkVm& vm, const Set& set, bk::ObjectHeader* target, bk::Ob
     Value v = Read(vm, f, target);
     Value entry;
     if (f.kind == Kind::kString) entry = v;
-    else if (f.kind == Kind::kEnum) entry = rt::EnumToString(vm, vm.TypeOfToken(f.enumType), v);
+    else if (f.kind == Kind::kEnum) entry = rt::EnumToString(vm, f.enumType(vm), v);
     else entry = Obj(vm.NewBox(v, BoxToken(f.kind)));
     rt::CheckNotNull(vm, bag);
     api::StateBag_Set(vm, api::Self{bag}, Obj(rt::Literal(f.name)), entry);

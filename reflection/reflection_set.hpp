@@ -33,6 +33,7 @@ enum class Access : uint8_t { kDirect, kAccessor, kProperty };
 
 using Accessor = void* (*)(bk::BkVm& vm, bk::ObjectHeader* target);
 using PropertyGet = bk::Value (*)(bk::BkVm& vm, bk::ObjectHeader* target);
+using EnumRecord = bk::RtType* (*)(bk::BkVm& vm);
 using PropertySet = void (*)(bk::BkVm& vm, bk::ObjectHeader* target, const bk::Value& value);
 
 struct Field {
@@ -45,7 +46,7 @@ struct Field {
   PropertySet set = nullptr;
   bool editor = false;    // listed, set and formatted by text
   bool captured = false;  // carried across a reload
-  int32_t enumType = 0;   // Enum: the enum's type token
+  EnumRecord enumType = nullptr;  // Enum: the enum's type record
   int32_t defaultText = 0;   // editor fields: literal of the new instance's value
   int32_t declaringType = 0; // editor fields: literal of the declaring class's short name
   int32_t enumNames = 0;     // Enum editor fields: how many members
