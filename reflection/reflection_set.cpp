@@ -55,6 +55,18 @@ int32_t KindTypeName(Kind k) {
   return lit::FieldTypeInt;
 }
 
+int32_t ParamTypeName(Param p) {
+  switch (p) {
+    case Param::kInt: return lit::FieldTypeInt;
+    case Param::kLong: return lit::FieldTypeLong;
+    case Param::kDouble: return lit::ParameterTypeDouble;
+    case Param::kString: return lit::FieldTypeString;
+    case Param::kVec2: return lit::ParameterTypeVec2;
+    case Param::kVec3: return lit::FieldTypeVec3;
+  }
+  return lit::FieldTypeInt;
+}
+
 api::TypeArg EnumArg(bk::BkVm& vm, const Field& f) {
   bk::RtType* type = f.enumType(vm);
   return {type, type->token};
@@ -253,6 +265,32 @@ bk::ArrayObject* BuildFieldList(bk::BkVm& vm, const Set& set) {
     rt::ArrayStoreElement(list->storage, static_cast<int32_t>(rt::CheckArrayIndex(vm, list, next++)), Obj(info));
   }
   return list;
+}
+
+bk::ObjectHeader* BuildSignalTable(bk::BkVm& vm, const Set& set, int32_t firstStub, int32_t secondStub,
+                                   int32_t invoker) {
+  bk::ArrayObject* signals = vm.NewArray(bk::kSlotObject, ext::ReflectionSignal_Type, 0);
+  const int32_t count = static_cast<int32_t>(set.methods.size());
+  bk::ArrayObject* methods = vm.NewArray(bk::kSlotObject, ty::ScriptConnectableMethod, count);
+  for (int32_t i = 0; i < count; ++i) {
+    const Method& m = set.methods[static_cast<size_t>(i)];
+    const int32_t params = static_cast<int32_t>(m.params.size());
+    bk::ArrayObject* types = vm.NewArray(bk::kSlotObject, ext::SystemString_Type, params);
+    for (int32_t p = 0; p < params; ++p)
+      rt::ArrayStoreElement(types->storage, static_cast<int32_t>(rt::CheckArrayIndex(vm, types, p)),
+                            Obj(rt::Literal(ParamTypeName(m.params[static_cast<size_t>(p)]))));
+    bk::ObjectHeader* record = vm.NewInstance(rt::TypeTable[ty::ScriptConnectableMethod]);
+    Value args[3] = {Obj(record), Obj(rt::Literal(m.name)), Obj(types)};
+    rt::CallThroughRecord(vm, meth::ScriptConnectableMethod_ctor, args, 3);
+    rt::ArrayStoreElement(methods->storage, static_cast<int32_t>(rt::CheckArrayIndex(vm, methods, i)), Obj(record));
+  }
+  bk::DelegateObject* first = vm.NewDelegate(nullptr, rt::MethodTable[firstStub]);
+  bk::DelegateObject* second = vm.NewDelegate(nullptr, rt::MethodTable[secondStub]);
+  bk::DelegateObject* call = vm.NewDelegate(nullptr, rt::MethodTable[invoker]);
+  bk::ObjectHeader* table = vm.NewInstance(rt::TypeTable[ty::ScriptSignalTable]);
+  Value args[6] = {Obj(table), Obj(signals), Obj(methods), Obj(first), Obj(second), Obj(call)};
+  rt::CallThroughRecord(vm, meth::ScriptSignalTable_ctor, args, 6);
+  return table;
 }
 
 bool SetFieldFromText(bk::BkVm& vm, const Set& set, bk::ObjectHeader* target, bk::StringObject* name,

@@ -73,6 +73,12 @@ struct Set {
 // The array of ScriptFieldInfo for the editor fields, in table order.
 bk::ArrayObject* BuildFieldList(bk::BkVm& vm, const Set& set);
 
+// The class's ScriptSignalTable: no signals, its connectable methods in
+// table order each with its parameter-type texts, and static delegates over
+// the two stubs and the invoker (method indices).
+bk::ObjectHeader* BuildSignalTable(bk::BkVm& vm, const Set& set, int32_t firstStub, int32_t secondStub,
+                                   int32_t invoker);
+
 bool SetFieldFromText(bk::BkVm& vm, const Set& set, bk::ObjectHeader* target, bk::StringObject* name,
                       bk::StringObject* text);
 bk::StringObject* FormatField(bk::BkVm& vm, const Set& set, bk::ObjectHeader* target, bk::StringObject* name);

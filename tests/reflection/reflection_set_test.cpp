@@ -20,6 +20,7 @@
 #include "reflection/reflection_set.hpp"
 #include "runtime/arrays.hpp"
 #include "runtime/tables.hpp"
+#include "support/engine_host.hpp"
 #include "support/raised.hpp"
 
 namespace orv::test {
@@ -328,6 +329,47 @@ TEST_F(ReflectionSet, AConnectableMethodIsCalledOnlyWithEnoughArguments) {
         << c.why;
     EXPECT_EQ(result, c.result) << c.why;
     EXPECT_EQ(g_calls, c.calls) << c.why;
+  }
+}
+
+TEST_F(ReflectionSet, ASignalTableListsTheMethodsInOrderWithTheirParameterTexts) {
+  RecordedCalls calls;
+  refl::BuildSignalTable(vm, kSet, meth::NetPlayerReflection_SignalTableStub1, meth::NetPlayerReflection_SignalTableStub2,
+                         meth::NetPlayerReflection_InvokeConnectable);
+  auto texts = [&](const Value& array) {
+    std::vector<std::string> out;
+    bk::ObjectHeader* a = bk::ValueToObject(array);
+    if (a == nullptr || a->kind != bk::kKindArray) return std::vector<std::string>{"<no array>"};
+    auto* arr = static_cast<bk::ArrayObject*>(a);
+    for (uint64_t i = 0; i < arr->storage.count; ++i)
+      out.push_back(vm.StringOf(rt::ArrayLoadElement(arr->storage, static_cast<int32_t>(i))));
+    return out;
+  };
+  std::vector<bk::api::EngineCall> methods = calls.log.CallsOf("ScriptConnectableMethod_ctor");
+  ASSERT_EQ(methods.size(), 3u);
+  const std::vector<std::vector<std::string>> want = {{}, {"Int"}, {"Long", "Int", "Int"}};
+  const char* names[3] = {"Online", "ServerSlot", "PendingStamp"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(vm.StringOf(methods[i].args[1].As<Value>()), names[i]) << i;
+    EXPECT_EQ(texts(methods[i].args[2].As<Value>()), want[i]) << "an empty array, never null, without parameters";
+  }
+  std::vector<bk::api::EngineCall> tables = calls.log.CallsOf("ScriptSignalTable_ctor");
+  ASSERT_EQ(tables.size(), 1u);
+  const std::vector<bk::api::CallArg>& a = tables[0].args;
+  EXPECT_EQ(texts(a[1].As<Value>()).size(), 0u) << "no signals";
+  auto* listed = static_cast<bk::ArrayObject*>(bk::ValueToObject(a[2].As<Value>()));
+  ASSERT_NE(listed, nullptr);
+  ASSERT_EQ(listed->storage.count, 3u);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(rt::ArrayLoadObjectElement(listed->storage, static_cast<int32_t>(i)), methods[i].args[0].As<bk::api::Self>().object)
+        << "the records in table order";
+  const int32_t delegates[3] = {meth::NetPlayerReflection_SignalTableStub1, meth::NetPlayerReflection_SignalTableStub2,
+                                meth::NetPlayerReflection_InvokeConnectable};
+  for (int i = 0; i < 3; ++i) {
+    auto* d = static_cast<bk::DelegateObject*>(bk::ValueToObject(a[3 + i].As<Value>()));
+    ASSERT_NE(d, nullptr) << i;
+    EXPECT_EQ(d->target, nullptr) << "a static delegate";
+    EXPECT_EQ(d->method, rt::MethodTable[delegates[i]]) << i;
   }
 }
 
