@@ -90,7 +90,8 @@ Value ScriptFieldParse_Long(BkVm& vm, Value text) { return Value::Int64(ReadInte
 Value ScriptFieldParse_Float(BkVm& vm, Value text) { return Value::Float32(ReadFloat(vm, TextOf(vm, text))); }
 
 Value ScriptFieldParse_Bool(BkVm& vm, Value text) {
-  std::string_view s = Trim(TextOf(vm, text));
+  const std::string all = TextOf(vm, text);
+  std::string_view s = Trim(all);
   if (SameIgnoringCase(s, "true")) return Value::Int32(1);
   if (SameIgnoringCase(s, "false")) return Value::Int32(0);
   Refuse(vm);
