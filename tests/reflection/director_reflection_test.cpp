@@ -134,6 +134,20 @@ TEST_F(DirectorReflection, ACaptureRestoredIntoAFreshDirectorIsBitExactForEveryF
                        {"System.Single", 17}}));
 }
 
+TEST_F(DirectorReflection, ACaptureMakesOneBoxPerFieldAndARestoreMakesNothing) {
+  scr::GameDirector* d = NewDirector();
+  bk::ObjectHeader* bag = Bag();
+  Capture(d, bag);  // the bag makes its own entries on the first store
+  const size_t before = bk::UsageOf(vm).objects;
+  Capture(d, bag);
+  const size_t afterCapture = bk::UsageOf(vm).objects;
+  EXPECT_EQ(afterCapture - before, 82u);
+  scr::GameDirector* target = NewDirector();
+  const size_t beforeRestore = bk::UsageOf(vm).objects;
+  Restore(target, bag);
+  EXPECT_EQ(bk::UsageOf(vm).objects, beforeRestore);
+}
+
 TEST_F(DirectorReflection, TheKindOfEachFourByteFieldSurvivesTheBag) {
   // The one wrong box type a four-byte field could get is the other
   // four-byte kind: an int32 restored as a float changes its bits.

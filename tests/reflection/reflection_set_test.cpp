@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -83,6 +84,10 @@ const refl::Method kMethods[] = {
      [](bk::BkVm&, bk::ObjectHeader*, const Value* a) { g_calls.push_back("three(" + ArgsText(a, 3) + ")"); }},
 };
 
+// The member names as texts of the assembly would hold them; any three
+// literals stand in here.
+const int32_t kGaitNames[3] = {lit::FieldTypeInt, lit::FieldTypeLong, lit::FieldTypeBool};
+
 const refl::Field kFields[] = {
     {.name = lit::GameDirectorKey_ScreenMode, .kind = refl::Kind::kInt,
      .offset = Offset(offsetof(scr::GameDirector, ScreenMode)), .editor = true, .captured = true},
@@ -92,7 +97,7 @@ const refl::Field kFields[] = {
      .offset = Offset(offsetof(scr::GameDirector, CameraYaw)), .editor = true, .captured = true},
     {.name = lit::GameDirectorKey_SelectedSite, .kind = refl::Kind::kEnum,
      .offset = Offset(offsetof(scr::GameDirector, SelectedSite)), .editor = true, .captured = true,
-     .enumType = [](bk::BkVm&) { return &g_gait.type; }},
+     .enumType = [](bk::BkVm&) { return &g_gait.type; }, .enumNames = 3, .enumNameLiterals = kGaitNames},
     {.name = lit::GameDirectorKey_PressPoint, .kind = refl::Kind::kVec3,
      .offset = Offset(offsetof(scr::GameDirector, PressPoint)), .editor = true, .captured = true},
 };
@@ -370,6 +375,41 @@ TEST_F(ReflectionSet, ASignalTableListsTheMethodsInOrderWithTheirParameterTexts)
     ASSERT_NE(d, nullptr) << i;
     EXPECT_EQ(d->target, nullptr) << "a static delegate";
     EXPECT_EQ(d->method, rt::MethodTable[delegates[i]]) << i;
+  }
+}
+
+TEST_F(ReflectionSet, TheFieldListDescribesEachEditorFieldInOrder) {
+  RecordedCalls calls;
+  bk::ArrayObject* list = refl::BuildFieldList(vm, kSet);
+  ASSERT_EQ(list->storage.count, 5u);
+  std::vector<bk::api::EngineCall> infos = calls.log.CallsOf("ScriptFieldInfo_ctor");
+  ASSERT_EQ(infos.size(), 5u);
+  struct Row {
+    const char* name;
+    int32_t kind;
+    const char* typeName;
+  } rows[] = {{"ScreenMode", 0, "Int"}, {"OrbitPressed", 6, "Bool"}, {"CameraYaw", 4, "Float"},
+              {"SelectedSite", 8, "Gait"}, {"PressPoint", 10, "Vec3"}};
+  for (size_t i = 0; i < 5; ++i) {
+    const std::vector<bk::api::CallArg>& a = infos[i].args;
+    EXPECT_EQ(rt::ArrayLoadObjectElement(list->storage, static_cast<int32_t>(i)), a[0].As<bk::api::Self>().object);
+    EXPECT_EQ(vm.StringOf(a[1].As<Value>()), rows[i].name);
+    EXPECT_EQ(a[2].As<int32_t>(), rows[i].kind) << rows[i].name;
+    EXPECT_EQ(vm.StringOf(a[3].As<Value>()), rows[i].typeName) << "the enum's own name for an enum";
+    const uint32_t nanBits = std::bit_cast<uint32_t>(a[6].As<float>());
+    EXPECT_EQ(nanBits, 0xFFC00000u) << "the negative quiet NaN, narrowed";
+    EXPECT_EQ(std::bit_cast<uint32_t>(a[7].As<float>()), 0xFFC00000u);
+    EXPECT_EQ(a[10].As<Value>().tag, bk::kTagNull) << "the empty default value";
+    EXPECT_EQ(a[12].As<bool>(), true);
+    bk::ObjectHeader* names = bk::ValueToObject(a[11].As<Value>());
+    if (rows[i].kind != 8) {
+      EXPECT_EQ(names, nullptr) << rows[i].name;
+    } else {
+      ASSERT_NE(names, nullptr);
+      auto* arr = static_cast<bk::ArrayObject*>(names);
+      ASSERT_EQ(arr->storage.count, 3u);
+      EXPECT_EQ(vm.StringOf(rt::ArrayLoadElement(arr->storage, 1)), "Long");
+    }
   }
 }
 
