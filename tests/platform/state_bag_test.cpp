@@ -146,7 +146,9 @@ TEST_F(StateBagTest, FieldTextsReadAndFormatInTheEngineForms) {
   for (const Case& c : cases) {
     Value parsed;
     EXPECT_EQ(Raised(vm, [&] { parsed = c.parse(vm, Text(c.text)); }), c.raised) << c.why;
-    if (c.raised == kNone) EXPECT_EQ(Str(c.format(vm, parsed)), c.formatted) << c.why;
+    if (c.raised == kNone) {
+      EXPECT_EQ(Str(c.format(vm, parsed)), c.formatted) << c.why;
+    }
     EXPECT_EQ(Raised(vm, [&] { c.parse(vm, Value::Null()); }), kBadText) << c.why << ": a null text";
   }
   EXPECT_EQ(Str(api::ScriptFieldParse_FormatString(vm, Value::Int32(3))), "<none>") << "no text, no result";

@@ -124,9 +124,13 @@ TEST_F(DirectorReflection, ACaptureRestoredIntoAFreshDirectorIsBitExactForEveryF
     bk::ObjectHeader* box = bk::ValueToObject(entry);
     ASSERT_TRUE(box != nullptr && box->kind == bk::kKindBox) << f.name;
     const std::string type = box->type->fullName;
-    if (f.isBool) EXPECT_EQ(type, "System.Boolean") << f.name;
-    if (f.size == 8) EXPECT_EQ(type, "System.Int64") << f.name;
-    if (f.size == 12) EXPECT_EQ(type, "Brennik.Vec3") << f.name;
+    if (f.isBool) {
+      EXPECT_EQ(type, "System.Boolean") << f.name;
+    } else if (f.size == 8) {
+      EXPECT_EQ(type, "System.Int64") << f.name;
+    } else if (f.size == 12) {
+      EXPECT_EQ(type, "Brennik.Vec3") << f.name;
+    }
     ++boxes[type];
   }
   EXPECT_EQ(boxes, (std::map<std::string, int>{
