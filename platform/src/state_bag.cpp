@@ -117,7 +117,10 @@ void StateBag_Set(BkVm& vm, Self bag, Value key, Value value) {
   ObjectHeader** slot = EntriesSlot(vm, bag.object);
   Value k = Value::Object(KeyObject(vm, key));
   if (*slot == nullptr) {
+    // A bag holds every captured field of a class: searched through the
+    // VM's hashed index, not entry by entry.
     ObjectHeader* entries = vm.NewDictionary();
+    intr::DictUseVirtual(vm, intr::DictionaryPayloadOf(entries));
     if (bag.object->oldGeneration != 0 && bag.object->remembered == 0) GcRememberSlow(bag.object);
     *slot = entries;
   }
