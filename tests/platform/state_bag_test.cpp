@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "assembly/ids.hpp"
@@ -170,6 +171,44 @@ TEST_F(StateBagTest, ArgumentReadersUnboxAndRefuseAMissingArray) {
             "System.NullReferenceException: array access on null");
   EXPECT_EQ(Raised(vm, [&] { api::SignalArgs_Int(vm, array, 3); }),
             "System.IndexOutOfRangeException: Index was outside the bounds of the array.");
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Seeded: every float's text reads back as the same bits, every int's text
+// as the same int, and damaged texts either read or are refused with the
+// format error, never anything else.
+TEST_F(StateBagTest, FieldTextsRoundTripAndDamagedOnesAreRefusedCleanly) {
+  std::mt19937_64 random(0x5EED0F1E1Dull);
+  for (int i = 0; i < 2000; ++i) {
+    const uint32_t bits = static_cast<uint32_t>(random());
+    float f;
+    std::memcpy(&f, &bits, 4);
+    if (std::isnan(f)) continue;
+    Value text = api::ScriptFieldParse_FormatFloat(vm, Value::Float32(f));
+    const float back = bk::ValueToFloat32(api::ScriptFieldParse_Float(vm, text));
+    uint32_t backBits;
+    std::memcpy(&backBits, &back, 4);
+    ASSERT_EQ(backBits, bits) << Str(text);
+    const int32_t n = static_cast<int32_t>(random());
+    ASSERT_EQ(bk::ValueToInt32(api::ScriptFieldParse_Int(vm, api::ScriptFieldParse_FormatInt(vm, Value::Int32(n)))), n);
+  }
+  const std::string alphabet = "0123456789+-.,()eE \tTrueFalsNIfinity";
+  Value (*parsers[])(bk::BkVm&, Value) = {&api::ScriptFieldParse_Int,   &api::ScriptFieldParse_UInt,
+                                          &api::ScriptFieldParse_Long,  &api::ScriptFieldParse_Float,
+                                          &api::ScriptFieldParse_Bool,  &api::ScriptFieldParse_Vec3};
+  for (int i = 0; i < 3000; ++i) {
+    std::string s(random() % 12, ' ');
+    for (char& c : s) c = alphabet[random() % alphabet.size()];
+    for (auto parse : parsers) {
+      const std::string raised = Raised(vm, [&] { parse(vm, Text(s.c_str())); });
+      ASSERT_TRUE(raised == kNone || raised == kBadText) << "'" << s << "': " << raised;
+    }
+  }
 }
 
 }  // namespace
