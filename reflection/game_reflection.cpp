@@ -2,58 +2,18 @@
 // fields or connectable methods; the director carries its value fields
 // across a reload, each through its own accessor, the player controller
 // carries nothing.
-#include <array>
-#include <cstddef>
-
-#include "assembly/bodies.hpp"
-#include "brennik/bkscript/array.hpp"
-#include "assembly/ids.hpp"
-#include "assembly/layouts.hpp"
-#include "assembly/reflection_sets.hpp"
 #include "assembly/statics.hpp"
-#include "reflection/reflection_set.hpp"
-#include "runtime/checks.hpp"
-#include "runtime/frame.hpp"
+#include "brennik/bkscript/array.hpp"
+#include "reflection/captured_fields.hpp"
 #include "runtime/statics.hpp"
 
 namespace orv::bodies {
 
-// The kinds of the definition's field words, and the address each accessor hands out.
-#define ORV_REFL_KIND_i32 refl::Kind::kInt
-#define ORV_REFL_KIND_i64 refl::Kind::kLong
-#define ORV_REFL_KIND_u64 refl::Kind::kLong
-#define ORV_REFL_KIND_f32 refl::Kind::kFloat
-#define ORV_REFL_KIND_bool refl::Kind::kBool
-#define ORV_REFL_KIND_vec3 refl::Kind::kVec3
-#define ORV_REFL_REF_i32 int32_t*
-#define ORV_REFL_REF_i64 int64_t*
-#define ORV_REFL_REF_u64 int64_t*
-#define ORV_REFL_REF_f32 float*
-#define ORV_REFL_REF_bool uint8_t*
-#define ORV_REFL_REF_vec3 brennik::Vec3*
-
-// An accessor: the field's address inside a target that is not null. A
-// 64-bit field is addressed with all its bits whatever its sign; a bool
-// slot by its low byte.
-#define ORV_REFL_ACCESSOR(Class, Name, K, key)                                                           \
-  ORV_REFL_REF_##K Class##Reflection_FieldRef_##Name(bk::BkVm& vm, bk::ObjectHeader* target) {          \
-    rt::Frame frame(vm, meth::Class##Reflection_FieldRef_##Name);                                          \
-    auto* self = static_cast<scr::Class*>(rt::CheckNotNull(vm, target));                                   \
-    return reinterpret_cast<ORV_REFL_REF_##K>(&self->Name);                                             \
-  }
 ORV_CAPTURED_FIELDS_GameDirector(ORV_REFL_ACCESSOR)
 
 namespace {
 
-#define ORV_REFL_CAPTURED(Class, Name, K, key)                                                            \
-  refl::Field{.name = key,                                                                                 \
-              .kind = ORV_REFL_KIND_##K,                                                                \
-              .access = refl::Access::kAccessor,                                                           \
-              .accessor = [](bk::BkVm& vm, bk::ObjectHeader* t) -> void* {                                 \
-                return Class##Reflection_FieldRef_##Name(vm, t);                                           \
-              },                                                                                           \
-              .captured = true},
-const refl::Field kDirectorFields[] = {ORV_CAPTURED_FIELDS_GameDirector(ORV_REFL_CAPTURED)};
+const refl::Field kDirectorFields[] = {ORV_CAPTURED_FIELDS_GameDirector(ORV_REFL_CAPTURED_BY_ACCESSOR)};
 
 const refl::Set kDirectorSet{ty::GameDirector, kDirectorFields};
 const refl::Set kPlayerControllerSet{ty::PlayerController, {}};

@@ -46,6 +46,7 @@ int32_t KindTypeName(Kind k) {
     case Kind::kInt: return lit::FieldTypeInt;
     case Kind::kUInt: return lit::FieldTypeUInt;
     case Kind::kLong: return lit::FieldTypeLong;
+    case Kind::kDouble: return lit::ParameterTypeDouble;
     case Kind::kFloat: return lit::FieldTypeFloat;
     case Kind::kBool: return lit::FieldTypeBool;
     case Kind::kString: return lit::FieldTypeString;
@@ -103,6 +104,7 @@ Value Read(bk::BkVm& vm, const Field& f, bk::ObjectHeader* target) {
     case Kind::kEnum: return Value::Int32(Load<int32_t>(a));
     case Kind::kUInt: return Value::Int64(Load<uint32_t>(a));
     case Kind::kLong: return Value::Int64(Load<int64_t>(a));
+    case Kind::kDouble: return Value::Float64(Load<double>(a));
     case Kind::kFloat: return Value::Float32(Load<float>(a));
     case Kind::kBool: return Value::Int32(LoadBool(f, a));
     case Kind::kString: return Obj(Load<bk::ObjectHeader*>(a));
@@ -122,6 +124,7 @@ void Store(bk::BkVm& vm, const Field& f, bk::ObjectHeader* target, const Value& 
     case Kind::kEnum: Keep(a, bk::ValueToInt32(v)); return;
     case Kind::kUInt: Keep(a, static_cast<uint32_t>(bk::ValueToInt64(v))); return;
     case Kind::kLong: Keep(a, bk::ValueToInt64(v)); return;
+    case Kind::kDouble: Keep(a, bk::ValueToDouble(v)); return;
     case Kind::kFloat: Keep(a, bk::ValueToFloat32(v)); return;
     case Kind::kBool:
       if (f.access == Access::kAccessor) a[0] = bk::ValueToInt64(v) != 0 ? 1 : 0;
@@ -154,6 +157,7 @@ Value Parse(bk::BkVm& vm, const Field& f, bk::StringObject* text) {
     case Kind::kInt: return api::ScriptFieldParse_Int(vm, t);
     case Kind::kUInt: return api::ScriptFieldParse_UInt(vm, t);
     case Kind::kLong: return api::ScriptFieldParse_Long(vm, t);
+    case Kind::kDouble: break;  // never an editor field
     case Kind::kFloat: return api::ScriptFieldParse_Float(vm, t);
     case Kind::kBool: return Value::Int32(bk::ValueToInt64(api::ScriptFieldParse_Bool(vm, t)) != 0 ? 1 : 0);
     case Kind::kString: return t;
@@ -168,6 +172,7 @@ Value Format(bk::BkVm& vm, const Field& f, const Value& v) {
     case Kind::kInt: return api::ScriptFieldParse_FormatInt(vm, v);
     case Kind::kUInt: return api::ScriptFieldParse_FormatUInt(vm, v);
     case Kind::kLong: return api::ScriptFieldParse_FormatLong(vm, v);
+    case Kind::kDouble: break;  // never an editor field
     case Kind::kFloat: return api::ScriptFieldParse_FormatFloat(vm, v);
     case Kind::kBool: return api::ScriptFieldParse_FormatBool(vm, Value::Int32(bk::ValueToInt64(v) != 0 ? 1 : 0));
     case Kind::kString: return api::ScriptFieldParse_FormatString(vm, v);
@@ -182,6 +187,7 @@ int32_t BoxToken(Kind k) {
     case Kind::kInt: return ext::ReflectionInt32_Type;
     case Kind::kUInt: return ext::ReflectionUInt32_Type;
     case Kind::kLong: return ext::ReflectionInt64_Type;
+    case Kind::kDouble: return ext::ReflectionDouble_Type;
     case Kind::kFloat: return ext::ReflectionSingle_Type;
     case Kind::kBool: return ext::ReflectionBoolean_Type;
     default: return ty::Vec3;
@@ -198,6 +204,7 @@ Lookup LookupOf(Kind k) {
     case Kind::kInt: return {ext::StateBag_TryGetInt32, bk::pointee::kInt32};
     case Kind::kUInt: return {ext::StateBag_TryGetUInt32, bk::pointee::kInt32};
     case Kind::kLong: return {ext::StateBag_TryGetInt64, bk::pointee::kInt64};
+    case Kind::kDouble: return {ext::StateBag_TryGetDouble, bk::pointee::kFloat64};
     case Kind::kFloat: return {ext::StateBag_TryGetSingle, bk::pointee::kFloat32};
     case Kind::kBool: return {ext::StateBag_TryGetBoolean, bk::pointee::kUInt8};
     default: return {ext::StateBag_TryGetVec3, bk::pointee::kVec3};
@@ -209,6 +216,7 @@ union Local {
   int32_t i32;
   uint32_t u32;
   int64_t i64;
+  double f64;
   float f32;
   uint8_t flag;
   float vec[3];
@@ -219,6 +227,7 @@ Value LocalValue(Kind k, const Local& l) {
     case Kind::kInt: return Value::Int32(l.i32);
     case Kind::kUInt: return Value::Int64(l.u32);
     case Kind::kLong: return Value::Int64(l.i64);
+    case Kind::kDouble: return Value::Float64(l.f64);
     case Kind::kFloat: return Value::Float32(l.f32);
     case Kind::kBool: return Value::Int32(l.flag != 0 ? 1 : 0);
     default: return Value::Vector(l.vec, 3);

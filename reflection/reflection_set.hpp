@@ -20,6 +20,7 @@ enum class Kind : int32_t {
   kInt = 0,
   kUInt = 1,
   kLong = 2,
+  kDouble = 3,  // captured only: no editor field of this system is a double
   kFloat = 4,
   kBool = 6,
   kString = 7,

@@ -34,6 +34,9 @@ const std::string kArrayNull = "System.NullReferenceException: array access on n
 const std::string kBadText = "System.FormatException: The input string was not in a correct format.";
 const std::string kNone = "no exception";
 
+// The generated layouts derive from the object header, as the generator's
+// own offset checks do.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 constexpr int32_t Offset(size_t memberOffset) { return static_cast<int32_t>(memberOffset - sizeof(bk::ObjectHeader)); }
 
 // An enum the assembly does not declare: built here as the engine's type
@@ -244,6 +247,89 @@ TEST_F(ReflectionSet, AnEnumIsSetByMemberNameAndCapturedAsIt) {
   scr::GameDirector* fresh = NewDirector();
   refl::RestoreState(vm, kSet, fresh, bag);
   EXPECT_EQ(fresh->SelectedSite, 10);
+}
+
+// Each kind as it is captured and restored when the field lies directly in
+// the object: the descriptor's offsets name director fields of the width of
+// each kind, the values are such that a wrong width or conversion shows.
+TEST_F(ReflectionSet, EveryCapturedKindComesBackBitForBitFromTheBag) {
+  const int32_t at64 = Offset(offsetof(scr::GameDirector, AccountId));
+  const int32_t at32 = Offset(offsetof(scr::GameDirector, SnapshotsSeen));
+  const int32_t atRef = Offset(offsetof(scr::GameDirector, Login));
+  const int32_t atVec = Offset(offsetof(scr::GameDirector, OrbitTarget));
+  auto gait = [](bk::BkVm&) { return &g_gait.type; };
+  struct Case {
+    const char* why;
+    refl::Kind kind;
+    int32_t offset;
+    uint64_t bits;      // written into the live field (low bytes for four-byte kinds)
+    const char* text;   // String: the text, or null
+    uint64_t restored;  // what the fresh field holds after the restore (four-byte kinds over a slot of ones)
+    std::string box;    // the bag value's type, or "text"
+  } cases[] = {
+      {"an int32 with its sign", refl::Kind::kInt, at32, 0x80000001u, nullptr, 0x80000001u, "System.Int32"},
+      {"a uint32's top bit", refl::Kind::kUInt, at32, 0xFFFFFFFEu, nullptr, 0xFFFFFFFEu, "System.UInt32"},
+      {"all 64 bits of a long", refl::Kind::kLong, at64, 0x8000000000000001ull, nullptr, 0x8000000000000001ull,
+       "System.Int64"},
+      {"a double's last bit", refl::Kind::kDouble, at64, 0x3FF0000000000001ull, nullptr, 0x3FF0000000000001ull,
+       "System.Double"},
+      {"a float denormal", refl::Kind::kFloat, at32, 0x00000001u, nullptr, 0x00000001u, "System.Single"},
+      {"negative float zero", refl::Kind::kFloat, at32, 0x80000000u, nullptr, 0x80000000u, "System.Single"},
+      {"a direct bool: the whole slot becomes 1", refl::Kind::kBool, at32, 0x00000200u, nullptr, 0x00000001u,
+       "System.Boolean"},
+      {"a direct bool that is false clears the whole slot", refl::Kind::kBool, at32, 0, nullptr, 0, "System.Boolean"},
+      {"an enum by name", refl::Kind::kEnum, at32, 20, nullptr, 20, "text"},
+  };
+  for (const Case& c : cases) {
+    const refl::Field field[] = {{.name = lit::GameDirectorKey_AccountId, .kind = c.kind, .offset = c.offset,
+                                  .captured = true, .enumType = gait}};
+    const refl::Set set{ty::Behaviour, field};
+    scr::GameDirector* live = NewDirector();
+    scr::GameDirector* fresh = NewDirector();
+    auto* liveAt = static_cast<unsigned char*>(bk::InstanceData(live)) + c.offset;
+    auto* freshAt = static_cast<unsigned char*>(bk::InstanceData(fresh)) + c.offset;
+    const bool wide = c.kind == refl::Kind::kLong || c.kind == refl::Kind::kDouble;
+    std::memcpy(liveAt, &c.bits, wide ? 8 : 4);
+    std::memset(freshAt, 0xFF, wide ? 8 : 4);
+    bk::ObjectHeader* bag = Bag();
+    refl::CaptureState(vm, set, live, bag);
+    Value entry;
+    ASSERT_TRUE(bk::StateBagFind(vm, bag, "AccountId", &entry)) << c.why;
+    bk::ObjectHeader* o = bk::ValueToObject(entry);
+    ASSERT_NE(o, nullptr) << c.why;
+    EXPECT_EQ(o->kind == bk::kKindString ? std::string("text") : std::string(o->type->fullName), c.box) << c.why;
+    refl::RestoreState(vm, set, fresh, bag);
+    uint64_t got = 0;
+    std::memcpy(&got, freshAt, wide ? 8 : 4);
+    EXPECT_EQ(got, c.restored) << c.why;
+  }
+  // A text field: the reference itself, null included, and null found again.
+  for (const char* text : {"kept", static_cast<const char*>(nullptr)}) {
+    const refl::Field field[] = {{.name = lit::GameDirectorKey_AccountId, .kind = refl::Kind::kString,
+                                  .offset = atRef, .captured = true}};
+    const refl::Set set{ty::Behaviour, field};
+    scr::GameDirector* live = NewDirector();
+    bk::StringObject* s = text ? S(text) : nullptr;
+    std::memcpy(static_cast<unsigned char*>(bk::InstanceData(live)) + atRef, &s, sizeof s);
+    bk::ObjectHeader* bag = Bag();
+    refl::CaptureState(vm, set, live, bag);
+    scr::GameDirector* fresh = NewDirector();
+    bk::StringObject* other = S("other");
+    std::memcpy(static_cast<unsigned char*>(bk::InstanceData(fresh)) + atRef, &other, sizeof other);
+    refl::RestoreState(vm, set, fresh, bag);
+    bk::StringObject* got = nullptr;
+    std::memcpy(&got, static_cast<unsigned char*>(bk::InstanceData(fresh)) + atRef, sizeof got);
+    EXPECT_EQ(got, s) << (text ? text : "a null text is found and stored");
+  }
+  const refl::Field vec[] = {{.name = lit::GameDirectorKey_AccountId, .kind = refl::Kind::kVec3, .offset = atVec,
+                              .captured = true}};
+  scr::GameDirector* live = NewDirector();
+  live->OrbitTarget = {-0.0f, 1e-45f, 3.5f};
+  bk::ObjectHeader* bag = Bag();
+  refl::CaptureState(vm, {ty::Behaviour, vec}, live, bag);
+  scr::GameDirector* fresh = NewDirector();
+  refl::RestoreState(vm, {ty::Behaviour, vec}, fresh, bag);
+  EXPECT_EQ(std::memcmp(&fresh->OrbitTarget, &live->OrbitTarget, sizeof live->OrbitTarget), 0);
 }
 
 TEST_F(ReflectionSet, CaptureReadsOnceBeforeItMeetsANullBag) {
