@@ -104,6 +104,19 @@ TEST_F(CursorView, TheCursorBoundObjectsFollowThePlacementAndTheHome) {
   }
 }
 
+// The objects are set in turn, the label after them: a missing home ghost
+// ends the view with the placement area set and the rest untouched.
+TEST_F(CursorView, TheObjectsAreSetInTurnAndAMissingOneEndsTheViewThere) {
+  OnSites(0);
+  err = "Too close to the edge";
+  scene->Control(Lit(lit::PlacementStateLabelName))->text = "kept";
+  Object(Lit(lit::HomeGhostName)).SetName("taken away");
+  EXPECT_TRUE(IsNullReference(Refresh()));
+  EXPECT_TRUE(Shown(Lit(lit::PlacementArea1Name))) << "the placement area comes first";
+  EXPECT_FALSE(Shown(Lit(lit::BlockedCursorName))) << "the blocked-cursor marker comes after the ghost";
+  EXPECT_EQ(Label(lit::PlacementStateLabelName), "kept") << "the label comes after the objects";
+}
+
 TEST_F(CursorView, TheCursorObjectsStandAtTheCursorCellAndTheHomeObjectsAtTheHomeTile) {
   const Vec3 cursor{10.0f, 0.0f, -1.0f};  // cell (7, -4) plus 3 on x and z
   const Vec3 home = TileAt(HomeTile());

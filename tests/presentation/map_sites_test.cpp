@@ -234,6 +234,18 @@ TEST_F(MapSites, EachWorkersMarkStandsOnTheSiteItWorksOnAndAHiddenMarkStaysWhere
   }
 }
 
+// The marks are set worker 2 first, then worker 1, then the site flag: a
+// missing mark ends the refresh with the earlier marks set, the later not.
+TEST_F(MapSites, TheWorkerMarksAreSetInTurnAndAMissingOneEndsTheRefreshThere) {
+  map()->Worker0Site = 1;
+  map()->Worker1Site = 2;
+  map()->Worker2Site = 3;
+  Object(Lit(lit::Worker1MarkName)).SetName("taken away");
+  EXPECT_TRUE(IsNullReference(Refresh()));
+  EXPECT_TRUE(Shown(Lit(lit::Worker2MarkName))) << "worker 2's mark comes first";
+  EXPECT_FALSE(Shown(Lit(lit::SiteFlagName))) << "the site flag comes last";
+}
+
 // The seen fields are written before any object is touched: a layout that
 // fails half way is not tried again until the next change.
 TEST_F(MapSites, ALayoutThatFailsHalfWayIsNotRetriedUntilTheNextChange) {
