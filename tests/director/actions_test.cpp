@@ -331,6 +331,16 @@ TEST_F(Actions, AStartedLevelUpIsInTheSaveStore) {
   EXPECT_EQ(Saved("MainStock"), State()->MainStock);
 }
 
+TEST_F(Actions, ASaveThatFailsAfterTheLevelUpStartedHasTheLastWord) {
+  State()->MainStock = 1000;
+  d->ScreenMode = 1;
+  services->store().SetWriteFault({0, false});
+  Run([&] { bodies::GameDirector_PrimaryAction(vm, d); });
+  services->store().SetWriteFault({});
+  EXPECT_GT(State()->LevelUpWorkLeft, 0);
+  EXPECT_EQ(Toast(), Lit(lit::SaveFailedText)) << "the toast comes first, then the save";
+}
+
 // ---- the secondary command ----
 
 TEST_F(Actions, TheSecondaryCommandLeadsToItsBranch) {
@@ -785,6 +795,12 @@ TEST_F(Actions, ThePlacementCheckAsksTheModelsCheckOfTheScreensFacility) {
        [](Actions& t, auto* g, auto*) {
          t.Online();
          g->PendingStamp = 9;
+       },
+       lit::WaitingForServerText},
+      {"online before the first state, with every worker busy", 4, 0,
+       [](Actions& t, auto*, auto* s) {
+         t.Online(false);
+         t.Queue(s, 0, 8, kKind8Spot);
        },
        lit::WaitingForServerText},
       {"online and ready: the facility's own check", 4, 0, [](Actions& t, auto*, auto*) { t.Online(); },
