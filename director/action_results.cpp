@@ -29,9 +29,9 @@ Answer AnswerFor(int32_t c) {
   if (c >= 110) return {lit::ServerRangeDoneText, lit::ServerRangeRefusedText, false};
   if (c >= 90) return {lit::DemolitionStartedText, lit::DemolitionRefusedText, false};
   if (c >= 87) return {lit::ExpansionDoneText, lit::ExpansionRefusedText, c != 87};
-  if (c == 86) return {lit::StorageTier2DoneText, lit::StorageTier2RefusedText, false};
-  if (c == 85) return {lit::StorageTier1DoneText, lit::StorageTier1RefusedText, false};
-  if (c == 78) return {lit::ActivationDoneText, lit::ActivationRefusedText, false};
+  if (c == 86) return {lit::StorageTier2Text, lit::StorageTier2RefusedText, false};
+  if (c == 85) return {lit::StorageTier1Text, lit::StorageTier1RefusedText, false};
+  if (c == 78) return {lit::Kind17ActivatedText, lit::ActivationRefusedText, false};
   if (c >= 60) {
     const int32_t step = (c - 60) % 5;  // 0 place, 1 queue, 2 cancel, 3 pause, 4 resume
     return {lit::LargeBuildingDoneText, lit::BuildingRefusedText, step == 1 || step == 2};
@@ -48,7 +48,7 @@ Answer AnswerFor(int32_t c) {
   }
   if (c >= 37) {
     const bool starts = c <= 39 || c == 43;
-    return {starts ? lit::OptionStartedText : lit::OptionCancelledText, lit::OptionRefusedText, false};
+    return {starts ? lit::OptionStartAcceptedText : lit::OptionCancelledText, lit::OptionRefusedText, false};
   }
   if (c == 34) return {lit::PlacementDoneText, lit::PlacementRefusedText, false};
   if (c >= 16) return {c <= 24 || c == 35 ? lit::QueuedText : lit::DequeuedText, lit::QueueRefusedText, true};
