@@ -76,7 +76,7 @@ void MoveCursor(bk::BkVm& vm, scr::GameDirector* self, int32_t x, int32_t y) {
   self->CursorY = y;
   self->CameraTargetX = static_cast<float>(x + 3);
   self->CameraTargetZ = static_cast<float>(y + 3);
-  CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+  GameDirector_ApplyCamera(vm, self);
 }
 
 }  // namespace

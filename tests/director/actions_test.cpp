@@ -54,6 +54,7 @@ class Actions : public DirectorTest {
     return out;
   }
   std::string Toast() { return scene->Label(Lit(lit::ToastLabelName)); }
+  using ModelTest::Lit;
   const brennik::SaveStore& Store() { return services->store(); }
   int32_t Saved(const char* key) {
     auto it = Store().ints().find(key);
@@ -98,8 +99,6 @@ class Actions : public DirectorTest {
   }};
   AnsweredRecord<meth::GameDirector_NextGoalCode> nextGoal{
       [this](const bk::Value*, int32_t) { return bk::Value::Int32(goal); }};
-  AnsweredRecord<meth::GameDirector_ApplyCamera> camera = Logged<meth::GameDirector_ApplyCamera>("camera");
-  AnsweredRecord<meth::GameDirector_ResetCamera> resetCamera = Logged<meth::GameDirector_ResetCamera>("reset camera");
   AnsweredRecord<meth::GameDirector_SetRegionCameraPreset> preset =
       Logged<meth::GameDirector_SetRegionCameraPreset>("preset");
   AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> orbit = Logged<meth::GameDirector_ApplyOrbitCamera>("orbit");
@@ -135,6 +134,7 @@ struct Route {
   const char* why;
   std::function<void(Actions&, scr::GameDirector*, scr::GameState*)> given;
   std::string expected;  // the members called, in order; "redraw N" is a redraw on screen N
+  std::function<void(Actions&, scr::GameDirector*)> check = nullptr;
 };
 
 using PrimaryRoutes = Actions;
@@ -158,14 +158,14 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
          g->ScreenMode = 0;
          demolishing(s);
        },
-       "camera, redraw 17"},
+       "redraw 17"},
       {"and the fleet screen's, which comes later",
        [&](Actions&, auto* g, auto* s) {
          g->ScreenMode = 18;
          demolishing(s);
        },
-       "camera, redraw 17"},
-      {"the map screen opens the home panel", [](Actions&, auto* g, auto*) { g->ScreenMode = 0; }, "camera, redraw 16"},
+       "redraw 17"},
+      {"the map screen opens the home panel", [](Actions&, auto* g, auto*) { g->ScreenMode = 0; }, "redraw 16"},
       {"the fleet screen confirms its choice", [](Actions&, auto* g, auto*) { g->ScreenMode = 18; }, "confirm fleet"},
       {"a finished home on the sites screen leads to the fleet",
        [](Actions& t, auto* g, auto* s) {
@@ -192,7 +192,7 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
       {"the level-up screen its job", [](Actions&, auto* g, auto*) { g->ScreenMode = 10; }, "confirm job"},
       {"the queue screen its entry", [](Actions&, auto* g, auto*) { g->ScreenMode = 7; }, "confirm queue entry"},
       {"the kind-17 panel opens the kind-17 building", [](Actions&, auto* g, auto*) { g->ScreenMode = 13; },
-       "camera, redraw 12"},
+       "redraw 12"},
       {"with a worker free, an unplaced facility is its screen's confirm's",
        [](Actions&, auto* g, auto*) { g->ScreenMode = 4; }, "confirm kind6"},
       {"every worker busy and the spot allowed: the facility is queued at the cursor",
@@ -351,14 +351,14 @@ TEST_F(Actions, TheSecondaryCommandLeadsToItsBranch) {
   auto unlockedFleet = [](scr::GameState* s) { s->Fleet->Unlocked = 1; };
   const std::vector<Route> routes = {
       {"a locked fleet sends the fleet screen to the sites",
-       [](Actions&, auto* g, auto*) { g->ScreenMode = 18; }, "reset camera, redraw 3"},
+       [](Actions&, auto* g, auto*) { g->ScreenMode = 18; }, "redraw 3"},
       {"so does a running order",
        [&](Actions&, auto* g, auto* s) {
          g->ScreenMode = 18;
          unlockedFleet(s);
          s->Fleet->OrderTimer = 5;
        },
-       "reset camera, redraw 3"},
+       "redraw 3"},
       {"otherwise the fleet choice steps", [&](Actions&, auto* g, auto* s) {
          g->ScreenMode = 18;
          unlockedFleet(s);
@@ -369,13 +369,13 @@ TEST_F(Actions, TheSecondaryCommandLeadsToItsBranch) {
          g->ScreenMode = 18;
          demolishing(s);
        },
-       "reset camera, redraw 3"},
+       "redraw 3"},
       {"a running demolition comes before the home hint",
        [&](Actions&, auto* g, auto* s) {
          g->ScreenMode = 3;
          demolishing(s);
        },
-       "camera, redraw 17"},
+       "redraw 17"},
       {"the demolition screen closes, even while its demolition runs",
        [&](Actions&, auto* g, auto* s) {
          g->ScreenMode = 17;
@@ -387,15 +387,18 @@ TEST_F(Actions, TheSecondaryCommandLeadsToItsBranch) {
          g->ScreenMode = 15;
          demolishing(s);
        },
-       "camera, redraw 17"},
+       "redraw 17"},
       {"the home awaiting placement gets the spot hint", [](Actions&, auto* g, auto*) { g->ScreenMode = 3; },
-       "camera, redraw 3"},
+       "redraw 3"},
       {"a facility placed on the expanded map gets the outer-ring walk",
        [](Actions&, auto* g, auto* s) {
          g->ScreenMode = 4;
          s->BaseCore->MapTier = 2;
        },
-       "camera"},
+       "", [](Actions& t, auto* g) {
+         EXPECT_EQ(g->CandidateIndex, 1);
+         EXPECT_EQ(t.Toast(), t.Lit(lit::RingSpotFoundText));
+       }},
       {"the report closes", [](Actions&, auto* g, auto*) { g->ScreenMode = 15; }, "redraw 0"},
       {"the goals screen opens a held report of time away",
        [](Actions&, auto* g, auto*) {
@@ -447,6 +450,7 @@ TEST_F(Actions, TheSecondaryCommandLeadsToItsBranch) {
     r.given(*this, d, s);
     Run([&] { bodies::GameDirector_SecondaryAction(vm, d); });
     EXPECT_EQ(Log(), r.expected);
+    if (r.check) r.check(*this, d);
   }
 }
 
@@ -577,17 +581,18 @@ TEST_F(Actions, AnAcceptedExpeditionCodeIsSavedFollowedUpAndRedrawn) {
   BuildBase(s, false);
   UseState(s);
   d->ScreenMode = 1;
-  std::vector<int32_t> savedAtFollowUp;
-  AnsweredRecord<meth::GameDirector_ApplyCamera> look{[&](const bk::Value*, int32_t) {
-    log.push_back("camera");
-    savedAtFollowUp.push_back(Saved("ActivityWord"));
+  std::vector<int32_t> savedAtRedraw;
+  AnsweredRecord<meth::GameDirector_RefreshUi> redraw{[&](const bk::Value*, int32_t) {
+    log.push_back("redraw " + std::to_string(d->ScreenMode));
+    savedAtRedraw.push_back(Saved("ActivityWord"));
     return bk::Value::Null();
   }};
   Run([&] { bodies::GameDirector_PerformAction(vm, d, 131); });
-  EXPECT_EQ(savedAtFollowUp, std::vector<int32_t>{bodies::Expedition_PackActivity(vm, s->Expedition)})
-      << "saved before the follow-up";
   ASSERT_EQ(s->Expedition->Activity, 1) << "the traveller departs";
-  EXPECT_EQ(Log(), "redraw 0, camera, redraw 0") << "the departure looks at the home, then the redraw";
+  EXPECT_EQ(Log(), "redraw 0, redraw 0") << "the departure looks at the home on the map, then the redraw";
+  EXPECT_FLOAT_EQ(d->CameraSize, 13.0f);
+  const int32_t packed = bodies::Expedition_PackActivity(vm, s->Expedition);
+  EXPECT_EQ(savedAtRedraw, (std::vector<int32_t>{packed, packed})) << "saved before the follow-up";
   EXPECT_EQ(Saved("ActivityWord"), bodies::Expedition_PackActivity(vm, s->Expedition));
 }
 
@@ -651,7 +656,7 @@ TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
       {"code 200 is no chart trip", 200, 2, 0, 0, "", nullptr},
       {"a server slot closes the screen, takes the newest slot and polls", 183, 2, 0, 0, "redraw 0, command 0 0 0",
        [](Actions&, auto* g) { EXPECT_EQ(g->ServerSlot, 4); }},
-      {"the departure from home looks at the home", 131, 2, 1, phase, "redraw 0, camera",
+      {"the departure from home looks at the home", 131, 2, 1, phase, "redraw 0",
        [](Actions&, auto* g) { EXPECT_FLOAT_EQ(g->CameraSize, 13.0f); }},
       {"a departure for another location stays on the region view", 131, 2, 1, phase % 10 + 1, "", nullptr},
       {"travelling on the region view: the preset, zoomed out", 141, 2, 3, 0, "preset",
@@ -845,7 +850,7 @@ TEST_F(Actions, FarFromYieldTheHomeHintStepsThroughTheSecondTiles) {
   for (int32_t i = 0; i < 5; ++i) {
     Cursor({4, 2});
     Run([&] { bodies::GameDirector_SuggestHomeSpot(vm, d); });
-    EXPECT_EQ(Log(), "camera, redraw 1");
+    EXPECT_EQ(Log(), "redraw 1");
     EXPECT_EQ(d->CameraTargetX, static_cast<float>(d->CursorX + 3));
     EXPECT_EQ(d->CameraTargetZ, static_cast<float>(d->CursorY + 3));
     tiles.push_back(CursorTile());
@@ -884,7 +889,7 @@ TEST_F(Actions, NearAYieldTheHomeHintTakesTheFirstUsableCellRingByRing) {
     EXPECT_EQ(d->CursorY, c.expected.y);
     EXPECT_EQ(d->CameraTargetX, static_cast<float>(c.expected.x + 3));
     EXPECT_EQ(d->CameraTargetZ, static_cast<float>(c.expected.y + 3));
-    EXPECT_EQ(Log(), "camera, redraw 3");
+    EXPECT_EQ(Log(), "redraw 3");
     EXPECT_EQ(d->HomeSpotIndex, 5) << "the second-tile hint is not used";
   }
 }
@@ -957,7 +962,7 @@ TEST_F(Actions, TheOuterRingWalkVisitsTheFourSidesInTurn) {
     EXPECT_EQ(d->CameraTargetX, static_cast<float>(c.cell.x + 3));
     EXPECT_EQ(d->CameraTargetZ, static_cast<float>(c.cell.y + 3));
     EXPECT_EQ(d->CandidateIndex, (c.start + 1) % 36);
-    EXPECT_EQ(Log(), "camera") << "no full redraw";
+    EXPECT_EQ(Log(), "") << "no full redraw";
     EXPECT_EQ(Toast(), Lit(lit::RingSpotFoundText));
   }
 }
