@@ -158,7 +158,7 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
          g->ScreenMode = 0;
          demolishing(s);
        },
-       "redraw 17"},
+       "redraw 17", [](Actions&, auto* g) { EXPECT_EQ(g->DemolitionChoiceKind, 6); }},
       {"and the fleet screen's, which comes later",
        [&](Actions&, auto* g, auto* s) {
          g->ScreenMode = 18;
@@ -167,12 +167,19 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
        "redraw 17"},
       {"the map screen opens the home panel", [](Actions&, auto* g, auto*) { g->ScreenMode = 0; }, "redraw 16"},
       {"the fleet screen confirms its choice", [](Actions&, auto* g, auto*) { g->ScreenMode = 18; }, "confirm fleet"},
-      {"a finished home on the sites screen leads to the fleet",
+      {"a finished home on the sites screen leads to the fleet, to order a first transport",
        [](Actions& t, auto* g, auto* s) {
          g->ScreenMode = 3;
          s->Home->Tile = t.Tile(kHomeSpot);
        },
-       "redraw 18"},
+       "redraw 18", [](Actions&, auto* g) { EXPECT_EQ(g->FleetChoice, 2); }},
+      {"or to change the class once a transport exists",
+       [](Actions& t, auto* g, auto* s) {
+         g->ScreenMode = 3;
+         s->Home->Tile = t.Tile(kHomeSpot);
+         s->Fleet->Class3Count = 1;
+       },
+       "redraw 18", [](Actions&, auto* g) { EXPECT_EQ(g->FleetChoice, 0); }},
       {"a home still being built is the site confirm's",
        [](Actions& t, auto* g, auto* s) {
          g->ScreenMode = 3;
@@ -193,6 +200,34 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
       {"the queue screen its entry", [](Actions&, auto* g, auto*) { g->ScreenMode = 7; }, "confirm queue entry"},
       {"the kind-17 panel opens the kind-17 building", [](Actions&, auto* g, auto*) { g->ScreenMode = 13; },
        "redraw 12"},
+      {"the report's first page turns to the second, even with the traveller out",
+       [](Actions&, auto* g, auto* s) {
+         g->ScreenMode = 15;
+         s->Expedition->Activity = 3;
+       },
+       "redraw 15", [](Actions&, auto* g) { EXPECT_EQ(g->ReportPage, 1); }},
+      {"the second page leads to the kind-17 building when its upkeep is overdue",
+       [](Actions&, auto* g, auto* s) {
+         g->ScreenMode = 15;
+         g->ReportPage = 1;
+         g->Report->UpkeepState = 2;
+         s->Expedition->Activity = 3;
+       },
+       "redraw 12", [](Actions&, auto* g) { EXPECT_EQ(g->SelectedLargeKind, 17); }},
+      {"else to the region view while the traveller is out",
+       [](Actions&, auto* g, auto* s) {
+         g->ScreenMode = 15;
+         g->ReportPage = 1;
+         g->Report->UpkeepState = 1;
+         s->Expedition->Activity = 3;
+       },
+       "redraw 2"},
+      {"else it turns back to the first page",
+       [](Actions&, auto* g, auto*) {
+         g->ScreenMode = 15;
+         g->ReportPage = 1;
+       },
+       "redraw 15", [](Actions&, auto* g) { EXPECT_EQ(g->ReportPage, 0); }},
       {"with a worker free, an unplaced facility is its screen's confirm's",
        [](Actions&, auto* g, auto*) { g->ScreenMode = 4; }, "confirm kind6"},
       {"every worker busy and the spot allowed: the facility is queued at the cursor",
@@ -239,6 +274,7 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
     r.given(*this, d, s);
     Run([&] { bodies::GameDirector_PrimaryAction(vm, d); });
     EXPECT_EQ(Log(), r.expected);
+    if (r.check) r.check(*this, d);
   }
 }
 
