@@ -144,7 +144,7 @@ void WriteSitesPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* stat
            rt::ConcatStrings4(vm, NumberText(vm, cost), Text(lit::CostUnitText), NumberText(vm, work),
                               Text(lit::WorkUnitText)));
     Set(vm, self, lit::PanelStatusName,
-        Text(refused ? lit::PlacementRefusedText : s == 0 ? lit::HomePlacingStatusText : lit::ClaimStatusText));
+        Text(refused ? lit::CursorRefusedText : s == 0 ? lit::HomePlacingStatusText : lit::ClaimStatusText));
   }
   if (s == 0 && placed && !busy) {
     Set(vm, self, lit::PanelStatusName, Text(lit::HomeActionText));
@@ -201,7 +201,7 @@ void GameDirector_RefreshCursorView(bk::BkVm& vm, scr::GameDirector* self) {
        in.homeBuilding || (in.placing && self->ScreenMode == kSitesScreen && self->SelectedSite == 0 && allowed));
   // Waiting for the server is no refusal of the spot itself.
   const bk::Value blocked = FindObject(vm, self, lit::BlockedCursorName);
-  Show(vm, blocked, in.placing && !allowed && !SameText(vm, in.err, Text(lit::PlacementWaitText)));
+  Show(vm, blocked, in.placing && !allowed && !SameText(vm, in.err, Text(lit::WaitingForServerText)));
   const bk::Value model = FindObject(vm, self, lit::HomeModelName);
   Show(vm, model, in.homeTile != 0 && !in.homeBuilding && state->DemolitionKind != 1);
   if (in.homeTile != 0) Place(vm, model, TileWorld(vm, in.homeTile));

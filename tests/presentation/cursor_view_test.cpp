@@ -57,7 +57,7 @@ TEST_F(CursorView, TheCursorBoundObjectsFollowThePlacementAndTheHome) {
     bool area1, area2, ghost, blocked, model, flag;
     int32_t stateText;
   };
-  const std::string wait = Lit(lit::PlacementWaitText);
+  const std::string wait = Lit(lit::WaitingForServerText);
   const std::vector<Case> cases = {
       {"not placing, home finished", 0, 0, 0, 0, 1, true, "", false, false, false, false, true, false,
        lit::HomePlacedStateText},
@@ -160,7 +160,7 @@ TEST_F(CursorView, TheToastLineShowsTheScreensHintTheBlockedTextOrTheRefusal) {
     std::string toast;
   };
   const std::string refusal = Lit(lit::PlacementRefusalPrefix);
-  const std::string wait = Lit(lit::PlacementWaitText);
+  const std::string wait = Lit(lit::WaitingForServerText);
   const std::vector<Case> cases = {
       {"a large building", 12, 0, false, "", Lit(lit::LargeBuildingHintText)},
       {"the main facility", 8, 0, false, "", Lit(lit::MainFacilityHintText)},
@@ -264,7 +264,7 @@ TEST_F(CursorView, TheSitesPanelDescribesTheHomeOrTheChosenSite) {
          OnSites(0);
          err = "Too close";
        },
-       {{stateLine, "Too close"}, {status, Lit(lit::PlacementRefusedText)}}},
+       {{stateLine, "Too close"}, {status, Lit(lit::CursorRefusedText)}}},
       {"the boost shortens the home's work",
        [&] {
          OnSites(0);
