@@ -608,12 +608,15 @@ TEST_F(DirectorFrame, WhatFinishedIsToastedAndSavedInOrder) {
        [](DirectorFrame& t, scr::GameState* s) {
          s->Kind16Building->Tile = t.Tile(kFreeSpot);
          s->Kind16Building->BuildWorkLeft = 1;
+         s->Kind17Building->Tile = t.Tile(kFreeSpot);
+         s->Kind17Building->BuildWorkLeft = 1;
          s->Kind18Building->Tile = t.Tile(kFreeSpot);
          s->Kind18Building->BuildWorkLeft = 1;
          s->Kind17Building->Count = 2;
          s->UpkeepMinute = 59;  // falls due this second, with nothing to pay it
        },
-       {lit(lit::Large16BuiltText), "save", lit(lit::UpkeepOverdueText), lit(lit::Large18BuiltText), "save"}},
+       {lit(lit::Large16BuiltText), "save", lit(lit::UpkeepOverdueText), lit(lit::Large17BuiltText), "save",
+        lit(lit::Large18BuiltText), "save"}},
       {"the site claims of workers 2, 1 and 0, in that order",
        [](DirectorFrame&, scr::GameState* s) {
          s->WorldMap->Worker0Site = 1;
@@ -796,6 +799,7 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
     int32_t screenAfter;
     bool heldAfter;
     Setup setup = nullptr;
+    int32_t largeKindAfter = -1;  // -1: not looked at
   };
   auto kind8Built = [](DirectorFrame& t) {
     t.d->State->Kind8Facility->Tile = t.Tile(kKind8Spot);
@@ -839,6 +843,9 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
       {"the kind-8 button", 0, {"Kind8Button"}, {}, {"reset camera"}, 6, false},
       {"the kind-8 button before the kind-6 button", 0, {"Kind6Button", "Kind8Button"}, {}, {"reset camera"}, 6, false},
       {"the kind-7 button before the mill", 0, {"Large15Button", "Kind7Button"}, {}, {"reset camera"}, 5, false},
+      {"the large buildings 15 to 18 before 14", 0, {"Large14Button", "Large18Button"}, {}, {"apply camera"}, 12, false,
+       nullptr, 18},
+      {"the mill before the warehouse", 0, {"Large16Button", "Large15Button"}, {}, {"apply camera"}, 12, false, nullptr, 15},
       {"the kind-13 button before the kind-6 button", 0, {"Kind6Button", "Kind13Button"}, {}, {"apply camera"}, 11, false},
       {"the kind-6 button before the sites button", 0, {"Kind6Button", "SitesButton"}, {}, {"reset camera"}, 4, false},
       {"the sites button", 0, {"SitesButton"}, {}, {"reset camera"}, 3, false},
@@ -877,6 +884,9 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
     EXPECT_EQ(Only({"primary", "secondary", "pause", "rotate", "reset camera", "apply camera", map}), c.acts);
     EXPECT_EQ(d->ScreenMode, c.screenAfter);
     EXPECT_EQ(d->PrimaryHeld != 0, c.heldAfter);
+    if (c.largeKindAfter >= 0) {
+      EXPECT_EQ(d->SelectedLargeKind, c.largeKindAfter);
+    }
   }
 }
 
