@@ -53,8 +53,8 @@ bk::Value CallWithSeconds(bk::BkVm& vm, int32_t method, scr::GameDirector* self,
   return rt::CallThroughRecord(vm, method, args, 2);
 }
 
-bool Clicked(bk::BkVm& vm, scr::GameDirector* self, const scr::UiButton* button) {
-  return GameDirector_ButtonClicked(vm, self, const_cast<scr::UiButton*>(button)) != 0;
+bool Clicked(bk::BkVm& vm, scr::GameDirector* self, scr::UiButton* button) {
+  return GameDirector_ButtonClicked(vm, self, button) != 0;
 }
 
 bool ClickedEntry(bk::BkVm& vm, scr::GameDirector* self, bk::ArrayObject* buttons, int32_t i) {
@@ -172,7 +172,8 @@ void CatchUp(bk::BkVm& vm, scr::GameDirector* self, int64_t now) {
     if (b.mainWork > 0)
       Toast(vm, self, lit::MainFacilityBuiltText);
     else
-      Toast(vm, self, rt::ConcatStrings2(vm, Text(lit::OptionFinishedText), GameDirector_NoticeKindName(vm, b.mainOption)));
+      Toast(vm, self,
+            rt::ConcatStrings2(vm, Text(lit::OptionFinishedText), GameDirector_NoticeKindName(vm, b.mainOption)));
     GameDirector_SaveGame(vm, self);
   }
   BuiltNotice(vm, self, b.kind8Work, a.kind8Work, lit::Kind8BuiltText);
@@ -266,7 +267,9 @@ void PollBaseMap(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) {
     if (GameDirector_IsPlacementMode(vm, self)) {
       Call(vm, meth::GameDirector_RefreshCursorView, self);
     } else {
-      const int32_t hint = !self->LastSaveOk ? lit::SaveFailedText : self->TouchSeen ? lit::TouchHintText : lit::MouseHintText;
+      const int32_t hint = !self->LastSaveOk  ? lit::SaveFailedText
+                           : self->TouchSeen ? lit::TouchHintText
+                                             : lit::MouseHintText;
       GameDirector_SetLabelText(vm, self, Text(lit::ToastLabelName), Text(hint));
     }
     self->UiDirty = 0;
