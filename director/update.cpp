@@ -471,7 +471,7 @@ void GameDirector_ShowKind17Notices(bk::BkVm& vm, scr::GameDirector* self, int32
   const bool wasOverdue = overdueBefore != 0;
   const int32_t level = Kind17LevelOf(vm, state);
   if (overdue && !wasOverdue) {
-    Toast(vm, self, lit::UpkeepOverdueText);
+    Toast(vm, self, lit::OverviewUpkeepOverdueText);
   } else if (wasOverdue && !overdue) {
     Toast(vm, self, lit::UpkeepSettledText);
   } else if (levelBefore > 0 && level > levelBefore) {

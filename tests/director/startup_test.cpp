@@ -398,6 +398,7 @@ TEST_F(StartUp, AMemberWithoutABodyEndsStartWithItsMissingMethodException) {
   services = std::make_unique<brennik::EngineServices>(o);
   scr::GameDirector* d = NewDirector();
   calls.log.ProgramResult("Behaviour_get_Scene", scene);
+  calls.log.ProgramResult("Behaviour_get_GameObject", api::Handle(*rig));
   EXPECT_NE(Raised(vm, [&] { bodies::GameDirector_Start(vm, d); }).find("System.MissingMethodException"), std::string::npos);
 }
 

@@ -615,7 +615,7 @@ TEST_F(DirectorFrame, WhatFinishedIsToastedAndSavedInOrder) {
          s->Kind17Building->Count = 2;
          s->UpkeepMinute = 59;  // falls due this second, with nothing to pay it
        },
-       {lit(lit::Large16BuiltText), "save", lit(lit::UpkeepOverdueText), lit(lit::Large17BuiltText), "save",
+       {lit(lit::Large16BuiltText), "save", lit(lit::OverviewUpkeepOverdueText), lit(lit::Large17BuiltText), "save",
         lit(lit::Large18BuiltText), "save"}},
       {"the site claims of workers 2, 1 and 0, in that order",
        [](DirectorFrame&, scr::GameState* s) {
@@ -725,11 +725,11 @@ TEST_F(DirectorFrame, TheKind17NoticesPutTheUpkeepBeforeTheLevel) {
   const std::string level3 = Lit(lit::Kind17LevelFirstText) + "3" + Lit(lit::Kind17LevelSecondText);
   const std::vector<Case> cases = {
       {"nothing changed", 2, false, 2, false, ""},
-      {"fell overdue", 2, false, 2, true, Lit(lit::UpkeepOverdueText)},
+      {"fell overdue", 2, false, 2, true, Lit(lit::OverviewUpkeepOverdueText)},
       {"settled", 2, true, 2, false, Lit(lit::UpkeepSettledText)},
       {"still overdue: nothing new", 2, true, 2, true, ""},
       {"a level up", 2, false, 3, false, level3},
-      {"a level up while falling overdue: the upkeep wins", 2, false, 3, true, Lit(lit::UpkeepOverdueText)},
+      {"a level up while falling overdue: the upkeep wins", 2, false, 3, true, Lit(lit::OverviewUpkeepOverdueText)},
       {"a level up while settling: the upkeep wins", 2, true, 3, false, Lit(lit::UpkeepSettledText)},
       {"a level up while staying overdue", 2, true, 3, true, level3},
       {"the level from 0: the building was finished, no level toast", 0, false, 2, false, ""},
