@@ -22,15 +22,14 @@ inline bk::Value EmptyFieldList(bk::ObjectHeader*& slot) {
   return bk::Value{};
 }
 
-struct RegistryWorld {
-  EngineHost host;
-  RecordedCalls calls;
+// The two game classes' field-list holders answered with empty lists; the
+// player controller's raises while `playerFieldsFailures` is above 0.
+struct GameFieldListsAnswered {
+  int playerFieldsFailures = 0;
+  int playerFieldsCalls = 0;
   AnsweredRecord<meth::GameDirectorFieldList_cctor> directorFields{[](const bk::Value*, int32_t) {
     return EmptyFieldList(rt::StaticSlot<st::GameDirectorFieldList_FieldList>());
   }};
-  // While set, the player controller's field list raises instead.
-  int playerFieldsFailures = 0;
-  int playerFieldsCalls = 0;
   AnsweredRecord<meth::PlayerControllerFieldList_cctor> playerFields{[this](const bk::Value*, int32_t) {
     ++playerFieldsCalls;
     if (playerFieldsFailures > 0) {
@@ -39,6 +38,12 @@ struct RegistryWorld {
     }
     return EmptyFieldList(rt::StaticSlot<st::PlayerControllerFieldList_FieldList>());
   }};
+};
+
+struct RegistryWorld {
+  EngineHost host;
+  RecordedCalls calls;
+  GameFieldListsAnswered fieldLists;
 
   bk::BkVm& vm() { return host.vm(); }
   // A static getter called as the engine calls it, through the VM.

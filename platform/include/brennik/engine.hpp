@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "brennik/bkscript/object.hpp"
+#include "brennik/bkscript/script_types.hpp"
 #include "brennik/camera_projection.hpp"
 #include "brennik/host.hpp"
 #include "brennik/input.hpp"
@@ -437,9 +438,17 @@ class BrennikEngine {
   void SetInputSource(InputSource* source) { inputSource_ = source; }
 
   // ---- scripts ----
-  // The script of a qualified class name, created and constructed through
-  // the script-type registries; null when none knows the class.
-  bkscript::ObjectHeader* CreateScript(std::string_view qualifiedName);
+  // The record of a qualified class name: the script-type registries are
+  // asked in the assembly's order, each through its getter, and the first
+  // that holds the name answers. A registry whose getter raises is logged
+  // the first time and asked again next time.
+  bool FindScriptType(std::string_view qualifiedName, bkscript::ScriptTypeRecord* out);
+  // The script of a qualified class name, created and constructed by its
+  // record's factory; null when no registry knows the class or the factory
+  // raised (logged). `hookMask` receives the record's hook mask.
+  bkscript::ObjectHeader* CreateScript(std::string_view qualifiedName, uint32_t* hookMask = nullptr);
+  // True the first time a name no registry knows is reported: it is logged once.
+  bool FirstReportOfUnknownScript(std::string_view qualifiedName);
   // Attaches a constructed script object (nothing is attached to a destroyed
   // object). Whenever it is attached, during a hook included, it starts at
   // the beginning of the next frame: Awake, OnEnable and Start, in order of
@@ -550,6 +559,12 @@ class BrennikEngine {
   HookCall* currentHook_ = nullptr;
   std::unordered_map<const bkscript::RtType*, std::vector<bkscript::RtMethod*>> hookTables_;
   std::unordered_map<std::string, bkscript::RtMethod*> dispatcherMembers_;
+  // The registries' getters in the assembly's order, found on first use;
+  // whether each one's failure was logged; the unknown names logged.
+  std::vector<bkscript::RtMethod*> registryGetters_;
+  std::vector<bool> registryFailureLogged_;
+  bool registriesFound_ = false;
+  std::vector<std::string> unknownScriptsReported_;
   bkscript::RtType* dispatcherType_ = nullptr;
   CollectorTotals collector_;
   std::deque<std::string> log_;
