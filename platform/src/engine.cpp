@@ -159,6 +159,14 @@ void BrennikEngine::LogFatal(std::string line) {
 
 void BrennikEngine::LogScriptException(const std::string& where, bk::ObjectHeader* exception) {
   ++scriptExceptions_;
+  // A member without a body raises on every call, frame after frame: its
+  // first report names it, the rest are only counted.
+  if (vm_->ExceptionTypeName(exception) == "System.MissingMethodException") {
+    std::string message = vm_->ExceptionMessage(exception);
+    for (const std::string& m : missingMethodsReported_)
+      if (m == message) return;
+    missingMethodsReported_.push_back(std::move(message));
+  }
   Log("script exception in " + where + ": " + vm_->ExceptionTypeName(exception) + ": " + vm_->ExceptionMessage(exception));
 }
 

@@ -124,5 +124,32 @@ TEST(EngineAttach, ARegistryThatRaisesIsLoggedOnceAndAskedAgain) {
   EXPECT_EQ(w.Object("C").scripts.size(), 1u) << "the third ask finds the table built";
 }
 
+
+// A hook that reaches a member without a body raises on every frame; the
+// log names the member once and the run goes on to its end.
+TEST(EngineAttach, AMissingMemberIsLoggedOnceWithItsNameAndTheFramesRunOn) {
+  AttachWorld w;
+  AnsweredRecord<meth::PlayerController_Update> missing([](const bk::Value*, int32_t) -> bk::Value {
+    rt::CurrentVm->Throw("System.MissingMethodException", "no native body for Orvandel.Scripts.Example::Member");
+  });
+  ASSERT_TRUE(w.Load(SceneText(R"({"name": "Player", "scripts": ["Orvandel.Scripts.PlayerController"]})")));
+  for (int i = 0; i < 3; ++i) w.engine().RunFrame(1.0 / 60);
+  EXPECT_EQ(w.engine().framesRun(), 3u);
+  EXPECT_EQ(w.engine().scriptExceptions(), 3u) << "each raise is counted";
+  EXPECT_EQ(LinesWith(w.engine(), "Orvandel.Scripts.Example::Member"), 1);
+  EXPECT_EQ(LinesWith(w.engine(), "Orvandel.Scripts.PlayerController.Update"), 1) << "the line says where it was raised";
+}
+
+// Other exceptions are each worth a line: a fault that repeats is a fault each time.
+TEST(EngineAttach, OtherScriptExceptionsAreLoggedEachTime) {
+  AttachWorld w;
+  AnsweredRecord<meth::PlayerController_Update> failing([](const bk::Value*, int32_t) -> bk::Value {
+    rt::CurrentVm->Throw("System.InvalidOperationException", "walked into a wall");
+  });
+  ASSERT_TRUE(w.Load(SceneText(R"({"name": "Player", "scripts": ["Orvandel.Scripts.PlayerController"]})")));
+  for (int i = 0; i < 3; ++i) w.engine().RunFrame(1.0 / 60);
+  EXPECT_EQ(LinesWith(w.engine(), "walked into a wall"), 3);
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -518,6 +518,8 @@ class BrennikEngine {
   const std::deque<std::string>& logLines() const { return log_; }
   // Every line logged so far, dropped ones included.
   uint64_t logLinesWritten() const { return logLinesWritten_; }
+  // Every script exception the engine caught; one that says a member has no
+  // body is logged the first time its message is seen only.
   uint64_t scriptExceptions() const { return scriptExceptions_; }
 
  private:
@@ -565,6 +567,7 @@ class BrennikEngine {
   std::vector<bool> registryFailureLogged_;
   bool registriesFound_ = false;
   std::vector<std::string> unknownScriptsReported_;
+  std::vector<std::string> missingMethodsReported_;  // the messages of missing-method exceptions logged
   bkscript::RtType* dispatcherType_ = nullptr;
   CollectorTotals collector_;
   std::deque<std::string> log_;
