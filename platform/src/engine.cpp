@@ -533,6 +533,10 @@ void BrennikEngine::AppendRoots(std::vector<bk::ObjectHeader*>& roots) const {
   for (const auto& scene : scenes_.scenes())
     for (const auto& object : scene->objects())
       for (const AttachedScript& s : object->scripts) roots.push_back(s.object);
+  for (const ReloadCapture& c : reloadCaptures_) {
+    roots.push_back(c.script);
+    roots.push_back(c.bag);
+  }
   for (const auto& [callback, state] : scriptWork_) {
     if (callback.tag == bk::kTagObject) roots.push_back(callback.AsObject());
     if (state.tag == bk::kTagObject) roots.push_back(state.AsObject());

@@ -491,6 +491,16 @@ class BrennikEngine {
   // constructor first. A script exception is logged and swallowed.
   void CallDispatcher(const char* member, const bkscript::Value* args, int32_t count);
 
+  // ---- script reload (reload.cpp says what a reload keeps and drops) ----
+  // Carries every attached script across a reload through the script-side
+  // Dispatcher: CaptureReloadFields, then one ReloadAttach per script whose
+  // class a registry knows. Returns how many scripts were carried across.
+  int ReloadScripts();
+  // The engine's halves of those two entries.
+  void CaptureReloadFields();
+  int32_t ReloadAttach(uint64_t id, bkscript::ObjectHeader* fresh, bkscript::ObjectHeader* replaced,
+                       bkscript::ObjectHeader* bag);
+
   // ---- the run ----
   // Builds the start-up scene from its file.
   bool BuildStartupScene(std::string* error);
@@ -567,7 +577,15 @@ class BrennikEngine {
   std::vector<bool> registryFailureLogged_;
   bool registriesFound_ = false;
   std::vector<std::string> unknownScriptsReported_;
-  std::vector<std::string> missingMethodsReported_;  // the messages of missing-method exceptions logged
+  std::vector<std::string> missingMethodsReported_;
+  // Between a reload's capture and its attachments: each script's state bag.
+  struct ReloadCapture {
+    uint64_t objectId;
+    bkscript::ObjectHeader* script;
+    bkscript::ObjectHeader* bag;
+  };
+  std::vector<ReloadCapture> reloadCaptures_;
+  uint64_t reloadsAttached_ = 0;  // the messages of missing-method exceptions logged
   bkscript::RtType* dispatcherType_ = nullptr;
   CollectorTotals collector_;
   std::deque<std::string> log_;
