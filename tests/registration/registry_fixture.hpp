@@ -28,7 +28,7 @@ struct GameFieldListsAnswered {
   int playerFieldsFailures = 0;
   int playerFieldsCalls = 0;
   AnsweredRecord<meth::GameDirectorFieldList_cctor> directorFields{[](const bk::Value*, int32_t) {
-    return EmptyFieldList(rt::StaticSlot<st::GameDirectorFieldList_FieldList>());
+    return EmptyFieldList(rt::StaticSlot<st::GameDirectorFieldList_Fields>());
   }};
   AnsweredRecord<meth::PlayerControllerFieldList_cctor> playerFields{[this](const bk::Value*, int32_t) {
     ++playerFieldsCalls;
@@ -36,7 +36,7 @@ struct GameFieldListsAnswered {
       --playerFieldsFailures;
       rt::CurrentVm->Throw("System.InvalidOperationException", "field list unavailable");
     }
-    return EmptyFieldList(rt::StaticSlot<st::PlayerControllerFieldList_FieldList>());
+    return EmptyFieldList(rt::StaticSlot<st::PlayerControllerFieldList_Fields>());
   }};
 };
 
