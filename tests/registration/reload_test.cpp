@@ -160,6 +160,15 @@ TEST(ScriptReload, AReloadInAScriptedRunWritesNoSave) {
     fieldLists.emplace();
     state.emplace();
   });
+  // The answers patch the run's VM: they go before it does.
+  struct Unanswer {
+    std::optional<GameFieldListsAnswered>& fieldLists;
+    std::optional<DirectorStateAnswered>& state;
+    ~Unanswer() {
+      state.reset();
+      fieldLists.reset();
+    }
+  } unanswer{fieldLists, state};
   ASSERT_TRUE(run.started()) << run.startError();
   ASSERT_EQ(run.Run("frames 3 0.1\n"), "");
   GameObject* rig = run.Object("Main Camera");
