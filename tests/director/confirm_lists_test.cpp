@@ -213,6 +213,10 @@ TEST_F(Fleet, EachChoiceOfTheFleetScreen) {
     EXPECT_EQ(S()->Fleet->SelectedClass, c.selectedAfter) << c.why;
   }
   Ready();
+  S()->Kind6Producer->Stock = 29;
+  d->Online = 1;
+  EXPECT_EQ(Press(GameDirector_ConfirmFleet), (Outcome{})) << "online, an order the fleet refuses is not sent";
+  Ready();
   S()->Fleet->Unlocked = 0;
   d->FleetChoice = 4;
   d->Online = 1;

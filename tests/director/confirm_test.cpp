@@ -548,6 +548,12 @@ TEST_F(Confirm, Kind18NeedsAnActiveKind17AndRoomBelowItsLevel) {
               });
   Use(FullBase(), 12);
   d->SelectedLargeKind = 18;
+  S()->Kind17Building->Count = 0;
+  S()->Kind18Building->Tile = 0;
+  EXPECT_EQ(Press(GameDirector_ConfirmLargeBuilding), (Outcome{{RedrawLarge(17)}, 0, ""}))
+      << "kind 17 at level 0 and no kind 18 yet: count and level are both 0, but this is no full kind 18";
+  Use(FullBase(), 12);
+  d->SelectedLargeKind = 18;
   S()->Kind18Building->Count = 2;
   S()->Kind18Building->Paused = 1;
   EXPECT_EQ(Press(GameDirector_ConfirmLargeBuilding), (Outcome{{RedrawLarge(18)}, 1, ""})) << "full but paused: resumed";
