@@ -138,7 +138,7 @@ void GameDirector_ConfirmSite(bk::BkVm& vm, scr::GameDirector* self) {
     return;
   }
   PlaceAtCursor(
-      vm, self, 4 + site, true,
+      vm, self, CodePlus(4, site), true,
       [&](int32_t tile) { return WorldMap_ClaimSite(vm, Checked(vm, state->WorldMap), state, site, tile) != 0; },
       [&] { return rt::ConcatStrings2(vm, Text(lit::SiteClaimedText), GameDirector_SiteName(vm, site)); });
 }
@@ -265,7 +265,7 @@ void GameDirector_ConfirmMainFacility(bk::BkVm& vm, scr::GameDirector* self) {
     }
     self->ArmedOption = 0;
     if (self->Online) {
-      SendCode(vm, self, b == 4 ? 44 : 39 + b);
+      SendCode(vm, self, b == 4 ? 44 : CodePlus(39, b));
       return;
     }
     if (!MainFacility_CancelOption(vm, main, state, b)) return;
@@ -284,7 +284,7 @@ void GameDirector_ConfirmMainFacility(bk::BkVm& vm, scr::GameDirector* self) {
     }
   }
   if (self->Online) {
-    SendCode(vm, self, b == 4 ? 43 : 36 + b);
+    SendCode(vm, self, b == 4 ? 43 : CodePlus(36, b));
     return;
   }
   if (!MainFacility_StartOption(vm, main, state, b)) return;

@@ -112,7 +112,7 @@ void GameDirector_ConfirmDemolition(bk::BkVm& vm, scr::GameDirector* self) {
     return;
   }
   if (self->Online) {
-    SendWith(vm, self, 90 + kind, tile);
+    SendWith(vm, self, CodePlus(90, kind), tile);
   } else if (GameState_StartDemolition(vm, state, kind, tile)) {
     GameDirector_SaveGame(vm, self);
   }
@@ -150,7 +150,7 @@ void GameDirector_ConfirmFleet(bk::BkVm& vm, scr::GameDirector* self) {
   }
   if (t <= 3 && GivesReason(Fleet_WhyNotBuild(vm, fleet, state, t))) return;
   if (self->Online) {
-    SendCode(vm, self, 120 + t);
+    SendCode(vm, self, CodePlus(120, t));
     return;
   }
   if (!Fleet_Order(vm, fleet, state, t)) return;

@@ -4,11 +4,16 @@
 #pragma once
 
 #include "director/director.hpp"
+#include "model/model.hpp"
 #include "runtime/calls.hpp"
 
 namespace orv::director {
 
 inline bk::Value Obj(const void* o) { return bk::Value::Object(o); }
+
+// Codes are made from director and model fields that a save or the server
+// may have set to anything; the sum wraps as the VM's does.
+inline int32_t CodePlus(int32_t base, int32_t n) { return model::Add(base, n); }
 
 inline bool GivesReason(const bk::StringObject* reason) { return reason != nullptr && reason->length > 0; }
 

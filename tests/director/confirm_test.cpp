@@ -4,6 +4,7 @@
 // shortfalls that open the screen of what is missing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -451,6 +452,15 @@ TEST_F(Options, CancellingTheRunningOptionTakesTwoPresses) {
     EXPECT_EQ(d->ArmedOption, 0) << c.why;
     EXPECT_EQ(S()->MainFacility->Option, c.online ? c.option : 0) << c.why;
   }
+}
+
+// A running option from a damaged save can be any number; the code made
+// from it wraps instead of overflowing.
+TEST_F(Options, TheCancelCodeOfADamagedOptionWraps) {
+  Ready();
+  S()->MainFacility->Option = d->SelectedOption = d->ArmedOption = INT32_MAX;
+  d->Online = 1;
+  EXPECT_EQ(Press(GameDirector_ConfirmMainFacility), (Outcome{{Send(static_cast<int32_t>(39u + 0x7fffffffu))}, 0, ""}));
 }
 
 TEST_F(Options, SelectingOption2WhileOption1RunsOnlyMovesTheSelection) {
