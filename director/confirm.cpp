@@ -17,6 +17,7 @@ constexpr int32_t kScreenKind18Full = 13;
 constexpr int32_t kMaxWorkers = 3;
 constexpr int32_t kMaxQueued = 3;
 constexpr int32_t kTopMainLevel = 5;
+constexpr int32_t kNoToast = -1;  // in place of a literal
 
 // The large building a large-building screen stands for: 15..18 as chosen,
 // any other choice the kind-14 building.
@@ -115,7 +116,7 @@ void ApplyOrSend(bk::BkVm& vm, scr::GameDirector* self, int32_t code, Operation 
   }
   if (!operation()) return;
   GameDirector_SaveGame(vm, self);
-  if (toast >= 0) GameDirector_ShowToast(vm, self, Text(toast));
+  if (toast != kNoToast) GameDirector_ShowToast(vm, self, Text(toast));
   Redraw(vm, self);
 }
 
@@ -325,12 +326,12 @@ void GameDirector_ConfirmJob(bk::BkVm& vm, scr::GameDirector* self) {
   }
   if (rateUpgrade) {
     if (state->MainStock < 50) return;
-    ApplyOrSend(vm, self, 48, [&] { return BaseCore_StartRateUpgrade(vm, core, state) != 0; }, -1);
+    ApplyOrSend(vm, self, 48, [&] { return BaseCore_StartRateUpgrade(vm, core, state) != 0; }, kNoToast);
     return;
   }
   const int32_t cost = static_cast<int32_t>(2u * static_cast<uint32_t>(main->Level));
   if (Checked(vm, state->Kind7Producer)->Stock < cost) return;
-  ApplyOrSend(vm, self, 45, [&] { return MainFacility_StartLevelUp(vm, main, state) != 0; }, -1);
+  ApplyOrSend(vm, self, 45, [&] { return MainFacility_StartLevelUp(vm, main, state) != 0; }, kNoToast);
 }
 
 // The large-building screen, by the building of the chosen kind. Kind 18
@@ -425,7 +426,7 @@ void GameDirector_ConfirmExpansion(bk::BkVm& vm, scr::GameDirector* self) {
   } else if (kind13->Stock < 30) {
     GameDirector_OpenKind13Producer(vm, self);
   } else {
-    ApplyOrSend(vm, self, 87, [&] { return BaseCore_StartExpansion(vm, core, state) != 0; }, -1);
+    ApplyOrSend(vm, self, 87, [&] { return BaseCore_StartExpansion(vm, core, state) != 0; }, kNoToast);
   }
 }
 
