@@ -289,7 +289,8 @@ void GameDirector_ConfirmMainFacility(bk::BkVm& vm, scr::GameDirector* self) {
     return;
   }
   if (!MainFacility_StartOption(vm, main, state, b)) return;
-  GameDirector_ShowToast(vm, self, rt::ConcatStrings2(vm, Text(lit::OptionStartedText), GameDirector_NoticeKindName(vm, b)));
+  bk::StringObject* name = GameDirector_NoticeKindName(vm, b);
+  GameDirector_ShowToast(vm, self, rt::ConcatStrings2(vm, Text(lit::OptionStartedText), name));
   SaveAndRedraw(vm, self);
 }
 

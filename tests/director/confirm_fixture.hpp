@@ -164,7 +164,8 @@ class ConfirmTest : public DirectorTest {
     return bk::Value::Null();
   }};
   AnsweredRecord<meth::GameDirector_ApplyCamera> camera{[](const bk::Value*, int32_t) { return bk::Value::Null(); }};
-  AnsweredRecord<meth::GameDirector_ResetCamera> resetCamera{[](const bk::Value*, int32_t) { return bk::Value::Null(); }};
+  AnsweredRecord<meth::GameDirector_ResetCamera> resetCamera{
+      [](const bk::Value*, int32_t) { return bk::Value::Null(); }};
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placement{[this](const bk::Value* args, int32_t) {
     calls.push_back(Check(bk::ValueToInt32(args[1])));
     return bk::Value::Object(rt::Literal(placementReason));
@@ -182,11 +183,16 @@ class ConfirmTest : public DirectorTest {
   // The facility kinds behind goals 1..6, as the action routing gives them.
   AnsweredRecord<meth::GameDirector_AdviceKind> adviceKind{[](const bk::Value* args, int32_t) {
     switch (bk::ValueToInt32(args[1])) {
-      case 1: return bk::Value::Int32(9);
-      case 2: return bk::Value::Int32(4);
-      case 3: return bk::Value::Int32(14);
-      case 4: return bk::Value::Int32(15);
-      default: return bk::Value::Int32(17);
+      case 1:
+        return bk::Value::Int32(9);
+      case 2:
+        return bk::Value::Int32(4);
+      case 3:
+        return bk::Value::Int32(14);
+      case 4:
+        return bk::Value::Int32(15);
+      default:
+        return bk::Value::Int32(17);
     }
   }};
 };

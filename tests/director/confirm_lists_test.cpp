@@ -41,11 +41,21 @@ TEST_F(Lists, OnlineEachKindGoesOutUnderItsQueueOrCancelCodeWithTheTileWhereItHa
     std::string queue, cancel;  // what is sent for tile 1234
   };
   const std::vector<Case> cases = {
-      {1, Send(16, 1234), Send(25, 1234)},  {2, Send(17, 1234), Send(26, 1234)},  {5, Send(20, 1234), Send(29, 1234)},
-      {6, Send(21, 1234), Send(30, 1234)},  {9, Send(24, 1234), Send(33, 1234)},  {10, Send(35, 1234), Send(36, 1234)},
-      {11, Send(46), Send(47)},             {12, Send(49), Send(50)},             {13, Send(56, 1234), Send(57, 1234)},
-      {14, Send(61, 1234), Send(62, 1234)}, {15, Send(66, 1234), Send(67, 1234)}, {16, Send(71, 1234), Send(72, 1234)},
-      {17, Send(76, 1234), Send(77, 1234)}, {18, Send(81, 1234), Send(82, 1234)}, {19, Send(88), Send(89)},
+      {1, Send(16, 1234), Send(25, 1234)},
+      {2, Send(17, 1234), Send(26, 1234)},
+      {5, Send(20, 1234), Send(29, 1234)},
+      {6, Send(21, 1234), Send(30, 1234)},
+      {9, Send(24, 1234), Send(33, 1234)},
+      {10, Send(35, 1234), Send(36, 1234)},
+      {11, Send(46), Send(47)},
+      {12, Send(49), Send(50)},
+      {13, Send(56, 1234), Send(57, 1234)},
+      {14, Send(61, 1234), Send(62, 1234)},
+      {15, Send(66, 1234), Send(67, 1234)},
+      {16, Send(71, 1234), Send(72, 1234)},
+      {17, Send(76, 1234), Send(77, 1234)},
+      {18, Send(81, 1234), Send(82, 1234)},
+      {19, Send(88), Send(89)},
   };
   Use(Base(), 7);
   d->Online = 1;
@@ -55,7 +65,8 @@ TEST_F(Lists, OnlineEachKindGoesOutUnderItsQueueOrCancelCodeWithTheTileWhereItHa
     EXPECT_EQ(PressQueueAction(true, c.kind, 1234), (Outcome{{c.cancel}, 0, ""})) << "cancel kind " << c.kind;
   }
   EXPECT_EQ(Snapshot(S()), before) << "online nothing changes here";
-  for (int32_t kind : {0, 20}) EXPECT_EQ(PressQueueAction(false, kind, 1234), (Outcome{})) << "kind " << kind << " has no code";
+  for (int32_t kind : {0, 20})
+    EXPECT_EQ(PressQueueAction(false, kind, 1234), (Outcome{})) << "kind " << kind << " has no code";
 }
 
 TEST_F(Lists, OfflineAChangeIsSavedWithTheHeadStartedThenTheQueueScreenOpensAndToasts) {
@@ -70,11 +81,21 @@ TEST_F(Lists, OfflineAChangeIsSavedWithTheHeadStartedThenTheQueueScreenOpensAndT
   };
   const std::vector<Case> cases = {
       {"queued behind a busy worker: it waits", true, 0, false, 12, {{Redraw(7)}, 1, Lit(lit::QueuedText)}, 12},
-      {"queued with a worker free: the head starts at once and leaves the queue", false, 0, false, 12,
-       {{Redraw(7)}, 1, Lit(lit::QueuedText)}, 0},
+      {"queued with a worker free: the head starts at once and leaves the queue",
+       false,
+       0,
+       false,
+       12,
+       {{Redraw(7)}, 1, Lit(lit::QueuedText)},
+       0},
       {"cancelled", true, 9, true, 9, {{Redraw(7)}, 1, Lit(lit::DequeuedText)}, 0},
-      {"refused: the queue-refused toast and a redraw of the screen", true, 0, false, 20,
-       {{Redraw(1)}, 0, Lit(lit::QueueRefusedText)}, 0},
+      {"refused: the queue-refused toast and a redraw of the screen",
+       true,
+       0,
+       false,
+       20,
+       {{Redraw(1)}, 0, Lit(lit::QueueRefusedText)},
+       0},
       {"a cancel of what is not queued is refused", true, 9, true, 11, {{Redraw(1)}, 0, Lit(lit::QueueRefusedText)}, 9},
   };
   for (const Case& c : cases) {
@@ -132,11 +153,15 @@ TEST_F(Lists, TheDemolitionConfirmsTheFacilityChosenWhileItStillStandsThere) {
   ExpectSteps(ready, GameDirector_ConfirmDemolition,
               {
                   {"a request is in flight: nothing", [&] { d->PendingStamp = 7; }, {{}, 0, ""}},
-                  {"the facility has moved: the screen closes", [&] { S()->Kind18Building->Tile = tile + 1; },
+                  {"the facility has moved: the screen closes",
+                   [&] { S()->Kind18Building->Tile = tile + 1; },
                    {{Closed()}, 0, ""}},
-                  {"it cannot be demolished now: the screen closes", [&] { S()->Kind18Building->Count = 1; },
+                  {"it cannot be demolished now: the screen closes",
+                   [&] { S()->Kind18Building->Count = 1; },
                    {{Closed()}, 0, ""}},
-                  {"offline: started, saved, redrawn", nullptr, {{Redraw(17)}, 1, ""},
+                  {"offline: started, saved, redrawn",
+                   nullptr,
+                   {{Redraw(17)}, 1, ""},
                    [&] { EXPECT_EQ(S()->DemolitionKind, 18); }},
               });
   ready();
@@ -163,21 +188,24 @@ class Fleet : public Lists {
 };
 
 TEST_F(Fleet, TheFleetScreensRulesInTheirOrder) {
-  ExpectSteps([&] { Ready(); }, GameDirector_ConfirmFleet,
-              {
-                  {"an order runs: the sites screen", [&] { S()->Fleet->OrderTimer = 5; }, {{RedrawSite(0)}, 0, ""}},
-                  {"locked: the unlock order whatever the choice", [&] { S()->Fleet->Unlocked = 0; },
-                   {{RedrawFleet(0)}, 1, ""}, [&] { EXPECT_EQ(S()->Fleet->OrderType, 1); }},
-                  {"choice 0 without transports: the choice moves to 2",
-                   [&] {
-                     S()->Fleet->Class2Count = 0;
-                     d->FleetChoice = 0;
-                   },
-                   {{RedrawFleet(2)}, 0, ""}, [&] { EXPECT_EQ(S()->Fleet->OrderTimer, 0); }},
-                  {"the order is refused: nothing", [&] { S()->Kind6Producer->Stock = 29; }, {{}, 0, ""}},
-                  {"ordered, saved, redrawn", nullptr, {{RedrawFleet(2)}, 1, ""},
-                   [&] { EXPECT_EQ(S()->Fleet->OrderType, 2); }},
-              });
+  ExpectSteps(
+      [&] { Ready(); }, GameDirector_ConfirmFleet,
+      {
+          {"an order runs: the sites screen", [&] { S()->Fleet->OrderTimer = 5; }, {{RedrawSite(0)}, 0, ""}},
+          {"locked: the unlock order whatever the choice",
+           [&] { S()->Fleet->Unlocked = 0; },
+           {{RedrawFleet(0)}, 1, ""},
+           [&] { EXPECT_EQ(S()->Fleet->OrderType, 1); }},
+          {"choice 0 without transports: the choice moves to 2",
+           [&] {
+             S()->Fleet->Class2Count = 0;
+             d->FleetChoice = 0;
+           },
+           {{RedrawFleet(2)}, 0, ""},
+           [&] { EXPECT_EQ(S()->Fleet->OrderTimer, 0); }},
+          {"the order is refused: nothing", [&] { S()->Kind6Producer->Stock = 29; }, {{}, 0, ""}},
+          {"ordered, saved, redrawn", nullptr, {{RedrawFleet(2)}, 1, ""}, [&] { EXPECT_EQ(S()->Fleet->OrderType, 2); }},
+      });
 }
 
 TEST_F(Fleet, EachChoiceOfTheFleetScreen) {
@@ -257,7 +285,9 @@ TEST_F(Lists, TheGoalScreenTakesThePlayerToWhereTheNextGoalIsWorkedOn) {
     std::vector<std::string> calls;
   };
   auto queued = [](int32_t kind) { return [kind](Lists& t) { t.Queue(0, kind, 0); }; };
-  auto selected = [](int32_t fleetClass) { return [fleetClass](Lists& t) { t.S()->Fleet->SelectedClass = fleetClass; }; };
+  auto selected = [](int32_t fleetClass) {
+    return [fleetClass](Lists& t) { t.S()->Fleet->SelectedClass = fleetClass; };
+  };
   const std::vector<Case> cases = {
       {"1, the base level-up: the overview", 1, nullptr, {Redraw(1)}},
       {"1 with job 9 queued: the queue on its row", 1, queued(9), {Redraw(7), Redraw(7)}},

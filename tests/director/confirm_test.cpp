@@ -93,7 +93,8 @@ TEST_F(Confirm, ThePlacementStepChecksTheCursorTileThenSendsOrPlacesToastsSavesA
          t.S()->Kind7Producer->Tile = 0;
          t.Cursor(kKind7Spot);
        },
-       [](Confirm& t, int32_t tile) { return t.S()->Kind7Producer->Tile == tile; }, 12, Lit(lit::Kind7PlacedText), true},
+       [](Confirm& t, int32_t tile) { return t.S()->Kind7Producer->Tile == tile; }, 12, Lit(lit::Kind7PlacedText),
+       true},
       {"the kind-8 facility", GameDirector_ConfirmKind8Facility, 6,
        [](Confirm& t) {
          t.Use(t.Base(), 6);
@@ -101,7 +102,8 @@ TEST_F(Confirm, ThePlacementStepChecksTheCursorTileThenSendsOrPlacesToastsSavesA
          t.S()->Kind8Facility->Tile = 0;
          t.Cursor(kKind8Spot);
        },
-       [](Confirm& t, int32_t tile) { return t.S()->Kind8Facility->Tile == tile; }, 15, Lit(lit::Kind8PlacedText), true},
+       [](Confirm& t, int32_t tile) { return t.S()->Kind8Facility->Tile == tile; }, 15, Lit(lit::Kind8PlacedText),
+       true},
       {"the main facility: no redraw after the send", GameDirector_ConfirmMainFacility, 8,
        [](Confirm& t) {
          t.Use(t.Base(), 8);
@@ -129,7 +131,11 @@ TEST_F(Confirm, ThePlacementStepChecksTheCursorTileThenSendsOrPlacesToastsSavesA
   };
   for (const Placing& c : cases) {
     SCOPED_TRACE(c.why);
-    const auto redraw = [&] { return c.screen == 3 ? RedrawSite(d->SelectedSite) : c.screen == 12 ? RedrawLarge(d->SelectedLargeKind) : Redraw(c.screen); };
+    const auto redraw = [&] {
+      return c.screen == 3    ? RedrawSite(d->SelectedSite)
+             : c.screen == 12 ? RedrawLarge(d->SelectedLargeKind)
+                              : Redraw(c.screen);
+    };
 
     c.prepare(*this);
     const int32_t tile = CursorTile();
@@ -206,7 +212,8 @@ TEST_F(Confirm, TheKind13ProducerClosesWhileBuildingPausesWhenPlacedAndElseWants
            },
            {{Closed()}, 0, ""}},
           {"placed: the pause step", [&] { S()->Kind13Producer->Tile = Tile(kKind13Spot); }, {{Redraw(11)}, 1, ""}},
-          {"site 2 unclaimed: the sites screen on site 2", [&] { SetAt(S()->WorldMap->SiteLevels, 2, -1); },
+          {"site 2 unclaimed: the sites screen on site 2",
+           [&] { SetAt(S()->WorldMap->SiteLevels, 2, -1); },
            {{RedrawSite(2)}, 0, ""}},
           {"unplaced with site 2 claimed: the placement step", nullptr, {{Check(Tile(kFreeSpot))}, 0, ""}},
       });
@@ -266,21 +273,22 @@ class Hiring : public Confirm {
 
 TEST_F(Hiring, TheKind8ScreensRulesInTheirOrder) {
   placementReason = lit::TooCloseToHomeText;
-  ExpectSteps([&] { Ready(); }, GameDirector_ConfirmKind8Facility,
-              {
-                  {"unplaced: the placement step", [&] { S()->Kind8Facility->Tile = 0; }, {{Check(Tile(kFreeSpot))}, 0, ""}},
-                  {"still being built: the screen closes", [&] { S()->Kind8Facility->BuildWorkLeft = 3; },
-                   {{Closed()}, 0, ""}},
-                  {"option 4 not researched: the main facility's screen", [&] { S()->MainFacility->OptionBits = 7; },
-                   {{Redraw(8)}, 0, ""}},
-                  {"three workers: the build queue", [&] { S()->WorkerCount = 3; }, {{Redraw(7)}, 0, ""}},
-                  {"one kind-6 unit short: the kind-6 producer", [&] { S()->Kind6Producer->Stock = 34; },
-                   {{Redraw(4)}, 0, ""}},
-                  {"one kind-7 unit short: the kind-7 producer", [&] { S()->Kind7Producer->Stock = 27; },
-                   {{Redraw(5)}, 0, ""}},
-                  {"the price is there: the first press arms", nullptr, {{Redraw(6)}, 0, ""},
-                   [&] { EXPECT_EQ(d->HireArmed, 2); }},
-              });
+  ExpectSteps(
+      [&] { Ready(); }, GameDirector_ConfirmKind8Facility,
+      {
+          {"unplaced: the placement step", [&] { S()->Kind8Facility->Tile = 0; }, {{Check(Tile(kFreeSpot))}, 0, ""}},
+          {"still being built: the screen closes", [&] { S()->Kind8Facility->BuildWorkLeft = 3; }, {{Closed()}, 0, ""}},
+          {"option 4 not researched: the main facility's screen",
+           [&] { S()->MainFacility->OptionBits = 7; },
+           {{Redraw(8)}, 0, ""}},
+          {"three workers: the build queue", [&] { S()->WorkerCount = 3; }, {{Redraw(7)}, 0, ""}},
+          {"one kind-6 unit short: the kind-6 producer", [&] { S()->Kind6Producer->Stock = 34; }, {{Redraw(4)}, 0, ""}},
+          {"one kind-7 unit short: the kind-7 producer", [&] { S()->Kind7Producer->Stock = 27; }, {{Redraw(5)}, 0, ""}},
+          {"the price is there: the first press arms",
+           nullptr,
+           {{Redraw(6)}, 0, ""},
+           [&] { EXPECT_EQ(d->HireArmed, 2); }},
+      });
 }
 
 TEST_F(Hiring, TheFirstPressOnlyArmsTheSecondHiresAndLeavingTheScreenDisarms) {
@@ -318,8 +326,14 @@ TEST_F(Hiring, TheHireOfEachWorkerOnlineAndOffline) {
   const std::vector<Case> cases = {
       {"online, the second worker: code 53, nothing spent here", 1, 35, 28, true, 2, {{Send(53)}, 0, ""}, 1},
       {"online, the third worker: code 54", 2, 175, 140, true, 3, {{Send(54)}, 0, ""}, 2},
-      {"offline, the third worker at its price", 2, 175, 140, false, 3,
-       {{Redraw(6)}, 1, Lit(lit::HiredLeadingText) + "3" + Lit(lit::HiredTrailingText)}, 3},
+      {"offline, the third worker at its price",
+       2,
+       175,
+       140,
+       false,
+       3,
+       {{Redraw(6)}, 1, Lit(lit::HiredLeadingText) + "3" + Lit(lit::HiredTrailingText)},
+       3},
   };
   for (const Case& c : cases) {
     Ready();
@@ -363,28 +377,37 @@ class Options : public Confirm {
     d->SelectedOption = 1;
     S()->Kind7Producer->Stock = 2;
   }
-  std::string Started(int32_t option) { return Lit(lit::OptionStartedText) + TextOf(bodies::GameDirector_NoticeKindName(vm, option)); }
+  std::string Started(int32_t option) {
+    return Lit(lit::OptionStartedText) + TextOf(bodies::GameDirector_NoticeKindName(vm, option));
+  }
 };
 
 TEST_F(Options, TheMainFacilityScreensRulesInTheirOrder) {
   placementReason = lit::TooCloseToHomeText;
-  ExpectSteps([&] { Ready(); }, GameDirector_ConfirmMainFacility,
-              {
-                  {"a level-up runs: its screen", [&] { S()->MainFacility->LevelUpWorkLeft = 5; }, {{Redraw(10)}, 0, ""}},
-                  {"the level-up is queued: the build queue", [&] { Queue(0, 11, 0); }, {{Redraw(7)}, 0, ""}},
-                  {"unplaced: the placement step", [&] { S()->MainFacility->Tile = 0; }, {{Check(Tile(kFreeSpot))}, 0, ""}},
-                  {"still being built: the screen closes", [&] { S()->MainFacility->BuildWorkLeft = 2; },
-                   {{Closed()}, 0, ""}},
-                  {"the selected option is researched: the screen closes", [&] { S()->MainFacility->OptionBits = 1; },
-                   {{Closed()}, 0, ""}},
-                  {"another option runs: only the selection moves to it", [&] { S()->MainFacility->Option = 3; },
-                   {{Redraw(8)}, 0, ""}, [&] { EXPECT_EQ(d->SelectedOption, 3); }},
-                  {"the selected option runs: the first press arms its cancel", [&] { S()->MainFacility->Option = 1; },
-                   {{Redraw(8)}, 0, ""}, [&] { EXPECT_EQ(d->ArmedOption, 1); }},
-                  {"one kind-7 unit short: nothing", [&] { S()->Kind7Producer->Stock = 1; }, {{}, 0, ""}},
-                  {"the price is there: started at the first press", nullptr, {{Redraw(8)}, 1, Started(1)},
-                   [&] { EXPECT_EQ(S()->MainFacility->Option, 1); }},
-              });
+  ExpectSteps(
+      [&] { Ready(); }, GameDirector_ConfirmMainFacility,
+      {
+          {"a level-up runs: its screen", [&] { S()->MainFacility->LevelUpWorkLeft = 5; }, {{Redraw(10)}, 0, ""}},
+          {"the level-up is queued: the build queue", [&] { Queue(0, 11, 0); }, {{Redraw(7)}, 0, ""}},
+          {"unplaced: the placement step", [&] { S()->MainFacility->Tile = 0; }, {{Check(Tile(kFreeSpot))}, 0, ""}},
+          {"still being built: the screen closes", [&] { S()->MainFacility->BuildWorkLeft = 2; }, {{Closed()}, 0, ""}},
+          {"the selected option is researched: the screen closes",
+           [&] { S()->MainFacility->OptionBits = 1; },
+           {{Closed()}, 0, ""}},
+          {"another option runs: only the selection moves to it",
+           [&] { S()->MainFacility->Option = 3; },
+           {{Redraw(8)}, 0, ""},
+           [&] { EXPECT_EQ(d->SelectedOption, 3); }},
+          {"the selected option runs: the first press arms its cancel",
+           [&] { S()->MainFacility->Option = 1; },
+           {{Redraw(8)}, 0, ""},
+           [&] { EXPECT_EQ(d->ArmedOption, 1); }},
+          {"one kind-7 unit short: nothing", [&] { S()->Kind7Producer->Stock = 1; }, {{}, 0, ""}},
+          {"the price is there: started at the first press",
+           nullptr,
+           {{Redraw(8)}, 1, Started(1)},
+           [&] { EXPECT_EQ(S()->MainFacility->Option, 1); }},
+      });
 }
 
 TEST_F(Options, StartingTakesOnePressAtTheOptionsPrice) {
@@ -403,8 +426,14 @@ TEST_F(Options, StartingTakesOnePressAtTheOptionsPrice) {
       {"option 4 costs 12", 4, 7, 12, true, false, {{Redraw(8)}, 1, ""}, 4},
       {"option 4 with 11", 4, 7, 11, true, false, {{}, 0, ""}, 0},
       {"option 4 with the kind-8 facility unfinished: its screen", 4, 7, 12, false, false, {{Redraw(6)}, 0, ""}, 0},
-      {"option 4 short and the kind-8 facility unfinished: the price is checked first", 4, 7, 11, false, false,
-       {{}, 0, ""}, 0},
+      {"option 4 short and the kind-8 facility unfinished: the price is checked first",
+       4,
+       7,
+       11,
+       false,
+       false,
+       {{}, 0, ""},
+       0},
       {"online option 1: code 37", 1, 0, 2, true, true, {{Send(37)}, 0, ""}, 0},
       {"online option 3: code 39", 3, 3, 6, true, true, {{Send(39)}, 0, ""}, 0},
       {"online option 4: code 43", 4, 7, 12, true, true, {{Send(43)}, 0, ""}, 0},
@@ -493,10 +522,14 @@ TEST_F(Confirm, TheRateUpgradeScreensRulesInTheirOrder) {
              Queue(2, 18, Tile(kLargeSpots[4]));
            },
            {{}, 0, ""}},
-          {"blocked: the upgrade is queued", [&] { Busy(); }, {{Redraw(7)}, 1, Lit(lit::QueuedText)},
+          {"blocked: the upgrade is queued",
+           [&] { Busy(); },
+           {{Redraw(7)}, 1, Lit(lit::QueuedText)},
            [&] { EXPECT_EQ(bodies::PlacedItemList_IndexOfKind(vm, S()->BuildQueue, 12), 0); }},
           {"one main-stock unit short: nothing", [&] { S()->MainStock = 49; }, {{}, 0, ""}},
-          {"the price is there: started, saved, no toast", nullptr, {{Redraw(9)}, 1, ""},
+          {"the price is there: started, saved, no toast",
+           nullptr,
+           {{Redraw(9)}, 1, ""},
            [&] { EXPECT_GT(S()->BaseCore->RateUpgradeWorkLeft, 0); }},
       });
 }
@@ -510,7 +543,9 @@ TEST_F(Confirm, TheMainLevelUpScreensRulesInTheirOrder) {
       },
       GameDirector_ConfirmJob,
       {
-          {"the level-up runs: the screen closes", [&] { S()->MainFacility->LevelUpWorkLeft = 4; }, {{Closed()}, 0, ""}},
+          {"the level-up runs: the screen closes",
+           [&] { S()->MainFacility->LevelUpWorkLeft = 4; },
+           {{Closed()}, 0, ""}},
           {"an option runs: the main facility's screen", [&] { S()->MainFacility->Option = 1; }, {{Redraw(8)}, 0, ""}},
           {"level 5: the main facility's screen", [&] { S()->MainFacility->Level = 5; }, {{Redraw(8)}, 0, ""}},
           {"the level-up is queued: the build queue", [&] { Queue(0, 11, 0); }, {{Redraw(7)}, 0, ""}},
@@ -521,10 +556,14 @@ TEST_F(Confirm, TheMainLevelUpScreensRulesInTheirOrder) {
              Queue(2, 18, Tile(kLargeSpots[4]));
            },
            {{}, 0, ""}},
-          {"blocked: the level-up is queued", [&] { Busy(); }, {{Redraw(7)}, 1, Lit(lit::QueuedText)},
+          {"blocked: the level-up is queued",
+           [&] { Busy(); },
+           {{Redraw(7)}, 1, Lit(lit::QueuedText)},
            [&] { EXPECT_EQ(bodies::PlacedItemList_IndexOfKind(vm, S()->BuildQueue, 11), 0); }},
           {"level 3 with 5 kind-7 units: nothing", [&] { S()->Kind7Producer->Stock = 5; }, {{}, 0, ""}},
-          {"level 3 with 6, twice the level: started", nullptr, {{Redraw(10)}, 1, ""},
+          {"level 3 with 6, twice the level: started",
+           nullptr,
+           {{Redraw(10)}, 1, ""},
            [&] { EXPECT_GT(S()->MainFacility->LevelUpWorkLeft, 0); }},
       });
 }
@@ -548,14 +587,16 @@ TEST_F(Confirm, Kind18NeedsAnActiveKind17AndRoomBelowItsLevel) {
       [&] {
         Use(FullBase(), 12);
         d->SelectedLargeKind = 18;
-      }, GameDirector_ConfirmLargeBuilding,
-              {
-                  {"kind 17 at level 0: its screen", [&] { S()->Kind17Building->Count = 0; }, {{RedrawLarge(17)}, 0, ""}},
-                  {"running and full: screen 13", [&] { S()->Kind18Building->Count = 2; }, {{Redraw(13)}, 0, ""}},
-                  {"still being built: the screen closes", [&] { S()->Kind18Building->BuildWorkLeft = 3; },
-                   {{Closed()}, 0, ""}},
-                  {"placed: the pause step", nullptr, {{RedrawLarge(18)}, 1, ""}},
-              });
+      },
+      GameDirector_ConfirmLargeBuilding,
+      {
+          {"kind 17 at level 0: its screen", [&] { S()->Kind17Building->Count = 0; }, {{RedrawLarge(17)}, 0, ""}},
+          {"running and full: screen 13", [&] { S()->Kind18Building->Count = 2; }, {{Redraw(13)}, 0, ""}},
+          {"still being built: the screen closes",
+           [&] { S()->Kind18Building->BuildWorkLeft = 3; },
+           {{Closed()}, 0, ""}},
+          {"placed: the pause step", nullptr, {{RedrawLarge(18)}, 1, ""}},
+      });
   Use(FullBase(), 12);
   d->SelectedLargeKind = 18;
   S()->Kind17Building->Count = 0;
@@ -566,7 +607,8 @@ TEST_F(Confirm, Kind18NeedsAnActiveKind17AndRoomBelowItsLevel) {
   d->SelectedLargeKind = 18;
   S()->Kind18Building->Count = 2;
   S()->Kind18Building->Paused = 1;
-  EXPECT_EQ(Press(GameDirector_ConfirmLargeBuilding), (Outcome{{RedrawLarge(18)}, 1, ""})) << "full but paused: resumed";
+  EXPECT_EQ(Press(GameDirector_ConfirmLargeBuilding), (Outcome{{RedrawLarge(18)}, 1, ""}))
+      << "full but paused: resumed";
   EXPECT_EQ(S()->Kind18Building->Paused, 0);
 }
 
@@ -580,18 +622,25 @@ TEST_F(Confirm, Kind17ActivatesOnceThenShowsItsUpgradePanel) {
   };
   ExpectSteps(ready, GameDirector_ConfirmLargeBuilding,
               {
-                  {"still being built: the screen closes", [&] { S()->Kind17Building->BuildWorkLeft = 3; },
+                  {"still being built: the screen closes",
+                   [&] { S()->Kind17Building->BuildWorkLeft = 3; },
                    {{Closed()}, 0, ""}},
-                  {"active: the upgrade panel is shown", [&] { S()->Kind17Building->Count = 2; },
-                   {{RedrawLarge(17)}, 0, ""}, [&] { EXPECT_EQ(d->Kind17UpgradeShown, 1); }},
-                  {"kind 15 short: its screen, kind 14 having 2", [&] { S()->Kind15Building->Count = 1; },
+                  {"active: the upgrade panel is shown",
+                   [&] { S()->Kind17Building->Count = 2; },
+                   {{RedrawLarge(17)}, 0, ""},
+                   [&] { EXPECT_EQ(d->Kind17UpgradeShown, 1); }},
+                  {"kind 15 short: its screen, kind 14 having 2",
+                   [&] { S()->Kind15Building->Count = 1; },
                    {{RedrawLarge(15)}, 0, ""}},
-                  {"activated, saved, toasted", nullptr, {{RedrawLarge(17)}, 1, Lit(lit::Kind17ActivatedText)},
+                  {"activated, saved, toasted",
+                   nullptr,
+                   {{RedrawLarge(17)}, 1, Lit(lit::Kind17ActivatedText)},
                    [&] { EXPECT_GT(S()->Kind17Building->Count, 0); }},
               });
   ready();
   S()->Kind14Building->Count = 1;
-  EXPECT_EQ(Press(GameDirector_ConfirmLargeBuilding), (Outcome{{RedrawLarge(14)}, 0, ""})) << "kind 14 short: its screen";
+  EXPECT_EQ(Press(GameDirector_ConfirmLargeBuilding), (Outcome{{RedrawLarge(14)}, 0, ""}))
+      << "kind 14 short: its screen";
   ready();
   S()->Kind17Building->Count = 2;
   d->Kind17UpgradeShown = 1;
@@ -614,17 +663,53 @@ TEST_F(Confirm, TheStorageTiersOfKind16) {
     bool shownAfter;
   };
   const std::vector<Case> cases = {
-      {"tier 1 at 160 main stock", 0, false, false, 160, 0, {{RedrawLarge(16)}, 1, Lit(lit::StorageTier1Text)}, 1, false},
+      {"tier 1 at 160 main stock",
+       0,
+       false,
+       false,
+       160,
+       0,
+       {{RedrawLarge(16)}, 1, Lit(lit::StorageTier1Text)},
+       1,
+       false},
       {"tier 1 at 159: the short toast", 0, false, false, 159, 0, {{}, 0, Lit(lit::StorageTier1ShortText)}, 0, false},
       {"tier 1 online: code 85", 0, false, true, 160, 0, {{Send(85)}, 0, ""}, 0, false},
-      {"tier 1, the panel hidden: the first press only shows it", 1, false, false, 240, 30, {{RedrawLarge(16)}, 0, ""}, 1,
+      {"tier 1, the panel hidden: the first press only shows it",
+       1,
+       false,
+       false,
+       240,
+       30,
+       {{RedrawLarge(16)}, 0, ""},
+       1,
        true},
-      {"tier 2 from the panel at 240 and 30", 1, true, false, 240, 30,
-       {{RedrawLarge(16)}, 1, Lit(lit::StorageTier2Text)}, 2, true},
-      {"tier 2 at 239 main stock: the short toast", 1, true, false, 239, 30, {{}, 0, Lit(lit::StorageTier2ShortText)}, 1,
+      {"tier 2 from the panel at 240 and 30",
+       1,
+       true,
+       false,
+       240,
+       30,
+       {{RedrawLarge(16)}, 1, Lit(lit::StorageTier2Text)},
+       2,
        true},
-      {"tier 2 at 29 kind-6 units: the short toast", 1, true, false, 240, 29, {{}, 0, Lit(lit::StorageTier2ShortText)},
-       1, true},
+      {"tier 2 at 239 main stock: the short toast",
+       1,
+       true,
+       false,
+       239,
+       30,
+       {{}, 0, Lit(lit::StorageTier2ShortText)},
+       1,
+       true},
+      {"tier 2 at 29 kind-6 units: the short toast",
+       1,
+       true,
+       false,
+       240,
+       29,
+       {{}, 0, Lit(lit::StorageTier2ShortText)},
+       1,
+       true},
       {"tier 2 online: code 86", 1, true, true, 240, 30, {{Send(86)}, 0, ""}, 1, true},
       {"tier 2 reached: the panel only toggles", 2, true, false, 240, 30, {{RedrawLarge(16)}, 0, ""}, 2, false},
   };
@@ -681,11 +766,17 @@ TEST_F(Confirm, TheExpansionScreensRulesInTheirOrder) {
              Queue(2, 12, 0);
            },
            {{}, 0, Lit(lit::QueueFullText)}},
-          {"blocked: the expansion is queued", [&] { Busy(); }, {{Redraw(7)}, 1, Lit(lit::QueuedText)},
+          {"blocked: the expansion is queued",
+           [&] { Busy(); },
+           {{Redraw(7)}, 1, Lit(lit::QueuedText)},
            [&] { EXPECT_EQ(bodies::PlacedItemList_IndexOfKind(vm, S()->BuildQueue, 19), 0); }},
           {"79 kind-6 units: the kind-6 producer", [&] { S()->Kind6Producer->Stock = 79; }, {{Redraw(4)}, 0, ""}},
-          {"80 and 29 kind-13 units: the kind-13 producer", [&] { S()->Kind13Producer->Stock = 29; }, {{Redraw(11)}, 0, ""}},
-          {"80 and 30: started, saved", nullptr, {{Redraw(16)}, 1, ""},
+          {"80 and 29 kind-13 units: the kind-13 producer",
+           [&] { S()->Kind13Producer->Stock = 29; },
+           {{Redraw(11)}, 0, ""}},
+          {"80 and 30: started, saved",
+           nullptr,
+           {{Redraw(16)}, 1, ""},
            [&] { EXPECT_GT(S()->BaseCore->ExpansionWorkLeft, 0); }},
       });
   Use(FullBase(), 16);
