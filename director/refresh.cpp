@@ -86,8 +86,11 @@ void SetRow(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t row, 
   GameDirector_SetLabelText(vm, self, rt::ConcatStrings2(vm, Text(family), NumberText(vm, row)), value);
 }
 
+// The main stock's cap: a storage tier raises it.
+int32_t StockCap(const scr::GameState* state) { return state->StorageTier >= 1 ? 1000 : 500; }
+
 bk::StringObject* StockAndCap(bk::BkVm& vm, scr::GameState* state) {
-  const int32_t cap = state->StorageTier >= 1 ? 1000 : 500;
+  const int32_t cap = StockCap(state);
   return rt::ConcatStrings3(vm, NumberText(vm, state->MainStock), Text(lit::StockCapSeparator), NumberText(vm, cap));
 }
 
@@ -112,6 +115,96 @@ void RefreshMapPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* stat
   SetRow(vm, self, lit::PanelValueName, 3, GameDirector_WorkStatusText(vm, self));
   const bool expanded = core->MapTier == 2 || core->ExpansionWorkLeft > 0;
   Set(vm, self, lit::PanelStatusName, Text(expanded ? lit::MapPanelExpandedStatus : lit::MapPanelExpandableStatus));
+}
+
+// Five parts joined into one text.
+bk::StringObject* Join5(bk::BkVm& vm, const bk::ObjectHeader* a, const bk::ObjectHeader* b, const bk::ObjectHeader* c,
+                        const bk::ObjectHeader* d, const bk::ObjectHeader* e) {
+  std::u16string text;
+  for (const bk::ObjectHeader* part : {a, b, c, d, e}) rt::AppendStringObject(text, part);
+  return rt::FinishInterpolation(vm, text);
+}
+
+// The state line names the first thing that holds the income back, or what
+// the cycle is doing; a running base level-up is shown instead.
+bk::StringObject* OverviewStateText(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, scr::BaseCore* core,
+                                    int32_t cap) {
+  bk::StringObject* text = Text(lit::OverviewCycleRunningText);
+  if (state->MainPaused) {
+    text = Text(lit::IncomePausedText);
+  } else if (state->MainStock == cap) {
+    text = Text(lit::OverviewStockFullText);
+  } else if (GameState_IsUpkeepOverdue(vm, state)) {
+    text = Text(lit::OverviewUpkeepOverdueText);
+  } else if (BaseCore_CycleProgressPercent(vm, core, state) >= 100) {
+    text = Text(lit::OverviewCycleReadyText);
+  }
+  if (state->LevelUpWorkLeft > 0) text = GameDirector_WorkerStatusText(vm, self, 9);
+  return text;
+}
+
+// The level-up rows: the top level, a level-up that would have to queue, the
+// next level's price and gain, or the level-up under way.
+void RefreshLevelUpRows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state) {
+  constexpr int32_t kTopLevel = 5;
+  constexpr int32_t kLevelUpJob = 9;
+  const int32_t level = state->BaseLevel;
+  const int32_t cost = level * 40;
+  bk::StringObject* caption;
+  bk::StringObject* value;
+  bk::StringObject* status;
+  if (level == kTopLevel) {
+    caption = Text(lit::OverviewTopLevelCaption);
+    value = rt::ConcatStrings3(vm, Text(lit::OverviewTopIncomePrefix), NumberText(vm, GameState_IncomePerCycle(vm, state)),
+                               Text(lit::OverviewTopIncomeSuffix));
+    status = Text(lit::OverviewTopLevelStatus);
+  } else if (GameState_IsBuildBlocked(vm, state) && state->LevelUpWorkLeft == 0) {
+    caption = Join5(vm, Text(lit::OverviewBlockedLevelPrefix), NumberText(vm, level + 1), Text(lit::OverviewBlockedCostText),
+                    NumberText(vm, cost), Text(lit::OverviewBlockedCostSuffix));
+    value = GameDirector_WorkStatusText(vm, self);
+    status = PlacedItemList_WhyNotEnqueue(vm, Checked(vm, state->BuildQueue), state, kLevelUpJob, 0);
+    if (status == nullptr || status->length == 0) status = Text(lit::OverviewBlockedStatus);
+  } else if (state->LevelUpWorkLeft <= 0) {
+    caption = Join5(vm, Text(lit::OverviewNextLevelPrefix), NumberText(vm, level + 1), Text(lit::OverviewNextIncomeText),
+                    NumberText(vm, GameState_IncomeForLevel(vm, state, level + 1)), Text(lit::OverviewNextIncomeSuffix));
+    value = rt::ConcatStrings4(vm, NumberText(vm, cost), Text(lit::OverviewCostText),
+                               NumberText(vm, GameState_LevelUpWork(vm, state)), Text(lit::OverviewWorkSuffix));
+    status = state->MainStock < cost ? rt::ConcatStrings3(vm, Text(lit::OverviewShortPrefix),
+                                                          NumberText(vm, cost - state->MainStock), Text(lit::OverviewShortSuffix))
+                                     : Text(lit::OverviewReadyStatus);
+  } else {
+    caption = rt::ConcatStrings2(vm, Text(lit::OverviewRisingPrefix), NumberText(vm, level + 1));
+    value = Text(lit::OverviewRisingValue);
+    status = rt::ConcatStrings2(
+        vm, Text(state->LevelUpWorkLeft > 9 ? lit::OverviewWorkLeftText : lit::OverviewAlmostDoneText),
+        NumberText(vm, state->LevelUpWorkLeft));
+  }
+  SetRow(vm, self, lit::PanelCaptionName, 3, caption);
+  SetRow(vm, self, lit::PanelValueName, 3, value);
+  Set(vm, self, lit::PanelStatusName, status);
+}
+
+void RefreshOverviewPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state) {
+  scr::BaseCore* core = Checked(vm, state->BaseCore);
+  const int32_t cap = StockCap(state);
+  Set(vm, self, lit::PanelTitleName, rt::ConcatStrings2(vm, Text(lit::OverviewTitleText), NumberText(vm, state->BaseLevel)));
+  Set(vm, self, lit::PanelSubtitleName, Text(lit::OverviewSubtitleText));
+  Set(vm, self, lit::PanelStateName, OverviewStateText(vm, self, state, core, cap));
+  SetRow(vm, self, lit::PanelCaptionName, 1, Text(lit::OverviewIncomeCaption));
+  bk::StringObject* income;
+  const int32_t progress = BaseCore_CycleProgressPercent(vm, core, state);
+  if (!GameState_CanMainStockGrow(vm, state)) {
+    income = Text(lit::OverviewNotGrowingText);
+  } else if (progress < 100) {
+    income = rt::ConcatStrings2(vm, NumberText(vm, progress), Text(lit::OverviewPercentText));
+  } else {
+    income = rt::ConcatStrings3(vm, Text(lit::OverviewIncomePrefix), NumberText(vm, GameState_IncomePerCycle(vm, state)),
+                                Text(lit::OverviewIncomeSuffix));
+  }
+  SetRow(vm, self, lit::PanelValueName, 1, income);
+  SetRow(vm, self, lit::PanelCaptionName, 2, Text(lit::OverviewStockCaption));
+  SetRow(vm, self, lit::PanelValueName, 2, StockAndCap(vm, state));
+  RefreshLevelUpRows(vm, self, state);
 }
 
 }  // namespace
@@ -198,7 +291,8 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
       GameDirector_SetLabelText(vm, self, Text(lit::PanelStatusName),
                                 Text(refused ? lit::PlacementRefusedStatus : lit::PlacementQueuedStatus));
     }
-    if (self->ScreenMode == 0) RefreshMapPanel(vm, self, state, expedition);
+    if (self->ScreenMode == kScreenMap) RefreshMapPanel(vm, self, state, expedition);
+    if (self->ScreenMode == kScreenOverview) RefreshOverviewPanel(vm, self, state);
   }
 }
 

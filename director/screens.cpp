@@ -105,7 +105,7 @@ void GameDirector_OpenDemolition(bk::BkVm& vm, scr::GameDirector* self, int32_t 
   self->DemolitionChoiceKind = kind;
   self->DemolitionChoiceTile = GameState_TileOfKind(vm, state, kind);
   TargetCellOf(vm, self, self->DemolitionChoiceTile);
-  CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+  GameDirector_ApplyCamera(vm, self);
   GameDirector_SetScreen(vm, self, kScreenDemolition);
 }
 
@@ -222,7 +222,7 @@ void GameDirector_OpenHomePanel(bk::BkVm& vm, scr::GameDirector* self) {
   scr::GameState* state = Checked(vm, self->State);
   self->CameraTargetX = static_cast<float>(GameState_HomeAnchorX(vm, state));
   self->CameraTargetZ = static_cast<float>(GameState_HomeAnchorY(vm, state));
-  CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+  GameDirector_ApplyCamera(vm, self);
   GameDirector_SetScreen(vm, self, kScreenExpansion);
 }
 
@@ -246,7 +246,7 @@ void GameDirector_SelectSite(bk::BkVm& vm, scr::GameDirector* self, int32_t j) {
   scr::WorldMap* map = Checked(vm, Checked(vm, self->State)->WorldMap);
   SetCursorToTile(vm, self, rt::ArrayLoadInt(vm, map->Tiles, j));
   TargetCursor(self);
-  CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+  GameDirector_ApplyCamera(vm, self);
   GameDirector_SetScreen(vm, self, kScreenSites);
 }
 
@@ -270,7 +270,7 @@ void GameDirector_SelectQueueEntry(bk::BkVm& vm, scr::GameDirector* self, int32_
       self->CameraTargetX = 3;
       self->CameraTargetZ = -3;
     }
-    CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+    GameDirector_ApplyCamera(vm, self);
   }
   CallOnSelf(vm, meth::GameDirector_RefreshUi, self);
 }
@@ -287,10 +287,10 @@ void GameDirector_OpenSites(bk::BkVm& vm, scr::GameDirector* self) {
   self->CursorY = 2;
   const int32_t home = Checked(vm, Checked(vm, self->State)->Home)->Tile;
   if (home == 0) {
-    CallOnSelf(vm, meth::GameDirector_ResetCamera, self);
+    GameDirector_ResetCamera(vm, self);
   } else {
     TargetCellOf(vm, self, home);
-    CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+    GameDirector_ApplyCamera(vm, self);
   }
   GameDirector_SetScreen(vm, self, kScreenSites);
 }
@@ -300,7 +300,7 @@ void GameDirector_FocusHome(bk::BkVm& vm, scr::GameDirector* self) {
   GameDirector_CloseScreen(vm, self);
   TargetCellOf(vm, self, Checked(vm, Checked(vm, self->State)->Home)->Tile);
   self->CameraSize = kFocusedCameraSize;
-  CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+  GameDirector_ApplyCamera(vm, self);
 }
 
 // The screen shows a facility that is not placed yet, so its confirm places
@@ -417,17 +417,17 @@ bool PrepareFacilityScreen(bk::BkVm& vm, scr::GameDirector* self, const Facility
   const int32_t tile = GameState_TileOfKind(vm, state, o.kind);
   if (tile != 0) {
     TargetCellOf(vm, self, tile);
-    CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+    GameDirector_ApplyCamera(vm, self);
     return true;
   }
   Cell cell = o.defaultCell;
   if (o.movesCursor != nullptr && o.movesCursor(vm, state, TileGrid_ToTile(vm, cell.x, cell.y))) cell = o.fallbackCell;
   self->CursorX = cell.x;
   self->CursorY = cell.y;
-  if (o.camera != UnplacedCamera::kTarget) CallOnSelf(vm, meth::GameDirector_ResetCamera, self);
+  if (o.camera != UnplacedCamera::kTarget) GameDirector_ResetCamera(vm, self);
   if (o.camera != UnplacedCamera::kReset) {
     TargetCursor(self);
-    CallOnSelf(vm, meth::GameDirector_ApplyCamera, self);
+    GameDirector_ApplyCamera(vm, self);
   }
   return true;
 }

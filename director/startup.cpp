@@ -3,9 +3,9 @@
 // the second (offline only) acts on the started game, so its screen switches
 // land on top of the first screen and the later one wins.
 //
-// Every member of another part of the game is called through its method
-// record, so a member whose body is still missing raises its missing-method
-// exception here instead of being skipped.
+// Every member of another part of the game but the camera is called through
+// its method record, so a member whose body is still missing raises its
+// missing-method exception here instead of being skipped.
 #include "brennik/bkscript/api_scene.hpp"
 #include "brennik/bkscript/api_services.hpp"
 #include "director/director.hpp"
@@ -130,7 +130,7 @@ void GameDirector_Start(bk::BkVm& vm, scr::GameDirector* self) {
   FindInto(vm, self, self->Kind6Button, lit::Kind6ButtonName);
   FindNumbered(vm, self, self->SiteButtons, lit::SiteButtonName, 1, 4);
 
-  Call(vm, meth::GameDirector_ResetCamera, {ObjectValue(self)});
+  GameDirector_ResetCamera(vm, self);
   Call(vm, meth::GameDirector_RefreshUi, {ObjectValue(self)});
 
   if (self->Online != 0) {

@@ -3,6 +3,7 @@
 #include "assembly/ids.hpp"
 #include "assembly/layouts.hpp"
 #include "brennik/bkscript/api_scene.hpp"
+#include "director/director.hpp"
 #include "runtime/calls.hpp"
 #include "runtime/checks.hpp"
 #include "runtime/frame.hpp"
@@ -17,16 +18,6 @@ namespace api = brennik::bkscript::api;
 namespace {
 
 bk::Value TextValue(int32_t literal) { return bk::Value::Object(rt::Literal(literal)); }
-bk::Value SelfValue(const scr::LoginPanel* self) { return bk::Value::Object(self); }
-
-// The members this panel shares with the sign-in flow go through their
-// method records, so each runs as the assembly defines it.
-bk::Value Call(bk::BkVm& vm, int32_t method, std::initializer_list<bk::Value> args) {
-  bk::Value packed[4];
-  int32_t n = 0;
-  for (const bk::Value& a : args) packed[n++] = a;
-  return rt::CallThroughRecord(vm, method, packed, n);
-}
 
 // A control the panel cannot do without: a missing one raises the
 // null-reference exception here rather than at some later use.
@@ -35,12 +26,8 @@ bk::Value Required(bk::BkVm& vm, const bk::Value& handle) {
   return handle;
 }
 
-scr::UiButton* ToggleButton(bk::BkVm& vm, scr::LoginPanel* self, const bk::Value& control) {
-  return static_cast<scr::UiButton*>(bk::ValueToObject(Call(vm, meth::LoginPanel_AsToggleButton, {SelfValue(self), control})));
-}
-
-bk::Value FindControl(bk::BkVm& vm, scr::LoginPanel* self, int32_t name) {
-  return Call(vm, meth::LoginPanel_FindControl, {SelfValue(self), TextValue(name)});
+scr::UiButton* ToggleButton(bk::BkVm& vm, scr::LoginPanel* self, int32_t name) {
+  return LoginPanel_AsToggleButton(vm, self, LoginPanel_FindControl(vm, self, rt::Literal(name)));
 }
 
 bk::StringObject* EnvironmentText(bk::BkVm& vm, int32_t name) {
@@ -75,16 +62,15 @@ void LoginPanel_Setup(bk::BkVm& vm, scr::LoginPanel* self, bk::Value scene) {
   self->PanelScene = scene;
   self->Root = Required(vm, api::UiControl_Of(vm, api::Scene_Find(vm, scene, TextValue(lit::LoginRootName))));
   const bk::Value online = api::UiControl_Of(vm, api::Scene_Find(vm, scene, TextValue(lit::OnlineButtonName)));
-  rt::StoreReference(self, self->OnlineButton, ToggleButton(vm, self, online));
-  self->NameEdit = FindControl(vm, self, lit::LoginNameEditName);
-  self->PasswordEdit = FindControl(vm, self, lit::LoginPasswordEditName);
+  rt::StoreReference(self, self->OnlineButton, LoginPanel_AsToggleButton(vm, self, online));
+  self->NameEdit = LoginPanel_FindControl(vm, self, rt::Literal(lit::LoginNameEditName));
+  self->PasswordEdit = LoginPanel_FindControl(vm, self, rt::Literal(lit::LoginPasswordEditName));
   api::UiLineEdit_set_Secret(vm, Required(vm, self->PasswordEdit), true);
-  rt::StoreReference(self, self->SubmitButton, ToggleButton(vm, self, FindControl(vm, self, lit::LoginSubmitButtonName)));
-  rt::StoreReference(self, self->OpenPageButton,
-                     ToggleButton(vm, self, FindControl(vm, self, lit::LoginOpenPageButtonName)));
-  rt::StoreReference(self, self->CancelButton, ToggleButton(vm, self, FindControl(vm, self, lit::LoginCancelButtonName)));
+  rt::StoreReference(self, self->SubmitButton, ToggleButton(vm, self, lit::LoginSubmitButtonName));
+  rt::StoreReference(self, self->OpenPageButton, ToggleButton(vm, self, lit::LoginOpenPageButtonName));
+  rt::StoreReference(self, self->CancelButton, ToggleButton(vm, self, lit::LoginCancelButtonName));
   api::UiControl_set_Visible(vm, self->Root, false);
-  const int32_t port = Call(vm, meth::LoginPanel_SignInPort, {}).AsInt32();
+  const int32_t port = LoginPanel_SignInPort(vm);
   bk::StringObject* base = rt::ConcatStrings2(vm, rt::Literal(lit::LoginAddressPrefix), PortText(vm, port));
   rt::StoreReference(self, self->PageAddress, rt::ConcatStrings2(vm, base, rt::Literal(lit::LoginPageSuffix)));
   rt::StoreReference(self, self->ServiceAddress, rt::ConcatStrings2(vm, base, rt::Literal(lit::LoginServiceSuffix)));
@@ -99,7 +85,7 @@ void LoginPanel_Show(bk::BkVm& vm, scr::LoginPanel* self, bk::StringObject* mess
   api::UiLineEdit_Clear(vm, self->PasswordEdit);
   bk::StringObject* status =
       message != nullptr && message->length > 0 ? message : rt::Literal(lit::LoginDefaultStatusText);
-  Call(vm, meth::LoginPanel_SetStatus, {SelfValue(self), TextValue(lit::LoginStatusLabelName), bk::Value::Object(status)});
+  LoginPanel_SetStatus(vm, self, rt::Literal(lit::LoginStatusLabelName), status);
   api::UiLineEdit_GrabFocus(vm, self->NameEdit);
 }
 
@@ -117,6 +103,83 @@ void LoginPanel_AutoFill(bk::BkVm& vm, scr::LoginPanel* self) {
     rt::CallExternal(vm, ext::BaseLib_LogLine, &line, 1);
   }
   api::UiButton_Press(vm, rt::CheckNotNull(vm, self->SubmitButton)->Control);
+}
+
+// Every control of the panel is named by the panel's prefix and its own
+// name; a name the scene does not hold gives null.
+bk::Value LoginPanel_FindControl(bk::BkVm& vm, scr::LoginPanel* self, bk::StringObject* name) {
+  rt::Frame frame(vm, meth::LoginPanel_FindControl);
+  const bk::Value scene = Required(vm, self->PanelScene);
+  bk::StringObject* path = rt::ConcatStrings2(vm, rt::Literal(lit::LoginControlPrefix), name);
+  const bk::Value object = api::Scene_Find(vm, scene, bk::Value::Object(path));
+  if (bk::NullObjectAsNull(object).tag == 0) return bk::Value::Null();
+  return api::UiControl_Of(vm, object);
+}
+
+// The engine refuses to set the toggle mode of a control that is no button,
+// with the invalid-cast exception, so only a button gets a wrapper.
+scr::UiButton* LoginPanel_AsToggleButton(bk::BkVm& vm, scr::LoginPanel* self, bk::Value control) {
+  rt::Frame frame(vm, meth::LoginPanel_AsToggleButton);
+  api::UiButton_set_ToggleMode(vm, Required(vm, control), true);
+  return director::NewButton(vm, control);
+}
+
+// A control that is no label raises the invalid-cast exception when its
+// text is set.
+void LoginPanel_SetStatus(bk::BkVm& vm, scr::LoginPanel* self, bk::StringObject* labelName, bk::StringObject* text) {
+  rt::Frame frame(vm, meth::LoginPanel_SetStatus);
+  const bk::Value label = Required(vm, LoginPanel_FindControl(vm, self, labelName));
+  api::UiLabel_set_Text(vm, label, bk::Value::Object(text));
+}
+
+// A click leaves a toggle button pressed until it is read here, so none is
+// lost between frames and none is read twice.
+int32_t LoginPanel_ConsumePress(bk::BkVm& vm, scr::LoginPanel* self, scr::UiButton* button) {
+  rt::Frame frame(vm, meth::LoginPanel_ConsumePress);
+  const bk::Value control = rt::CheckNotNull(vm, button)->Control;
+  if (!api::UiButton_get_ButtonPressed(vm, control)) return 0;
+  api::UiButton_set_ButtonPressed(vm, control, false);
+  return 1;
+}
+
+int32_t LoginPanel_IsOnlineButtonPressed(bk::BkVm& vm, scr::LoginPanel* self) {
+  rt::Frame frame(vm, meth::LoginPanel_IsOnlineButtonPressed);
+  return LoginPanel_ConsumePress(vm, self, self->OnlineButton);
+}
+
+// Every writer stores a text, never null; were one missing all the same, the
+// null-reference exception is raised rather than the process faulting.
+int32_t LoginPanel_HasStoredCredential(bk::BkVm& vm, scr::LoginPanel* self) {
+  rt::Frame frame(vm, meth::LoginPanel_HasStoredCredential);
+  return rt::StringLength(vm, self->StoredCredential) > 0 ? 1 : 0;
+}
+
+// A refresh-mode sign-in: the empty name asks the service for a fresh join
+// token with the stored credential, never with a password. Nothing happens
+// while a sign-in runs or while no credential is stored; the request flag
+// then stays for the pump to see.
+void LoginPanel_RetrySignIn(bk::BkVm& vm, scr::LoginPanel* self) {
+  rt::Frame frame(vm, meth::LoginPanel_RetrySignIn);
+  if (self->Busy || !LoginPanel_HasStoredCredential(vm, self)) return;
+  self->RetryRequested = 0;
+  bk::Value args[4] = {bk::Value::Object(self), TextValue(lit::EmptyText), TextValue(lit::EmptyText),
+                       bk::Value::Int32(self->Attempt)};
+  rt::CallThroughRecord(vm, meth::LoginPanel_SignInAsync, args, 4);
+}
+
+// An absent, empty or unreadable value, or one outside the ports a service
+// may listen on, keeps the default without a word. A number too large for
+// 32 bits is outside that range too, so the 64-bit parse decides the same.
+int32_t LoginPanel_SignInPort(bk::BkVm& vm) {
+  rt::Frame frame(vm, meth::LoginPanel_SignInPort);
+  constexpr int32_t kDefaultPort = 5080;
+  bk::StringObject* text = EnvironmentText(vm, lit::LoginSignInPortVariable);
+  if (text->length == 0) return kDefaultPort;
+  int64_t parsed = 0;
+  bk::Value args[2] = {bk::Value::Object(text), bk::Value::Pointer(&parsed, bk::pointee::kInt64)};
+  if (bk::ValueToInt32(rt::CallExternal(vm, ext::BaseLib_TryParseInt64, args, 2)) == 0) return kDefaultPort;
+  if (parsed < 1024 || parsed > 65535) return kDefaultPort;
+  return static_cast<int32_t>(parsed);
 }
 
 }  // namespace orv::bodies

@@ -22,10 +22,19 @@ class DirectorScene {
     loaded_ = engine_->sceneManager().LoadSceneFile("Scenes/Main.bkscene", &error);
     loadError_ = error;
     if (loaded_) {
+      // The director sits on the camera rig, which carries the base map's
+      // orthographic camera.
       brennik::Scene& scene = *engine_->sceneManager().Active();
-      engine_->AttachScript(scene.AddGameObject(), director, brennik::kHookMaskUpdate);
+      rig_ = &scene.AddGameObject();
+      auto* camera = host::AddPooledComponent<brennik::CameraComponent3D>(*rig_);
+      camera->isMain = true;
+      camera->projection = brennik::Projection::kOrthographic;
+      engine_->AttachScript(*rig_, director, brennik::kHookMaskUpdate);
     }
   }
+  brennik::BrennikEngine& engine() { return *engine_; }
+  brennik::GameObject& rig() const { return *rig_; }
+  brennik::CameraComponent3D& camera() const { return *rig_->Find<brennik::CameraComponent3D>(); }
   bool loaded() const { return loaded_; }
   const std::string& loadError() const { return loadError_; }
 
@@ -59,6 +68,7 @@ class DirectorScene {
   }
   bk::BkVm& vm_;
   std::unique_ptr<brennik::BrennikEngine> engine_;
+  brennik::GameObject* rig_ = nullptr;
   bool loaded_ = false;
   std::string loadError_;
 };

@@ -1,6 +1,8 @@
 // The screen refresh of a director in the main scene: the views it calls and
 // their order, the large-building views' arguments, the panel routine each
-// screen gets, the close-up switch, and the always-visible labels.
+// screen gets, the close-up switch and the day it opens on, the always-visible
+// labels and the follow label, worker 0's preview, the state lines while
+// placing with every worker busy, and the map and overview panels.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,8 +54,10 @@ class Refresh : public DirectorTest {
   bool special = false;
   AnsweredRecord<meth::GameDirector_IsSpecialView> isSpecial{
       [this](const bk::Value*, int32_t) { return bk::Value::Int32(special ? 1 : 0); }};
+  // Why the cursor spot is refused; empty: it is allowed.
+  std::string refusal;
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
-      [](const bk::Value*, int32_t) { return bk::Value::Object(rt::Literal(lit::EmptyText)); }};
+      [this](const bk::Value*, int32_t) { return bk::Value::Object(vm.NewStringUtf8(refusal)); }};
   AnsweredRecord<meth::GameDirector_RefreshGroundVariant> ground = Logged<meth::GameDirector_RefreshGroundVariant>("ground");
   AnsweredRecord<meth::GameDirector_RefreshMapSites> sites = Logged<meth::GameDirector_RefreshMapSites>("sites");
   AnsweredRecord<meth::GameDirector_RefreshCursorView> cursor = Logged<meth::GameDirector_RefreshCursorView>("cursor");
@@ -171,6 +175,305 @@ TEST_F(Refresh, TheMapPanelShowsTheSlotInTwoDigitsAndTheStockAgainstItsCap) {
     EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), c.title) << c.why;
     EXPECT_EQ(scene->Label(Lit(lit::PanelValueName) + "2"), c.stockLine) << c.why;
   }
+}
+
+// Worker 0, idle, shows as its own marker the kind it would place: the
+// screen's kind where a confirm would take the cursor spot.
+TEST_F(Refresh, WorkerZeroPreviewsTheScreensKindOnlyWhereAPlacementWouldBeTaken) {
+  struct Case {
+    const char* why;
+    int32_t screen;
+    std::string refusal;
+    bool online;
+    uint64_t stamp;
+    bool argIsTile;
+    int32_t preview;
+  };
+  const std::vector<Case> cases = {
+      {"the map screen places nothing", 0, "", false, 0, false, 0},
+      {"the overview places nothing", 1, "", false, 0, false, 0},
+      {"the kind-6 screen over an allowed spot", 4, "", false, 0, false, 6},
+      {"a refused spot shows nothing", 4, "Too close", false, 0, false, 0},
+      {"a refused spot with an online request for that very tile in flight", 4, "Too close", true, 9, true, 6},
+      {"the request in flight is for another tile", 4, "Too close", true, 9, false, 0},
+      {"no request in flight", 4, "Too close", true, 0, true, 0},
+      {"offline, a left-over request counts for nothing", 4, "Too close", false, 9, true, 0},
+      {"the kind-7 screen", 5, "", false, 0, false, 7},
+      {"the kind-8 screen", 6, "", false, 0, false, 8},
+      {"the main facility's screen", 8, "", false, 0, false, 10},
+      {"the kind-13 screen", 11, "", false, 0, false, 13},
+      {"the large-building screen shows the kind chosen", 12, "", false, 0, false, 15},
+      {"the sites screen on the home: site 0 + 1", 3, "", false, 0, false, 1},
+  };
+  d->SelectedLargeKind = 15;
+  d->SelectedSite = 0;
+  d->CursorX = 3;
+  d->CursorY = -4;
+  const int32_t tile = bodies::TileGrid_ToTile(vm, d->CursorX, d->CursorY);
+  for (const Case& c : cases) {
+    d->ScreenMode = c.screen;
+    refusal = c.refusal;
+    d->Online = c.online;
+    d->PendingStamp = c.stamp;
+    d->PendingArg = c.argIsTile ? tile : tile + 1;
+    Run();
+    EXPECT_EQ(d->Avatar0->MarkerKind, c.preview) << c.why;
+  }
+}
+
+TEST_F(Refresh, PlacingWithEveryWorkerBusySaysWhetherTheSpotItselfIsRefused) {
+  struct Case {
+    const char* why;
+    int32_t screen;
+    bool busy;
+    std::string refusal;
+    std::string state, status;
+  };
+  const std::string untouched = "-";
+  const std::vector<Case> cases = {
+      {"an allowed spot: the build would wait in the queue", 4, true, "", Lit(lit::PlacementQueuedText),
+       Lit(lit::PlacementQueuedStatus)},
+      {"a refused spot names its reason", 4, true, "Too close", "Too close", Lit(lit::PlacementRefusedStatus)},
+      {"the same on the kind-13 screen", 11, true, "Too close", "Too close", Lit(lit::PlacementRefusedStatus)},
+      {"and on the sites screen over an unclaimed site", 3, true, "", Lit(lit::PlacementQueuedText),
+       Lit(lit::PlacementQueuedStatus)},
+      {"a free worker: the view's own lines stay", 4, false, "Too close", untouched, untouched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->State = NewState();
+    d->State->MainStock = 500;
+    d->ScreenMode = c.screen;
+    d->SelectedSite = 1;
+    if (c.busy) {
+      // Worker 0 builds the home: the only worker is busy, while site 1 and
+      // kinds 6 and 13 are still to be placed.
+      ASSERT_TRUE(bodies::HomeBase_Place(vm, d->State->Home, d->State, Tile(kHomeSpot)))
+          << TextOf(bodies::HomeBase_WhyNotPlace(vm, d->State->Home, d->State, Tile(kHomeSpot)));
+      ASSERT_NE(bodies::GameState_IsBuildBlocked(vm, d->State), 0);
+    }
+    refusal = c.refusal;
+    for (int32_t label : {lit::PanelStateName, lit::PanelStatusName, lit::PanelTitleName})
+      scene->Control(Lit(label))->text = untouched;
+    Run();
+    EXPECT_EQ(scene->Label(Lit(lit::PanelStateName)), c.state);
+    EXPECT_EQ(scene->Label(Lit(lit::PanelStatusName)), c.status);
+    EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), untouched) << "the screen's view writes the rest of its panel";
+  }
+}
+
+TEST_F(Refresh, TheCloseUpOpensOnTheDayOfTheTargetOrTheLocationsOwnValue) {
+  struct Case {
+    const char* why;
+    bool onBefore;
+    int32_t activity, target, mode, locationValue, dayBefore;
+    int32_t day;
+  };
+  // Phase 3, day 17.
+  const int32_t dateCode = 10000 + 3 * 100 + 17;
+  const std::vector<Case> cases = {
+      {"at the target of today's phase: today's day", false, 7, 3, 0, 0, 0, 17},
+      {"a target of another phase: day 1", false, 8, 4, 0, 0, 0, 1},
+      {"mode 2 and a high location value: that value", false, 7, 3, 2, 5 * 2048 + 100, 0, 5},
+      {"mode 3 and a high value, another phase: the value still", false, 9, 4, 3, 6 * 2048, 0, 6},
+      {"mode 3 with the high part 0: the day stays", false, 7, 3, 3, 2047, 0, 17},
+      {"mode 1 ignores the location value", false, 7, 3, 1, 5 * 2048, 0, 17},
+      {"switching off sets the day as well", true, 0, 4, 0, 0, 12, 1},
+      {"no switch: the day is kept", true, 8, 3, 2, 5 * 2048, 12, 12},
+  };
+  d->ScreenMode = 2;
+  for (const Case& c : cases) {
+    d->State->DateCode = dateCode;
+    scr::Expedition* e = d->State->Expedition;
+    e->Activity = c.activity;
+    e->Target = c.target;
+    e->Mode = c.mode;
+    SetAt(e->LocationValues, c.target, c.locationValue);
+    d->CloseUpOn = c.onBefore;
+    d->CloseUpDay = c.dayBefore;
+    Run();
+    EXPECT_EQ(d->CloseUpDay, c.day) << c.why;
+    SetAt(e->LocationValues, c.target, 0);
+  }
+}
+
+TEST_F(Refresh, TheFollowLabelIsWrittenOnlyWhileTheRegionViewIsOff) {
+  struct Case {
+    const char* why;
+    bool regionView;
+    int32_t activity;
+    bool idle;  // else the expedition's status
+  };
+  const std::vector<Case> cases = {
+      {"the expedition at home", false, 0, true},
+      {"the expedition under way", false, 3, false},
+      {"the region view shows it itself", true, 3, false},
+  };
+  d->ScreenMode = 0;
+  for (const Case& c : cases) {
+    scene->Control(Lit(lit::FollowLabelName))->text = "-";
+    d->State->Expedition->Activity = c.activity;
+    d->RegionViewOn = c.regionView;  // the region switch is answered: it stays as set
+    Run();
+    const std::string expected = c.regionView ? "-"
+                                 : c.idle     ? Lit(lit::FollowIdleText)
+                                              : TextOf(bodies::GameDirector_ExpeditionStatusText(vm, d));
+    EXPECT_EQ(scene->Label(Lit(lit::FollowLabelName)), expected) << c.why;
+  }
+}
+
+// The overview screen's panel over the state of a base: the title, the state
+// line and its order, the income row, the stock row, and the level-up rows.
+class OverviewPanel : public Refresh {
+ protected:
+  // A base whose claimed sites and producers ask for more supply than the
+  // base rate gives, so that a cycle takes more than a second.
+  void SetUp() override {
+    Refresh::SetUp();
+    d->State = FullBase();
+    d->ScreenMode = 1;
+    SetCycleReady(false);
+  }
+  std::string Label(int32_t name, const char* row = "") { return scene->Label(Lit(name) + row); }
+  int32_t Progress() { return bodies::BaseCore_CycleProgressPercent(vm, d->State->BaseCore, d->State); }
+  // A cycle that is ready (100) or not (below 100).
+  void SetCycleReady(bool ready) { d->State->BaseCore->SurplusStore = ready ? 1000000 : 0; }
+};
+
+TEST_F(OverviewPanel, TheTitleAndTheStockAgainstItsCap) {
+  d->State->BaseLevel = 3;
+  d->State->MainStock = 700;
+  d->State->StorageTier = 1;
+  Run();
+  EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::OverviewTitleText) + "3");
+  EXPECT_EQ(Label(lit::PanelSubtitleName), Lit(lit::OverviewSubtitleText));
+  EXPECT_EQ(Label(lit::PanelCaptionName, "1"), Lit(lit::OverviewIncomeCaption));
+  EXPECT_EQ(Label(lit::PanelCaptionName, "2"), Lit(lit::OverviewStockCaption));
+  EXPECT_EQ(Label(lit::PanelValueName, "2"), "700" + Lit(lit::StockCapSeparator) + "1000");
+}
+
+// Each reason is set together with the next one down, so the earlier must win.
+TEST_F(OverviewPanel, TheStateLineNamesTheFirstThingThatHoldsTheIncomeBack) {
+  struct Case {
+    const char* why;
+    bool paused, full, overdue, ready;
+    int32_t levelUpLeft;
+    std::string state;
+  };
+  const std::vector<Case> cases = {
+      {"paused over a full store", true, true, false, false, 0, Lit(lit::IncomePausedText)},
+      {"full over an overdue upkeep", false, true, true, false, 0, Lit(lit::OverviewStockFullText)},
+      {"an overdue upkeep over a ready cycle", false, false, true, true, 0, Lit(lit::OverviewUpkeepOverdueText)},
+      {"a ready cycle", false, false, false, true, 0, Lit(lit::OverviewCycleReadyText)},
+      {"a running cycle", false, false, false, false, 0, Lit(lit::OverviewCycleRunningText)},
+      {"a base level-up under way replaces even a pause", true, false, false, false, 12, "level-up"},
+  };
+  for (const Case& c : cases) {
+    scr::GameState* s = d->State;
+    s->MainPaused = c.paused;
+    s->MainStock = c.full ? 500 : 499;
+    s->Kind17Building->Count = c.overdue ? 2 : 0;
+    s->UpkeepMinute = c.overdue ? 60 : 0;
+    s->LevelUpWorkLeft = c.levelUpLeft;
+    SetCycleReady(c.ready);
+    ASSERT_EQ(Progress() >= 100, c.ready) << c.why;
+    Run();
+    const std::string expected =
+        c.state == "level-up" ? TextOf(bodies::GameDirector_WorkerStatusText(vm, d, 9)) : c.state;
+    EXPECT_EQ(Label(lit::PanelStateName), expected) << c.why;
+  }
+}
+
+TEST_F(OverviewPanel, TheIncomeRowShowsAStallTheCyclesProgressOrTheIncome) {
+  struct Case {
+    const char* why;
+    bool paused, ready;
+    std::string value;  // "%": the progress in percent
+  };
+  const std::vector<Case> cases = {
+      {"a store that cannot grow", true, true, Lit(lit::OverviewNotGrowingText)},
+      {"a cycle under way shows its progress", false, false, "%"},
+      {"a ready cycle shows what it brings", false, true, "income"},
+  };
+  for (const Case& c : cases) {
+    d->State->MainPaused = c.paused;
+    SetCycleReady(c.ready);
+    Run();
+    std::string expected = c.value;
+    if (c.value == "%") expected = std::to_string(Progress()) + Lit(lit::OverviewPercentText);
+    if (c.value == "income")
+      expected = Lit(lit::OverviewIncomePrefix) + std::to_string(bodies::GameState_IncomePerCycle(vm, d->State)) +
+                 Lit(lit::OverviewIncomeSuffix);
+    EXPECT_EQ(Label(lit::PanelValueName, "1"), expected) << c.why;
+  }
+}
+
+TEST_F(OverviewPanel, TheLevelUpRowsForTheTopLevelTheNextLevelAndALevelUpUnderWay) {
+  struct Case {
+    const char* why;
+    int32_t level, stock, levelUpLeft;
+    std::string caption, value, status;
+  };
+  auto n = [](int32_t v) { return std::to_string(v); };
+  scr::GameState* s = d->State;
+  auto income = [&](int32_t level) { return n(bodies::GameState_IncomeForLevel(vm, s, level)); };
+  const std::vector<Case> cases = {
+      {"level 2 short of its price of 80", 2, 50, 0,
+       Lit(lit::OverviewNextLevelPrefix) + "3" + Lit(lit::OverviewNextIncomeText) + income(3) +
+           Lit(lit::OverviewNextIncomeSuffix),
+       "80" + Lit(lit::OverviewCostText) + "work" + Lit(lit::OverviewWorkSuffix),
+       Lit(lit::OverviewShortPrefix) + "30" + Lit(lit::OverviewShortSuffix)},
+      {"one short of the price", 1, 39, 0, "", "", Lit(lit::OverviewShortPrefix) + "1" + Lit(lit::OverviewShortSuffix)},
+      {"exactly the price: ready", 1, 40, 0, "", "", Lit(lit::OverviewReadyStatus)},
+      {"the top level shows no price", 5, 400, 0, Lit(lit::OverviewTopLevelCaption),
+       Lit(lit::OverviewTopIncomePrefix) + "income" + Lit(lit::OverviewTopIncomeSuffix), Lit(lit::OverviewTopLevelStatus)},
+      {"a level-up with 10 left", 2, 0, 10, Lit(lit::OverviewRisingPrefix) + "3", Lit(lit::OverviewRisingValue),
+       Lit(lit::OverviewWorkLeftText) + "10"},
+      {"a level-up with 9 left is almost done", 4, 0, 9, Lit(lit::OverviewRisingPrefix) + "5",
+       Lit(lit::OverviewRisingValue), Lit(lit::OverviewAlmostDoneText) + "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    s->BaseLevel = c.level;
+    s->MainStock = c.stock;
+    s->LevelUpWorkLeft = c.levelUpLeft;
+    Run();
+    auto fill = [&](std::string text) {
+      for (const auto& [mark, value] : {std::pair<std::string, std::string>{"work", n(bodies::GameState_LevelUpWork(vm, s))},
+                                        {"income", n(bodies::GameState_IncomePerCycle(vm, s))}}) {
+        const size_t at = text.find(mark);
+        if (at != std::string::npos) text.replace(at, mark.size(), value);
+      }
+      return text;
+    };
+    if (!c.caption.empty()) EXPECT_EQ(Label(lit::PanelCaptionName, "3"), c.caption);
+    if (!c.value.empty()) EXPECT_EQ(Label(lit::PanelValueName, "3"), fill(c.value));
+    EXPECT_EQ(Label(lit::PanelStatusName), c.status);
+  }
+}
+
+// The only worker busy and no level-up running: a level-up would have to
+// queue, so the rows give its price and why it could not be queued.
+TEST_F(OverviewPanel, ALevelUpThatWouldQueueShowsItsPriceAndTheQueuesAnswer) {
+  d->State = NewState();
+  scr::GameState* s = d->State;
+  s->MainStock = 500;
+  ASSERT_TRUE(bodies::HomeBase_Place(vm, s->Home, s, Tile(kHomeSpot)));
+  s->BaseLevel = 2;
+  ASSERT_NE(bodies::GameState_IsBuildBlocked(vm, s), 0);
+  Run();
+  EXPECT_EQ(Label(lit::PanelCaptionName, "3"), Lit(lit::OverviewBlockedLevelPrefix) + "3" +
+                                                   Lit(lit::OverviewBlockedCostText) + "80" +
+                                                   Lit(lit::OverviewBlockedCostSuffix));
+  EXPECT_EQ(Label(lit::PanelValueName, "3"), TextOf(bodies::GameDirector_WorkStatusText(vm, d)));
+  std::string why = TextOf(bodies::PlacedItemList_WhyNotEnqueue(vm, s->BuildQueue, s, 9, 0));
+  EXPECT_EQ(Label(lit::PanelStatusName), why.empty() ? Lit(lit::OverviewBlockedStatus) : why);
+
+  // Put it in the queue: the queue's answer is now that it is queued already.
+  ASSERT_TRUE(bodies::PlacedItemList_Enqueue(vm, s->BuildQueue, s, 9, 0));
+  Run();
+  EXPECT_EQ(Label(lit::PanelStatusName), TextOf(bodies::PlacedItemList_WhyNotEnqueue(vm, s->BuildQueue, s, 9, 0)));
+  EXPECT_NE(Label(lit::PanelStatusName), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "brennik/services.hpp"
 #include "director/director_fixture.hpp"
 #include "director/director_scene.hpp"
+#include "support/engine_host.hpp"
 #include "support/raised.hpp"
 #include "support/temp_folder.hpp"
 
@@ -84,16 +85,29 @@ class Screens : public DirectorTest {
                        d->Kind17UpgradeShown != 0});
     return bk::Value::Null();
   }};
-  int32_t cameraResets = 0;
-  AnsweredRecord<meth::GameDirector_ResetCamera> reset{[this](const bk::Value*, int32_t) {
-    ++cameraResets;
-    return bk::Value::Null();
-  }};
-  int32_t cameraMoves = 0;
-  AnsweredRecord<meth::GameDirector_ApplyCamera> camera{[this](const bk::Value*, int32_t) {
-    ++cameraMoves;
-    return bk::Value::Null();
-  }};
+  // Every placement of the camera ends by writing the rig's orthographic
+  // size, once per placement.
+  RecordedCalls calls;
+  size_t cameraMark = 0;
+  void ForgetCameraMoves() { cameraMark = calls.log.calls().size(); }
+  int32_t CameraMoves() const {
+    int32_t n = 0;
+    for (size_t i = cameraMark; i < calls.log.calls().size(); ++i)
+      if (calls.log.calls()[i].function == "Camera3D_set_OrthographicSize") ++n;
+    return n;
+  }
+  // Yaw, zoom and target moved and a drag tracked, as after some play.
+  void MoveCamera() {
+    d->CameraYaw = 90;
+    d->CameraSize = 20;
+    d->CameraTargetX = 7;
+    d->CameraTargetZ = -5;
+    d->OrbitPressed = 1;
+  }
+  bool CameraStartedOver() const {
+    return d->CameraYaw == 0 && d->CameraSize == 300.0f / 7.0f && d->CameraTargetX == 0 && d->CameraTargetZ == 0 &&
+           d->OrbitPressed == 0 && scene->camera().orthographicSize == 300.0f / 7.0f;
+  }
 };
 
 TEST_F(Screens, EachOpenerSwitchesToItsScreenAndRedrawsWithTheOldScreensStateCleared) {
@@ -156,7 +170,7 @@ TEST_F(Screens, TheDemolitionScreenOpensOnTheFacilityAndKindZeroDoesNothing) {
   bodies::GameDirector_OpenDemolition(vm, d, 0);
   EXPECT_EQ(d->ScreenMode, 3);
   EXPECT_TRUE(redraws.empty());
-  EXPECT_EQ(cameraMoves, 0);
+  EXPECT_EQ(CameraMoves(), 0);
 
   bodies::GameDirector_OpenDemolition(vm, d, 1);
   EXPECT_EQ(d->ScreenMode, 17);
@@ -164,7 +178,7 @@ TEST_F(Screens, TheDemolitionScreenOpensOnTheFacilityAndKindZeroDoesNothing) {
   EXPECT_EQ(d->DemolitionChoiceTile, tile);
   EXPECT_EQ(d->CameraTargetX, static_cast<float>(bodies::TileGrid_TileX(vm, tile) + 3));
   EXPECT_EQ(d->CameraTargetZ, static_cast<float>(bodies::TileGrid_TileY(vm, tile) + 3));
-  EXPECT_EQ(cameraMoves, 1);
+  EXPECT_EQ(CameraMoves(), 1);
   EXPECT_EQ(redraws.size(), 1u);
 }
 
@@ -422,17 +436,17 @@ TEST_F(Screens, AQueueRowIsSelectedByOnePressAndDeselectedByTheNext) {
     d->CameraTargetX = d->CameraTargetZ = 99;
     d->PrimaryHeld = 1;
     redraws.clear();
-    cameraMoves = 0;
+    ForgetCameraMoves();
     bodies::GameDirector_SelectQueueEntry(vm, d, 1);
     EXPECT_EQ(d->SelectedQueueEntry, entry);
     EXPECT_EQ(d->PrimaryHeld, 0);
     const int32_t tile = c.looksAt();
     EXPECT_EQ(d->CameraTargetX, tile == 0 ? 3.0f : static_cast<float>(bodies::TileGrid_TileX(vm, tile) + 3));
     EXPECT_EQ(d->CameraTargetZ, tile == 0 ? -3.0f : static_cast<float>(bodies::TileGrid_TileY(vm, tile) + 3));
-    EXPECT_EQ(cameraMoves, 1);
+    EXPECT_EQ(CameraMoves(), 1);
     bodies::GameDirector_SelectQueueEntry(vm, d, 1);
     EXPECT_EQ(d->SelectedQueueEntry, 0) << "the same row again deselects";
-    EXPECT_EQ(cameraMoves, 1) << "a deselection leaves the camera";
+    EXPECT_EQ(CameraMoves(), 1) << "a deselection leaves the camera";
     EXPECT_EQ(redraws.size(), 2u);
   }
 }
@@ -441,24 +455,27 @@ TEST_F(Screens, TheSitesButtonCancelsPlacingElseOpensTheSitesOnTheHome) {
   d->ScreenMode = 4;  // the kind-6 producer's ghost on a fresh map
   bodies::GameDirector_OpenSites(vm, d);
   EXPECT_EQ(d->ScreenMode, 0) << "placing is cancelled";
-  EXPECT_EQ(cameraResets + cameraMoves, 0);
+  EXPECT_EQ(CameraMoves(), 0);
 
   d->CursorX = d->CursorY = 0;
+  MoveCamera();
   bodies::GameDirector_OpenSites(vm, d);
   EXPECT_EQ(d->ScreenMode, 3);
-  EXPECT_EQ(cameraResets, 1) << "no home yet: the camera starts over";
+  EXPECT_EQ(CameraMoves(), 1);
+  EXPECT_TRUE(CameraStartedOver()) << "no home yet: the camera starts over";
   EXPECT_EQ(d->CursorX, 4);
   EXPECT_EQ(d->CursorY, 2);
 
   BuildBase(d->State, true);
   d->ScreenMode = 1;
   d->SelectedSite = 2;
+  ForgetCameraMoves();
   bodies::GameDirector_OpenSites(vm, d);
   EXPECT_EQ(d->ScreenMode, 3);
   EXPECT_EQ(d->SelectedSite, 0);
   EXPECT_EQ(d->CameraTargetX, static_cast<float>(kHomeSpot.x + 3));
   EXPECT_EQ(d->CameraTargetZ, static_cast<float>(kHomeSpot.y + 3));
-  EXPECT_EQ(cameraMoves, 1);
+  EXPECT_EQ(CameraMoves(), 1);
 }
 
 TEST_F(Screens, ASiteChoiceMovesTheCursorToTheSiteAndKeepsItOnTheSitesScreen) {
@@ -471,7 +488,7 @@ TEST_F(Screens, ASiteChoiceMovesTheCursorToTheSiteAndKeepsItOnTheSitesScreen) {
   EXPECT_EQ(d->CursorX, bodies::TileGrid_TileX(vm, tile));
   EXPECT_EQ(d->CursorY, bodies::TileGrid_TileY(vm, tile));
   EXPECT_EQ(d->CameraTargetX, static_cast<float>(d->CursorX + 3));
-  EXPECT_EQ(cameraMoves, 1);
+  EXPECT_EQ(CameraMoves(), 1);
 }
 
 TEST_F(Screens, AnUnplacedFacilityOpensOnItsDefaultCellOrItsFallback) {
@@ -527,12 +544,12 @@ TEST_F(Screens, AFacilityButtonCancelsItsGhostLooksAtItsBuildingOrOpensItsQueueR
   EXPECT_EQ(d->ScreenMode, 0) << "pressed again while its ghost is shown";
 
   d->ScreenMode = 4;
-  cameraMoves = 0;
+  ForgetCameraMoves();
   bodies::GameDirector_OpenKind6Producer(vm, d);
   EXPECT_EQ(d->ScreenMode, 4) << "a built facility stays on its screen";
   EXPECT_EQ(d->CameraTargetX, static_cast<float>(kKind6Spot.x + 3));
   EXPECT_EQ(d->CameraTargetZ, static_cast<float>(kKind6Spot.y + 3));
-  EXPECT_EQ(cameraMoves, 1);
+  EXPECT_EQ(CameraMoves(), 1);
 
   d->ScreenMode = 12;
   d->SelectedLargeKind = 14;

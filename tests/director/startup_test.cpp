@@ -18,6 +18,7 @@
 #include "brennik/services.hpp"
 #include "director/director.hpp"
 #include "director/director_fixture.hpp"
+#include "host/component_pool.hpp"
 #include "support/engine_host.hpp"
 #include "support/raised.hpp"
 #include "support/temp_folder.hpp"
@@ -55,7 +56,6 @@ const Watched kWatched[] = {
     {meth::GameDirector_RefreshVolumeLabels, "volume labels", -1},
     {meth::GameDirector_LoadGame, "load", -1},
     {meth::GameDirector_SetLabelText, "label", 1},
-    {meth::GameDirector_ResetCamera, "reset camera", -1},
     {meth::GameDirector_RefreshUi, "refresh", -1},
     {meth::GameDirector_JoinServer, "join", 1},
     {meth::GameDirector_SaveGame, "save", -1},
@@ -114,6 +114,8 @@ class StartUp : public DirectorTest {
     std::string error;
     EXPECT_TRUE(engine->sceneManager().LoadSceneFile("Scenes/Main.bkscene", &error)) << error;
     scene = api::SceneHandle(*engine->sceneManager().Active());
+    rig = &engine->sceneManager().Active()->AddGameObject();
+    host::AddPooledComponent<brennik::CameraComponent3D>(*rig)->projection = brennik::Projection::kOrthographic;
   }
 
   // Runs Start over the arguments and environment values given; the
@@ -130,9 +132,14 @@ class StartUp : public DirectorTest {
     o.log = [](const std::string& line) { Note("log " + line); };
     services = std::make_unique<brennik::EngineServices>(o);
     director = NewDirector();
+    // Zoomed, turned and moved, so that only a reset puts the camera back.
+    director->CameraYaw = 90;
+    director->CameraSize = 20;
+    director->CameraTargetX = 7;
     {
       RecordedMembers members;
       calls.log.ProgramResult("Behaviour_get_Scene", scene);
+      calls.log.ProgramResult("Behaviour_get_GameObject", api::Handle(*rig));
       bodies::GameDirector_Start(vm, director);
     }
     return director;
@@ -150,6 +157,10 @@ class StartUp : public DirectorTest {
       if (c.function == "Application_get_CommandLineArgs") out.push_back("args");
       if (c.function == "Scene_Find") out.push_back("find " + vm.StringOf(c.args[1].As<bk::Value>()));
       if (c.function == "GameObject_set_Active") out.push_back("activate");
+      // The camera is placed last by its orthographic size: the reset size
+      // after a reset.
+      if (c.function == "Camera3D_set_OrthographicSize")
+        out.push_back(c.args[1].As<float>() == 300.0f / 7.0f ? "reset camera" : "camera");
     }
     return out;
   }
@@ -180,6 +191,7 @@ class StartUp : public DirectorTest {
   std::unique_ptr<brennik::BrennikEngine> engine;
   std::unique_ptr<brennik::EngineServices> services;
   bk::Value scene;
+  brennik::GameObject* rig = nullptr;  // the camera rig the director sits on
   scr::GameDirector* director = nullptr;
 };
 
@@ -205,6 +217,8 @@ TEST_F(StartUp, AnOfflineStartRunsItsStepsInOrder) {
       LogLine(director->State->BaseLevel, director->State->MainStock, true),
   };
   EXPECT_EQ(Steps(), expected);
+  EXPECT_EQ(director->CameraYaw, 0.0f) << "the camera turned back by the reset";
+  EXPECT_EQ(director->CameraTargetX, 0.0f);
 }
 
 TEST_F(StartUp, EveryButtonIsFoundInItsOrderAroundTheSlotLabelAndSetToToggleMode) {
@@ -368,6 +382,7 @@ TEST_F(StartUp, AMemberWithoutABodyEndsStartWithItsMissingMethodException) {
   services = std::make_unique<brennik::EngineServices>(o);
   scr::GameDirector* d = NewDirector();
   calls.log.ProgramResult("Behaviour_get_Scene", scene);
+  calls.log.ProgramResult("Behaviour_get_GameObject", api::Handle(*rig));
   EXPECT_NE(Raised(vm, [&] { bodies::GameDirector_Start(vm, d); }).find("System.MissingMethodException"), std::string::npos);
 }
 

@@ -1,7 +1,9 @@
 // The sign-in panel's start-up members over the generated main scene: the
 // steps each takes in its order, the addresses built from the port, the
 // status it opens with, and the auto-fill from the environment, which logs
-// that it filled the form and never what with.
+// that it filled the form and never what with; the members every frame and
+// every start run through: the control lookup, the toggle buttons, the
+// status label, the consumed presses and the sign-in port.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -58,15 +60,10 @@ class LoginPanelTest : public ModelTest {
   brennik::UiControlComponent* PanelControl(int32_t name) { return Control(Lit(lit::LoginControlPrefix) + Lit(name)); }
 
   // The engine calls made while recording, each as its function's name,
-  // a find with the name it looked for; the answered members' marks among them.
+  // a find with the name it looked for.
   std::vector<std::string> Sequence() {
     std::vector<std::string> out;
-    const auto& log = calls.log.calls();
-    size_t m = 0;
-    for (size_t i = 0; i <= log.size(); ++i) {
-      for (; m < marks.size() && marks[m].first == i; ++m) out.push_back(marks[m].second);
-      if (i == log.size()) break;
-      const api::EngineCall& c = log[i];
+    for (const api::EngineCall& c : calls.log.calls()) {
       if (c.function == "Scene_Find")
         out.push_back("find " + vm.StringOf(c.args[1].As<bk::Value>()));
       else if (c.function != "UiControl_Of")
@@ -74,41 +71,8 @@ class LoginPanelTest : public ModelTest {
     }
     return out;
   }
-  void Mark(std::string what) { marks.emplace_back(calls.log.calls().size(), std::move(what)); }
 
-  // The members a later step builds, answered as the panel expects them to
-  // behave, each leaving its mark in the sequence before the engine calls
-  // it makes itself.
-  bk::Value FindControl(const bk::Value* args) {
-    Mark("find control " + vm.StringOf(args[1]));
-    bk::StringObject* path = rt::ConcatStrings2(vm, rt::Literal(lit::LoginControlPrefix),
-                                                static_cast<bk::StringObject*>(bk::ValueToObject(args[1])));
-    return api::UiControl_Of(vm, api::Scene_Find(vm, panel->PanelScene, bk::Value::Object(path)));
-  }
-  bk::Value AsToggleButton(const bk::Value* args) {
-    Mark("toggle");
-    if (bk::NullObjectAsNull(args[1]).tag == bk::kTagNull) rt::ThrowNullReference(vm);
-    api::UiButton_set_ToggleMode(vm, args[1], true);
-    auto* button = static_cast<scr::UiButton*>(vm.NewInstance(rt::TypeTable[ty::UiButton]));
-    button->Control = args[1];
-    return bk::Value::Object(button);
-  }
-  bk::Value SetStatus(const bk::Value* args) {
-    Mark("status " + vm.StringOf(args[1]) + " = " + vm.StringOf(args[2]));
-    bk::StringObject* path = rt::ConcatStrings2(vm, rt::Literal(lit::LoginControlPrefix),
-                                                static_cast<bk::StringObject*>(bk::ValueToObject(args[1])));
-    api::UiLabel_set_Text(vm, api::UiControl_Of(vm, api::Scene_Find(vm, panel->PanelScene, bk::Value::Object(path))),
-                          args[2]);
-    return bk::Value();
-  }
-
-  void RunSetup() {
-    AnsweredRecord<meth::LoginPanel_SignInPort> port([this](const bk::Value*, int32_t) {
-      Mark("port");
-      return bk::Value::Int32(signInPort);
-    });
-    bodies::LoginPanel_Setup(vm, panel, scene);
-  }
+  void RunSetup() { bodies::LoginPanel_Setup(vm, panel, scene); }
 
   std::map<std::string, std::string> environment;
   std::vector<std::string> logged;
@@ -118,12 +82,7 @@ class LoginPanelTest : public ModelTest {
   std::string loadError;
   bk::Value scene;
   scr::LoginPanel* panel = nullptr;
-  int32_t signInPort = 5080;
   RecordedCalls calls;
-  std::vector<std::pair<size_t, std::string>> marks;
-  AnsweredRecord<meth::LoginPanel_FindControl> findControl{[this](const bk::Value* a, int32_t) { return FindControl(a); }};
-  AnsweredRecord<meth::LoginPanel_AsToggleButton> toggle{[this](const bk::Value* a, int32_t) { return AsToggleButton(a); }};
-  AnsweredRecord<meth::LoginPanel_SetStatus> status{[this](const bk::Value* a, int32_t) { return SetStatus(a); }};
 };
 
 TEST_F(LoginPanelTest, SetupFindsPreparesAndHidesItsControlsInOrder) {
@@ -131,27 +90,21 @@ TEST_F(LoginPanelTest, SetupFindsPreparesAndHidesItsControlsInOrder) {
   const std::vector<std::string> expected = {
       "find " + Lit(lit::LoginRootName),
       "find " + Lit(lit::OnlineButtonName),
-      "toggle",
       "UiButton_set_ToggleMode",
-      "find control " + Lit(lit::LoginNameEditName),
+      "Component_ctor",  // the button's wrapper
       "find " + Lit(lit::LoginControlPrefix) + Lit(lit::LoginNameEditName),
-      "find control " + Lit(lit::LoginPasswordEditName),
       "find " + Lit(lit::LoginControlPrefix) + Lit(lit::LoginPasswordEditName),
       "UiLineEdit_set_Secret",
-      "find control " + Lit(lit::LoginSubmitButtonName),
       "find " + Lit(lit::LoginControlPrefix) + Lit(lit::LoginSubmitButtonName),
-      "toggle",
       "UiButton_set_ToggleMode",
-      "find control " + Lit(lit::LoginOpenPageButtonName),
+      "Component_ctor",
       "find " + Lit(lit::LoginControlPrefix) + Lit(lit::LoginOpenPageButtonName),
-      "toggle",
       "UiButton_set_ToggleMode",
-      "find control " + Lit(lit::LoginCancelButtonName),
+      "Component_ctor",
       "find " + Lit(lit::LoginControlPrefix) + Lit(lit::LoginCancelButtonName),
-      "toggle",
       "UiButton_set_ToggleMode",
+      "Component_ctor",
       "UiControl_set_Visible",
-      "port",
   };
   EXPECT_EQ(Sequence(), expected);
   EXPECT_FALSE(Control(Lit(lit::LoginRootName))->visible) << "the panel starts closed";
@@ -164,7 +117,7 @@ TEST_F(LoginPanelTest, SetupFindsPreparesAndHidesItsControlsInOrder) {
 }
 
 TEST_F(LoginPanelTest, SetupBuildsBothAddressesFromThePort) {
-  signInPort = 8080;
+  environment[Lit(lit::LoginSignInPortVariable)] = "8080";
   RunSetup();
   const std::string base = Lit(lit::LoginAddressPrefix) + "8080";
   EXPECT_EQ(TextOf(panel->PageAddress), base + Lit(lit::LoginPageSuffix));
@@ -189,11 +142,9 @@ TEST_F(LoginPanelTest, ShowOpensWithItsMessageOrTheDefaultAndKeepsTheName) {
     PanelControl(lit::LoginNameEditName)->text = "rowan";
     PanelControl(lit::LoginPasswordEditName)->text = "hunter22secret";
     calls.log.Reset(true);
-    marks.clear();
     bodies::LoginPanel_Show(vm, panel, vm.NewStringUtf8(c.message));
     const std::vector<std::string> expected = {
         "UiControl_set_Visible", "UiLineEdit_Clear",
-        "status " + Lit(lit::LoginStatusLabelName) + " = " + c.status,
         "find " + Lit(lit::LoginControlPrefix) + Lit(lit::LoginStatusLabelName), "UiLabel_set_Text",
         "UiLineEdit_GrabFocus"};
     EXPECT_EQ(Sequence(), expected);
@@ -227,12 +178,10 @@ TEST_F(LoginPanelTest, AutoFillFillsBothEditsFromTheEnvironmentAndPressesSignIn)
     logged.clear();
     PanelControl(lit::LoginNameEditName)->text = "stale";
     calls.log.Reset(true);
-    marks.clear();
     bodies::LoginPanel_AutoFill(vm, panel);
     const std::vector<std::string> expected = {
         "UiControl_set_Visible",
         "UiLineEdit_Clear",
-        "status " + Lit(lit::LoginStatusLabelName) + " = " + Lit(lit::LoginDefaultStatusText),
         "find " + Lit(lit::LoginControlPrefix) + Lit(lit::LoginStatusLabelName),
         "UiLabel_set_Text",
         "UiLineEdit_GrabFocus",
@@ -276,6 +225,203 @@ TEST_F(LoginPanelTest, SetupRaisesTheNullReferenceWhenAControlItCannotDoWithoutI
     EXPECT_NE(Raised(vm, [&] { RunSetup(); }).find("System.NullReferenceException"), std::string::npos);
     object->SetName(c.object);
   }
+}
+
+TEST_F(LoginPanelTest, TheSignInPortIsTheEnvironmentsOnlyWhenItIsAServicePort) {
+  struct Case {
+    std::optional<std::string> value;
+    int32_t port;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"8080", 8080, "a port in the range is taken"},
+      {"1024", 1024, "the lowest port a service may use"},
+      {"65535", 65535, "the highest port"},
+      {"1023", 5080, "just below the range"},
+      {"65536", 5080, "just above the range"},
+      {"0", 5080, "zero"},
+      {"-8080", 5080, "a negative number"},
+      {"port", 5080, "text that is not a number"},
+      {"4294975376", 5080, "8080 beyond 32 bits must not wrap to 8080"},
+      {"", 5080, "the empty text"},
+      {std::nullopt, 5080, "an absent value"},
+  };
+  for (const Case& c : cases) {
+    environment.clear();
+    if (c.value) environment[Lit(lit::LoginSignInPortVariable)] = *c.value;
+    EXPECT_EQ(bodies::LoginPanel_SignInPort(vm), c.port) << c.why;
+  }
+}
+
+TEST_F(LoginPanelTest, FindControlLooksTheNameUpUnderThePanelsPrefix) {
+  panel->PanelScene = scene;
+  const bk::Value found = bodies::LoginPanel_FindControl(vm, panel, rt::Literal(lit::LoginNameEditName));
+  EXPECT_EQ(api::ObjectOf(found, api::HandleKind::kControl),
+            engine->sceneManager().Active()->FindByName(Lit(lit::LoginControlPrefix) + Lit(lit::LoginNameEditName)));
+  EXPECT_EQ(bk::NullObjectAsNull(bodies::LoginPanel_FindControl(vm, panel, rt::Literal(lit::LoginRootName))).tag,
+            bk::kTagNull)
+      << "the root's own name carries no prefix, so the panel does not find it among its controls";
+  panel->PanelScene = bk::Value::Null();
+  EXPECT_NE(Raised(vm, [&] { bodies::LoginPanel_FindControl(vm, panel, rt::Literal(lit::LoginNameEditName)); })
+                .find("System.NullReferenceException"),
+            std::string::npos);
+}
+
+TEST_F(LoginPanelTest, AsToggleButtonWrapsAButtonAndRefusesAnythingElse) {
+  panel->PanelScene = scene;
+  auto control = [&](int32_t name) { return bodies::LoginPanel_FindControl(vm, panel, rt::Literal(name)); };
+  struct Case {
+    int32_t name;  // -1: no control at all
+    const char* raised;
+    const char* why;
+  };
+  const Case cases[] = {
+      {lit::LoginCancelButtonName, nullptr, "a button is switched to toggle mode and wrapped"},
+      {lit::LoginStatusLabelName, "System.InvalidCastException", "a label is no button"},
+      {lit::LoginNameEditName, "System.InvalidCastException", "a line edit is no button"},
+      {-1, "System.NullReferenceException", "no control"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const bk::Value handle = c.name < 0 ? bk::Value::Null() : control(c.name);
+    scr::UiButton* button = nullptr;
+    const std::string raised = Raised(vm, [&] { button = bodies::LoginPanel_AsToggleButton(vm, panel, handle); });
+    if (c.raised != nullptr) {
+      EXPECT_NE(raised.find(c.raised), std::string::npos) << raised;
+      continue;
+    }
+    ASSERT_EQ(raised, "no exception");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(api::ObjectOf(button->Control, api::HandleKind::kControl), api::ObjectOf(handle, api::HandleKind::kControl));
+    EXPECT_TRUE(PanelControl(c.name)->toggleMode);
+  }
+}
+
+TEST_F(LoginPanelTest, SetStatusWritesTheNamedLabelOfThePanel) {
+  RunSetup();
+  bodies::LoginPanel_SetStatus(vm, panel, rt::Literal(lit::LoginStatusLabelName), vm.NewStringUtf8("Signing in"));
+  EXPECT_EQ(PanelControl(lit::LoginStatusLabelName)->text, "Signing in");
+  struct Case {
+    const char* label;
+    const char* raised;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"NoSuchLabel", "System.NullReferenceException", "a label the panel does not have"},
+      {"SubmitButton", "System.InvalidCastException", "a control that is no label"},
+  };
+  for (const Case& c : cases) {
+    const std::string raised = Raised(
+        vm, [&] { bodies::LoginPanel_SetStatus(vm, panel, vm.NewStringUtf8(c.label), vm.NewStringUtf8("x")); });
+    EXPECT_NE(raised.find(c.raised), std::string::npos) << c.why << ": " << raised;
+  }
+  EXPECT_EQ(PanelControl(lit::LoginSubmitButtonName)->text, "") << "a refused write leaves the control as it was";
+}
+
+TEST_F(LoginPanelTest, AClickOfTheOnlineButtonIsReadOnceAndOnlyOnce) {
+  RunSetup();
+  brennik::UiControlComponent* online = Control(Lit(lit::OnlineButtonName));
+  struct Step {
+    bool click;  // the button is pressed before the read
+    bool read;
+    const char* why;
+  };
+  const Step steps[] = {
+      {false, false, "nothing pressed"},
+      {true, true, "a click is read"},
+      {false, false, "and consumed: the next frame reads nothing"},
+      {true, true, "a later click is read again"},
+  };
+  for (const Step& s : steps) {
+    if (s.click) online->pressed = true;
+    EXPECT_EQ(bodies::LoginPanel_IsOnlineButtonPressed(vm, panel) != 0, s.read) << s.why;
+    EXPECT_FALSE(online->pressed) << s.why;
+  }
+  PanelControl(lit::LoginSubmitButtonName)->pressed = true;
+  EXPECT_EQ(bodies::LoginPanel_IsOnlineButtonPressed(vm, panel), 0) << "another button's click is not the online button's";
+  EXPECT_TRUE(PanelControl(lit::LoginSubmitButtonName)->pressed) << "and stays for its own reader";
+  EXPECT_NE(Raised(vm, [&] { bodies::LoginPanel_ConsumePress(vm, panel, nullptr); }).find("System.NullReferenceException"),
+            std::string::npos);
+}
+
+TEST_F(LoginPanelTest, ACredentialIsStoredWhenItHasAtLeastOneCharacter) {
+  struct Case {
+    const char* credential;
+    bool stored;
+  };
+  for (const Case& c : {Case{"", false}, Case{"k", true}, Case{"refresh-credential", true}}) {
+    rt::StoreReference(panel, panel->StoredCredential, vm.NewStringUtf8(c.credential));
+    EXPECT_EQ(bodies::LoginPanel_HasStoredCredential(vm, panel) != 0, c.stored) << '"' << c.credential << '"';
+  }
+  panel->StoredCredential = nullptr;
+  EXPECT_NE(Raised(vm, [&] { bodies::LoginPanel_HasStoredCredential(vm, panel); }).find("System.NullReferenceException"),
+            std::string::npos)
+      << "a missing credential text is a script fault, not a crash";
+}
+
+TEST_F(LoginPanelTest, SetupRaisesTheInvalidCastWhenAFoundControlIsNotOfItsKind) {
+  struct Case {
+    std::string object;
+    brennik::ControlKind kind;
+    const char* why;
+  };
+  const Case cases[] = {
+      {Lit(lit::OnlineButtonName), brennik::ControlKind::kLabel, "the online button is a label"},
+      {Lit(lit::LoginControlPrefix) + Lit(lit::LoginPasswordEditName), brennik::ControlKind::kButton,
+       "the password edit cannot be made secret"},
+      {Lit(lit::LoginControlPrefix) + Lit(lit::LoginOpenPageButtonName), brennik::ControlKind::kLineEdit,
+       "a form button is a line edit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    brennik::UiControlComponent* control = Control(c.object);
+    ASSERT_NE(control, nullptr);
+    const brennik::ControlKind kept = control->kind;
+    control->kind = c.kind;
+    EXPECT_NE(Raised(vm, [&] { RunSetup(); }).find("System.InvalidCastException"), std::string::npos);
+    control->kind = kept;
+  }
+}
+
+TEST_F(LoginPanelTest, ARetryStartsARefreshSignInOnlyWhenIdleWithACredential) {
+  std::vector<std::string> started;
+  bool failAtOnce = false;
+  AnsweredRecord<meth::LoginPanel_SignInAsync> signIn{[&](const bk::Value* args, int32_t) {
+    started.push_back("name '" + vm.StringOf(args[1]) + "' password '" + vm.StringOf(args[2]) + "' attempt " +
+                      std::to_string(bk::ValueToInt32(args[3])));
+    if (failAtOnce) panel->RetryRequested = 1;
+    return bk::Value::Null();
+  }};
+  struct Case {
+    bool busy;
+    const char* credential;
+    bool starts;
+    const char* why;
+  };
+  const Case cases[] = {
+      {false, "refresh-credential", true, "idle with a credential: a refresh with the empty name and password"},
+      {true, "refresh-credential", false, "a sign-in runs already"},
+      {false, "", false, "no credential to refresh with"},
+  };
+  for (const Case& c : cases) {
+    started.clear();
+    panel->Busy = c.busy;
+    panel->Attempt = 7;
+    panel->RetryRequested = 1;
+    rt::StoreReference(panel, panel->StoredCredential, vm.NewStringUtf8(c.credential));
+    bodies::LoginPanel_RetrySignIn(vm, panel);
+    EXPECT_EQ(started, c.starts ? std::vector<std::string>{"name '' password '' attempt 7"} : std::vector<std::string>{})
+        << c.why;
+    EXPECT_EQ(panel->RetryRequested != 0, !c.starts) << c.why << ": the request is cleared only by a retry that starts";
+  }
+  // The request is cleared before the sign-in starts, so a sign-in that asks
+  // for another try before it returns keeps its request.
+  failAtOnce = true;
+  panel->Busy = 0;
+  panel->RetryRequested = 0;
+  rt::StoreReference(panel, panel->StoredCredential, vm.NewStringUtf8("refresh-credential"));
+  bodies::LoginPanel_RetrySignIn(vm, panel);
+  EXPECT_EQ(panel->RetryRequested, 1);
 }
 
 }  // namespace
