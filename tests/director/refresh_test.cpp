@@ -57,14 +57,6 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshGroundVariant> ground = Logged<meth::GameDirector_RefreshGroundVariant>("ground");
   AnsweredRecord<meth::GameDirector_RefreshMapSites> sites = Logged<meth::GameDirector_RefreshMapSites>("sites");
   AnsweredRecord<meth::GameDirector_RefreshCursorView> cursor = Logged<meth::GameDirector_RefreshCursorView>("cursor");
-  AnsweredRecord<meth::GameDirector_RefreshLargeBuildingView> large =
-      Logged<meth::GameDirector_RefreshLargeBuildingView>("large");
-  AnsweredRecord<meth::GameDirector_RefreshKind13ProducerView> k13 =
-      Logged<meth::GameDirector_RefreshKind13ProducerView>("kind13");
-  AnsweredRecord<meth::GameDirector_RefreshKind6ProducerView> k6 = Logged<meth::GameDirector_RefreshKind6ProducerView>("kind6");
-  AnsweredRecord<meth::GameDirector_RefreshKind7ProducerView> k7 = Logged<meth::GameDirector_RefreshKind7ProducerView>("kind7");
-  AnsweredRecord<meth::GameDirector_RefreshKind8FacilityView> k8 = Logged<meth::GameDirector_RefreshKind8FacilityView>("kind8");
-  AnsweredRecord<meth::GameDirector_RefreshMainFacilityView> main = Logged<meth::GameDirector_RefreshMainFacilityView>("main");
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> queue = Logged<meth::GameDirector_RefreshBuildQueueView>("queue");
   AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> home = Logged<meth::GameDirector_RefreshHomeAnchorView>("home");
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> automation =
@@ -83,10 +75,10 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshGoalPanel> goals = Logged<meth::GameDirector_RefreshGoalPanel>("goal panel");
 };
 
-// The views, the large buildings in their own order, then the region switch.
-const std::vector<std::string> kViews = {
-    "ground", "sites", "cursor", "large 15", "large 16", "large 17", "large 18", "large 14",
-    "kind13", "kind6", "kind7", "kind8", "main", "queue", "home", "automation", "demolition"};
+// The views answered through their records; the large-building and facility
+// views run between the cursor view and the build-queue view (their order is
+// tested below, by a missing object that ends the refresh).
+const std::vector<std::string> kViews = {"ground", "sites", "cursor", "queue", "home", "automation", "demolition"};
 
 std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<std::string> more) {
   v.insert(v.end(), more);
@@ -139,6 +131,43 @@ TEST_F(Refresh, ReachingTheTargetOnTheRegionScreenSwitchesTheCloseUpOnAndLeaving
     Run();
     EXPECT_EQ(d->CloseUpOn != 0, c.closeUpAfter) << c.why;
     EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(kViews.size()), log.end()), c.tail) << c.why;
+  }
+}
+
+// A view whose model object is missing raises and ends the refresh there:
+// every view before it has written its map label, none after it has.
+TEST_F(Refresh, RunsTheLargeBuildingViewsThenTheFacilityViewsInTheirOrderBetweenTheCursorAndTheQueue) {
+  struct View {
+    int32_t model, label, suffix;  // suffix -1: the label's name is the literal alone
+  };
+  // In the order the refresh calls them.
+  const std::vector<View> views = {
+      {lit::Large15ObjectName, lit::Large15ObjectName, lit::LargeLabelSuffix},
+      {lit::Large16ObjectName, lit::Large16ObjectName, lit::LargeLabelSuffix},
+      {lit::Large17ObjectName, lit::Large17ObjectName, lit::LargeLabelSuffix},
+      {lit::Large18ObjectName, lit::Large18ObjectName, lit::LargeLabelSuffix},
+      {lit::Large14ObjectName, lit::Large14ObjectName, lit::LargeLabelSuffix},
+      {lit::Kind13ModelName, lit::Kind13NameLabel, -1},
+      {lit::Kind6ModelName, lit::Kind6NameLabel, -1},
+      {lit::Kind7ModelName, lit::Kind7NameLabel, -1},
+      {lit::Kind8ModelName, lit::Kind8NameLabel, -1},
+      {lit::MainFacilityModelName, lit::MainFacilityLabel, -1},
+  };
+  auto label = [&](const View& v) { return Lit(v.label) + (v.suffix < 0 ? "" : Lit(v.suffix)); };
+  for (size_t missing = 0; missing < views.size(); ++missing) {
+    for (const View& v : views) scene->Control(label(v))->text = "untouched";
+    brennik::GameObject* model = scene->Object(Lit(views[missing].model));
+    ASSERT_NE(model, nullptr) << Lit(views[missing].model);
+    model->SetName("elsewhere");
+    log.clear();
+    const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+    model->SetName(Lit(views[missing].model));
+    EXPECT_EQ(raised.rfind("System.NullReferenceException", 0), 0u) << raised;
+    EXPECT_EQ(log, (std::vector<std::string>{"ground", "sites", "cursor"})) << Lit(views[missing].model);
+    for (size_t i = 0; i < views.size(); ++i) {
+      EXPECT_EQ(scene->Label(label(views[i])) != "untouched", i <= missing)
+          << label(views[i]) << " with " << Lit(views[missing].model) << " missing";
+    }
   }
 }
 
