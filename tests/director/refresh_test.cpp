@@ -73,6 +73,11 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshExpansionPanel> expansion =
       Logged<meth::GameDirector_RefreshExpansionPanel>("expansion panel");
   AnsweredRecord<meth::GameDirector_RefreshGoalPanel> goals = Logged<meth::GameDirector_RefreshGoalPanel>("goal panel");
+  // Built on another branch; the large-building view hands over to them.
+  AnsweredRecord<meth::GameDirector_RefreshKind17Panel> kind17Panel =
+      Logged<meth::GameDirector_RefreshKind17Panel>("kind-17 panel");
+  AnsweredRecord<meth::GameDirector_RefreshStorageTierPanel> storagePanel =
+      Logged<meth::GameDirector_RefreshStorageTierPanel>("storage-tier panel");
 };
 
 // The views answered through their records; the large-building and facility
@@ -167,6 +172,24 @@ TEST_F(Refresh, RunsTheLargeBuildingViewsThenTheFacilityViewsInTheirOrderBetween
     for (size_t i = 0; i < views.size(); ++i) {
       EXPECT_EQ(scene->Label(label(views[i])) != "untouched", i <= missing)
           << label(views[i]) << " with " << Lit(views[missing].model) << " missing";
+    }
+  }
+}
+
+// The views that run directly find every object and label they name in the
+// generated scene, on every screen, for a fresh game and a full base.
+TEST_F(Refresh, RunsOnEveryScreenOverTheGeneratedSceneWithoutAnException) {
+  for (bool full : {false, true}) {
+    if (full) rt::StoreReference(d, d->State, FullBase());
+    for (int32_t screen = 0; screen <= 19; ++screen) {
+      for (int32_t large = 14; large <= 18; ++large) {
+        d->ScreenMode = screen;
+        d->SelectedLargeKind = large;
+        log.clear();
+        const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+        EXPECT_EQ(raised, "no exception") << "screen " << screen << ", large kind " << large << (full ? ", full base" : "");
+        if (screen != 12) break;
+      }
     }
   }
 }
