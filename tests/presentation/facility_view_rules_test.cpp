@@ -462,5 +462,38 @@ TEST_F(FacilityViewRules, AnArmedCancelShowsTheRefundInPlaceOfTheDescription) {
   }
 }
 
+TEST_F(FacilityViewRules, TheKind8AndMainFacilityPanelsBeforeTheyStand) {
+  struct Case {
+    const char* why;
+    int32_t screen, work;
+    bool boost;
+    std::string value1, value3, subtitle;
+  };
+  const std::string sep = Lit(lit::RatioSeparatorText);
+  const std::vector<Case> cases = {
+      {"kind 8 placing: the stocks it needs and 12", 6, -1, false, "4" + sep + "6", "12" + Lit(lit::Kind8TimeSuffix),
+       Lit(lit::Kind8Name)},
+      {"kind 8 placing with the boost: 10", 6, -1, true, "4" + sep + "6", "10" + Lit(lit::Kind8TimeSuffix), Lit(lit::Kind8Name)},
+      {"main facility placing: 12 whatever the boost", 8, -1, true, "5" + sep + "4", "12" + Lit(lit::DurationSuffixText),
+       Lit(lit::MainSubtitleText)},
+      {"main facility under construction: its work", 8, 7, false, "5" + sep + "4", "7" + Lit(lit::WorkSuffixText),
+       Lit(lit::MainSubtitleText)},
+  };
+  for (const Case& c : cases) {
+    scr::GameState* s = Fresh();
+    s->MainFacility->Boost = c.boost;
+    s->Kind6Producer->Stock = 4;
+    s->Kind7Producer->Stock = 5;
+    if (c.work >= 0) s->MainFacility->Tile = Tile(kMainSpot), s->MainFacility->BuildWorkLeft = c.work;
+    d->ScreenMode = c.screen;
+    if (c.screen == 6) bodies::GameDirector_RefreshKind8FacilityView(vm, d);
+    if (c.screen == 8) bodies::GameDirector_RefreshMainFacilityView(vm, d);
+    if (c.screen == 6) EXPECT_EQ(Value(2), "5" + sep + "3") << c.why;
+    EXPECT_EQ(Value(1), c.value1) << c.why;
+    EXPECT_EQ(Value(3), c.value3) << c.why;
+    EXPECT_EQ(Label(lit::PanelSubtitleName), c.subtitle) << c.why;
+  }
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -236,6 +236,21 @@ TEST_F(LargeBuildingView, AStandingKind18ShowsItsCapOverdueUpkeepAndPauseInThatO
   }
 }
 
+// A progress far out of range, as a damaged save could leave it, wraps in
+// 32 bits instead of overflowing.
+TEST_F(LargeBuildingView, AKind18ProgressOutOfRangeWrapsInsteadOfOverflowing) {
+  scr::GameState* s = Fresh();
+  Stand(18);
+  Stand(17);
+  s->Kind17Building->Count = 2;
+  Building(18)->Progress = 2147483647;
+  CoveredSupply(s);
+  OnScreen(18);
+  View(18);
+  const int32_t wrapped = static_cast<int32_t>(static_cast<uint32_t>(2147483647u * 100u));
+  EXPECT_EQ(Label(lit::PanelStateName), Lit(lit::Kind18ProgressLead) + Num(wrapped / 30) + Lit(lit::Kind18PercentSuffix));
+}
+
 TEST_F(LargeBuildingView, AStandingKind16ShowsItsTierOrHandsOverToTheStoragePage) {
   struct Case {
     const char* why;
