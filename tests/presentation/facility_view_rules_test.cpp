@@ -495,5 +495,40 @@ TEST_F(FacilityViewRules, TheKind8AndMainFacilityPanelsBeforeTheyStand) {
   }
 }
 
+// Under construction the kind-13 producer and the large buildings ask for the
+// status of the worker that holds their job; the kind-6 producer shows worker
+// 0's status whoever builds it.
+TEST_F(FacilityViewRules, UnderConstructionTheStateLineNamesTheWorkerAsEachViewAsks) {
+  struct Case {
+    const char* why;
+    int32_t kind;
+    int32_t state;
+  };
+  const std::vector<Case> cases = {
+      {"kind 13 built by worker 1, who is flying out", 13, lit::AvatarFlightText},
+      {"large kind 15 built by worker 1, who is flying out", 15, lit::AvatarFlightText},
+      {"kind 6 built by worker 1: worker 0's status", 6, lit::AvatarWorkText},
+  };
+  for (const Case& c : cases) {
+    scr::GameState* s = Fresh();
+    s->WorkerCount = 2;
+    s->Worker1Job = c.kind;
+    d->Avatar1->OutFlight = 1;
+    d->Avatar0->OutFlight = 0;
+    if (c.kind == 13) s->Kind13Producer->Tile = Tile(kKind13Spot), s->Kind13Producer->BuildWorkLeft = 4;
+    if (c.kind == 6) s->Kind6Producer->Tile = Tile(kKind6Spot), s->Kind6Producer->BuildWorkLeft = 4;
+    if (c.kind == 15) s->Kind15Building->Tile = Tile(kLargeSpots[1]), s->Kind15Building->BuildWorkLeft = 4;
+    d->ScreenMode = c.kind == 13 ? 11 : c.kind == 6 ? 4 : 12;
+    d->SelectedLargeKind = 15;
+    if (c.kind == 13) bodies::GameDirector_RefreshKind13ProducerView(vm, d);
+    if (c.kind == 6) bodies::GameDirector_RefreshKind6ProducerView(vm, d);
+    if (c.kind == 15) {
+      bodies::GameDirector_RefreshLargeBuildingView(vm, d, 15, rt::Literal(lit::Large15ObjectName),
+                                                    rt::Literal(lit::Large15CountLabel));
+    }
+    EXPECT_EQ(Label(lit::PanelStateName), Lit(c.state)) << c.why;
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
