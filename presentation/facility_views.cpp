@@ -62,9 +62,7 @@ bk::StringObject* Ratio(bk::BkVm& vm, int32_t count, int32_t total) {
   return Join(vm, Number(vm, count), Text(lit::RatioSeparatorText), Number(vm, total));
 }
 
-bk::StringObject* WorkLeft(bk::BkVm& vm, int32_t work) {
-  return Join(vm, Number(vm, work), Text(lit::WorkSuffixText));
-}
+bk::StringObject* WorkLeft(bk::BkVm& vm, int32_t work) { return Join(vm, Number(vm, work), Text(lit::WorkSuffixText)); }
 
 bk::StringObject* Need(bk::BkVm& vm, int32_t missing, int32_t unit) {
   return Join(vm, Text(lit::NeedPrefixText), Number(vm, missing), Text(unit));
@@ -182,10 +180,8 @@ struct ProducerNames {
 
 bk::StringObject* ProducerNameLabel(bk::BkVm& vm, scr::GameState* state, const Producer& p, const Placement& at) {
   switch (p.kind) {
-    case 6:
-      return Text(p.tile != 0 ? lit::Kind6Name : at.placing ? lit::ProducerPlacingText : lit::Kind6BuildText);
-    case 7:
-      return Text(p.tile != 0 ? lit::Kind7PlacedText : at.placing ? lit::Kind7PlacingText : lit::Kind7BuildText);
+    case 6: return Text(p.tile != 0 ? lit::Kind6Name : at.placing ? lit::ProducerPlacingText : lit::Kind6BuildText);
+    case 7: return Text(p.tile != 0 ? lit::Kind7PlacedText : at.placing ? lit::Kind7PlacingText : lit::Kind7BuildText);
     default:
       // Looks at the queue, not at the tile: a placed producer shows the
       // queued text while another of its kind is queued.
@@ -273,13 +269,15 @@ void Kind8Panel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
   const int32_t count = state->WorkerCount;
   panel.Title(Join(vm, Text(lit::WorkerLeadText), Number(vm, count), Text(lit::WorkerSuffixText)));
   panel.Caption(1, Text(lit::Worker0Caption));
-  panel.Value(1, GameDirector_KindAmountText(vm, self, GameState_NextMainWorkerJob(vm, state), Returning(vm, self->Avatar0)));
+  panel.Value(
+      1, GameDirector_KindAmountText(vm, self, GameState_NextMainWorkerJob(vm, state), Returning(vm, self->Avatar0)));
   panel.Caption(2, Text(lit::Worker1Caption));
   panel.Value(2, count >= 2 ? GameDirector_KindAmountText(vm, self, state->Worker1Job, Returning(vm, self->Avatar1))
                             : Text(lit::NoWorkerText));
-  panel.Caption(3, Join(vm, Text(lit::Worker2Lead),
-                        count == 3 ? GameDirector_KindAmountText(vm, self, state->Worker2Job, Returning(vm, self->Avatar2))
-                                   : Text(lit::NoWorkerText)));
+  panel.Caption(3,
+                Join(vm, Text(lit::Worker2Lead),
+                     count == 3 ? GameDirector_KindAmountText(vm, self, state->Worker2Job, Returning(vm, self->Avatar2))
+                                : Text(lit::NoWorkerText)));
   if (k8->BuildWorkLeft != 0) {
     panel.State(Avatar0Status(vm, self));
     panel.Value(3, WorkLeft(vm, k8->BuildWorkLeft));
@@ -433,7 +431,9 @@ void GameDirector_RefreshKind8FacilityView(bk::BkVm& vm, scr::GameDirector* self
   const SceneOf scene(vm, self);
   const Placement at = Begin(vm, self, kScreenKind8, tile);
   SetLabel(vm, self, lit::Kind8NameLabel,
-           Text(tile != 0 ? lit::Kind8PlacedText : at.placing ? lit::Kind8PlacingText : lit::Kind8BuildText));
+           Text(tile != 0    ? lit::Kind8PlacedText
+                : at.placing ? lit::Kind8PlacingText
+                             : lit::Kind8BuildText));
   ShowModel(vm, scene, lit::Kind8ModelName, state, 8, tile, work);
   // The station markers stand beside a finished facility, demolished or not.
   const bool built = tile >= 1 && work == 0;

@@ -83,8 +83,7 @@ void Kind18Rows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
   panel.Caption(1, Text(lit::Kind18CountCaption));
   panel.Value(1, Ratio(vm, c18, c17));
   panel.Caption(3, Text(atCap ? lit::Kind18AtCapCaption : lit::Kind18ProgressCaption));
-  panel.Value(3, atCap ? Text(lit::Kind18AtCapValue)
-                       : Join(vm, Ratio(vm, progress, 30), Text(lit::Kind18StepSuffix)));
+  panel.Value(3, atCap ? Text(lit::Kind18AtCapValue) : Join(vm, Ratio(vm, progress, 30), Text(lit::Kind18StepSuffix)));
   panel.Status(Text(paused ? lit::Kind18PausedAction : atCap ? lit::Kind18AtCapAction : lit::Kind18RunningAction));
 }
 
@@ -107,7 +106,8 @@ void Kind16Rows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state) {
   panel.Caption(3, Join(vm, Text(lit::UpgradeLeadText), Number(vm, 500), Text(lit::Kind16ArrowText), Number(vm, 1000)));
   panel.Value(3, Join(vm, Number(vm, 160), Text(lit::UnitMainText)));
   if (state->MainStock < 160) {
-    panel.Status(Join(vm, Text(lit::NeedPrefixText), Number(vm, Wrapped(int64_t{160} - state->MainStock)), Text(lit::UnitMainText)));
+    panel.Status(Join(vm, Text(lit::NeedPrefixText), Number(vm, Wrapped(int64_t{160} - state->MainStock)),
+                      Text(lit::UnitMainText)));
   } else {
     panel.Status(Text(lit::Kind16UpgradeAction));
   }
@@ -120,8 +120,9 @@ void GeneralRows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, c
   if (b.placing) {
     panel.State(IsEmpty(b.error) ? Text(lit::PlacementAllowedText) : b.error);
     const int32_t demand = LargeBuilding_DemandUnits(vm, building);
-    panel.Caption(3, demand == 0 ? Text(lit::LargeNoDemandText)
-                                 : Join(vm, Text(lit::LargeDemandLead), Number(vm, demand), Text(lit::LargeDemandSuffix)));
+    panel.Caption(3, demand == 0
+                         ? Text(lit::LargeNoDemandText)
+                         : Join(vm, Text(lit::LargeDemandLead), Number(vm, demand), Text(lit::LargeDemandSuffix)));
     const bool boost = Checked(vm, state->MainFacility)->Boost != 0;
     const int32_t work = LargeBuilding_BuildWork(vm, building) - (boost ? 2 : 0);
     panel.Value(3, Join(vm, Number(vm, LargeBuilding_BuildCost(vm, building)), Text(lit::SecondCostUnitText),
@@ -176,12 +177,12 @@ void LargePanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
   panel.Title(Text(lit::LargeTitleText));
   panel.Subtitle(LargeBuilding_KindName(vm, building));
   panel.Caption(1, Text(lit::LargeFirstCaption));
-  panel.Value(1, Join(vm, Number(vm, 2), Text(lit::RatioSeparatorText), Number(vm, std::max(SiteLevel(vm, state, 3), 0)),
-                      Text(lit::LargeFirstSuffix)));
+  panel.Value(1, Join(vm, Number(vm, 2), Text(lit::RatioSeparatorText),
+                      Number(vm, std::max(SiteLevel(vm, state, 3), 0)), Text(lit::LargeFirstSuffix)));
   panel.Caption(2, Text(lit::OutputCaptionText));
-  panel.Value(2, Join(vm, Text(lit::LargeOutputLead), LargeBuilding_KindSubtitle(vm, building),
-                      Text(lit::RatioSeparatorText), Number(vm, LargeBuilding_StepsPerProduct(vm, building)),
-                      Text(lit::SecondsUnitText)));
+  panel.Value(
+      2, Join(vm, Text(lit::LargeOutputLead), LargeBuilding_KindSubtitle(vm, building), Text(lit::RatioSeparatorText),
+              Number(vm, LargeBuilding_StepsPerProduct(vm, building)), Text(lit::SecondsUnitText)));
   if (b.kind == 18) {
     panel.Title(Text(lit::Kind18TitleText));
     panel.Caption(1, Text(lit::Kind18FirstCaption));

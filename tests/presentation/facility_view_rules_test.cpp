@@ -38,15 +38,15 @@ TEST_F(FacilityViewRules, ABuiltProducersStatusIsTheFirstRuleThatHolds) {
       {"kind 6: paused wins over a full store and missing input", 6,
        [&](scr::GameState* s) { k6(s)->Paused = 1, k6(s)->Stock = 250, s->MainStock = 0; },
        [] { return Lit(lit::ProducerPausedStatus); }},
-      {"kind 6: a full store wins over missing input", 6, [&](scr::GameState* s) { k6(s)->Stock = 250, s->MainStock = 2; },
-       [] { return Lit(lit::StockFullText); }},
+      {"kind 6: a full store wins over missing input", 6,
+       [&](scr::GameState* s) { k6(s)->Stock = 250, s->MainStock = 2; }, [] { return Lit(lit::StockFullText); }},
       {"kind 6: above the cap is full too", 6, [&](scr::GameState* s) { k6(s)->Stock = 251; },
        [] { return Lit(lit::StockFullText); }},
       {"kind 6: storage tier 2 raises the cap to 500", 6,
        [&](scr::GameState* s) { k6(s)->Stock = 499, s->StorageTier = 2, s->MainStock = 2; },
        [] { return Lit(lit::Kind6InputText); }},
-      {"kind 6: storage tier 1 keeps the cap of 250", 6, [&](scr::GameState* s) { k6(s)->Stock = 250, s->StorageTier = 1; },
-       [] { return Lit(lit::StockFullText); }},
+      {"kind 6: storage tier 1 keeps the cap of 250", 6,
+       [&](scr::GameState* s) { k6(s)->Stock = 250, s->StorageTier = 1; }, [] { return Lit(lit::StockFullText); }},
       {"kind 6: missing input wins over covered supply", 6,
        [&](scr::GameState* s) { s->MainStock = 2, s->BaseCore->SurplusStore = 60; },
        [] { return Lit(lit::Kind6InputText); }},
@@ -65,7 +65,9 @@ TEST_F(FacilityViewRules, ABuiltProducersStatusIsTheFirstRuleThatHolds) {
        [&](scr::GameState* s) { SetAt(s->WorldMap->SiteLevels, 1, 2), s->BaseCore->SurplusStore = 60; },
        [] { return Lit(lit::Kind7InputText); }},
       {"kind 7: one kind-6 unit is enough; supply covered", 7,
-       [&](scr::GameState* s) { SetAt(s->WorldMap->SiteLevels, 1, 2), k6(s)->Stock = 1, s->BaseCore->SurplusStore = 60; },
+       [&](scr::GameState* s) {
+         SetAt(s->WorldMap->SiteLevels, 1, 2), k6(s)->Stock = 1, s->BaseCore->SurplusStore = 60;
+       },
        [] { return Lit(lit::Kind7ProducingText); }},
       {"kind 13: the shared paused status", 13, [&](scr::GameState* s) { k13(s)->Paused = 1; },
        [] { return Lit(lit::ProducerPausedStatus); }},
@@ -103,16 +105,19 @@ TEST_F(FacilityViewRules, ProducerPanelsShowTheirStoreCostsAndActions) {
     int32_t tier;
     std::string value2, value3, status;
   };
-  const std::string sec = Lit(lit::SecondsUnitText), dur = Lit(lit::DurationSuffixText), sep = Lit(lit::RatioSeparatorText);
+  const std::string sec = Lit(lit::SecondsUnitText), dur = Lit(lit::DurationSuffixText),
+                    sep = Lit(lit::RatioSeparatorText);
   const std::vector<Case> cases = {
       {"kind 6 placing: cost 50 and 8", 6, false, false, false, false, 0, Lit(lit::Kind6OutputLead) + "2" + sec,
        "50" + Lit(lit::CostUnitText) + "8" + dur, Lit(lit::Kind6BuildText)},
       {"kind 6 placing with the boost: 2 less; option 2 improves the output line", 6, false, false, true, true, 0,
-       Lit(lit::Kind6ImprovedOutputLead) + "2" + sec, "50" + Lit(lit::CostUnitText) + "6" + dur, Lit(lit::Kind6BuildText)},
+       Lit(lit::Kind6ImprovedOutputLead) + "2" + sec, "50" + Lit(lit::CostUnitText) + "6" + dur,
+       Lit(lit::Kind6BuildText)},
       {"kind 7 placing: cost 60 and 10", 7, false, false, false, false, 0, Lit(lit::Kind7OutputLead) + "3" + sec,
        "60" + Lit(lit::CostUnitText) + "10" + dur, Lit(lit::Kind7BuildText)},
       {"kind 13 placing: cost 70, its own unit, 8 with the boost", 13, false, false, true, false, 0,
-       Lit(lit::Kind13OutputLead) + "4" + sec, "70" + Lit(lit::SecondCostUnitText) + "8" + dur, Lit(lit::Kind6BuildText)},
+       Lit(lit::Kind13OutputLead) + "4" + sec, "70" + Lit(lit::SecondCostUnitText) + "8" + dur,
+       Lit(lit::Kind6BuildText)},
       {"kind 6 built, paused: the resume action", 6, true, true, false, false, 0, Lit(lit::Kind6OutputLead) + "2" + sec,
        "0" + sep + "250", Lit(lit::ProducerPausedAction)},
       {"kind 7 built at tier 2: cap 300, its own actions", 7, true, false, false, false, 2,
@@ -138,7 +143,7 @@ TEST_F(FacilityViewRules, ProducerPanelsShowTheirStoreCostsAndActions) {
     EXPECT_EQ(Value(2), c.value2) << c.why;
     EXPECT_EQ(Value(3), c.value3) << c.why;
     EXPECT_EQ(Label(lit::PanelStatusName), c.status) << c.why;
-    const int32_t caption = !c.placed ? (c.kind == 13 ? lit::Kind13CostCaption : lit::CostCaptionText)
+    const int32_t caption = !c.placed     ? (c.kind == 13 ? lit::Kind13CostCaption : lit::CostCaptionText)
                             : c.kind == 6 ? lit::Kind6StockCaption
                             : c.kind == 7 ? lit::Kind7StockCaption
                                           : lit::Kind13StockCaption;
@@ -201,9 +206,15 @@ TEST_F(FacilityViewRules, TheMapLabelsFollowTheFacilitysStageOnEveryScreen) {
     if (c.kind == 13) s->Kind13Producer->Tile = tile, s->Kind13Producer->Stock = 17;
     if (c.kind == 8) s->Kind8Facility->Tile = tile;
     int32_t nameLabel = lit::Kind8NameLabel, stockLabel = -1;
-    if (c.kind == 6) nameLabel = lit::Kind6NameLabel, stockLabel = lit::Kind6StockLabel, bodies::GameDirector_RefreshKind6ProducerView(vm, d);
-    if (c.kind == 7) nameLabel = lit::Kind7NameLabel, stockLabel = lit::Kind7StockLabel, bodies::GameDirector_RefreshKind7ProducerView(vm, d);
-    if (c.kind == 13) nameLabel = lit::Kind13NameLabel, stockLabel = lit::Kind13StockLabel, bodies::GameDirector_RefreshKind13ProducerView(vm, d);
+    if (c.kind == 6)
+      nameLabel = lit::Kind6NameLabel, stockLabel = lit::Kind6StockLabel,
+      bodies::GameDirector_RefreshKind6ProducerView(vm, d);
+    if (c.kind == 7)
+      nameLabel = lit::Kind7NameLabel, stockLabel = lit::Kind7StockLabel,
+      bodies::GameDirector_RefreshKind7ProducerView(vm, d);
+    if (c.kind == 13)
+      nameLabel = lit::Kind13NameLabel, stockLabel = lit::Kind13StockLabel,
+      bodies::GameDirector_RefreshKind13ProducerView(vm, d);
     if (c.kind == 8) bodies::GameDirector_RefreshKind8FacilityView(vm, d);
     EXPECT_EQ(Label(nameLabel), c.label) << c.why;
     if (stockLabel >= 0) EXPECT_EQ(Label(stockLabel), "17") << c.why;
@@ -287,9 +298,7 @@ TEST_F(FacilityViewRules, TheKind8PanelShowsTheWorkersJobsAndTheNextHire) {
       {"three workers", 3, 15, 1, 999, 999, 0, Lit(lit::AllHiredText), Lit(lit::AllHiredAction), nullptr},
       {"kind-6 short wins over kind-7 short", 1, 15, 1, 30, 0, 0, costs1, Need(5, lit::UnitKind6Text), nullptr},
       {"kind-7 short wins over an armed hire", 1, 15, 1, 35, 27, 2, costs1, Need(1, lit::UnitKind7Text),
-       [this] {
-         EXPECT_EQ(Caption(3).rfind(Lit(lit::WaitLeadText), 0), 0u) << "a wait is shown: " << Caption(3);
-       }},
+       [this] { EXPECT_EQ(Caption(3).rfind(Lit(lit::WaitLeadText), 0), 0u) << "a wait is shown: " << Caption(3); }},
       {"both stocks suffice, not armed: hire the next worker", 1, 15, 1, 40, 30, 0, costs1,
        Lit(lit::HireLeadText) + "2", nullptr},
       {"armed for the next worker: what the stocks keep", 1, 15, 1, 40, 30, 2, costs1, Lit(lit::HireArmedAction),
@@ -300,8 +309,8 @@ TEST_F(FacilityViewRules, TheKind8PanelShowsTheWorkersJobsAndTheNextHire) {
          EXPECT_EQ(Value(2), "2");
          EXPECT_EQ(Caption(3), Lit(lit::HireArmedThirdCaption));
        }},
-      {"armed for another worker count: not armed", 2, 15, 1, 400, 300, 2, "175" + Lit(lit::HireCostSeparator) + "140" +
-       Lit(lit::UnitKind7Text), Lit(lit::HireLeadText) + "3", nullptr},
+      {"armed for another worker count: not armed", 2, 15, 1, 400, 300, 2,
+       "175" + Lit(lit::HireCostSeparator) + "140" + Lit(lit::UnitKind7Text), Lit(lit::HireLeadText) + "3", nullptr},
   };
   for (const Case& c : cases) {
     scr::GameState* s = Fresh();
@@ -317,7 +326,8 @@ TEST_F(FacilityViewRules, TheKind8PanelShowsTheWorkersJobsAndTheNextHire) {
     bodies::GameDirector_RefreshKind8FacilityView(vm, d);
     EXPECT_EQ(Value(3), c.value3) << c.why;
     EXPECT_EQ(Label(lit::PanelStatusName), c.status) << c.why;
-    EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::WorkerLeadText) + Num(c.workers) + Lit(lit::WorkerSuffixText)) << c.why;
+    EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::WorkerLeadText) + Num(c.workers) + Lit(lit::WorkerSuffixText))
+        << c.why;
     if (c.more) {
       SCOPED_TRACE(c.why);
       c.more();
@@ -346,7 +356,8 @@ TEST_F(FacilityViewRules, TheKind8WorkerRowsShowOnlyHiredWorkers) {
     bodies::GameDirector_RefreshKind8FacilityView(vm, d);
     const std::string job1 = TextOf(bodies::GameDirector_KindAmountText(vm, d, 6, 0));
     const std::string job2 = TextOf(bodies::GameDirector_KindAmountText(vm, d, 7, 0));
-    EXPECT_EQ(Value(1), TextOf(bodies::GameDirector_KindAmountText(vm, d, bodies::GameState_NextMainWorkerJob(vm, s), 0)))
+    EXPECT_EQ(Value(1),
+              TextOf(bodies::GameDirector_KindAmountText(vm, d, bodies::GameState_NextMainWorkerJob(vm, s), 0)))
         << c.why;
     EXPECT_EQ(Value(2), c.second ? job1 : Lit(lit::NoWorkerText)) << c.why;
     EXPECT_EQ(Caption(3), Lit(lit::Worker2Lead) + (c.third ? job2 : Lit(lit::NoWorkerText))) << c.why;
@@ -395,8 +406,7 @@ TEST_F(FacilityViewRules, TheMainFacilityStatusIsTheFirstRuleThatHolds) {
        [this] { return Lit(lit::LevelUpRunningText); }},
       {"a level-up queued: wins over an owned option", 1, 1, 0, 0, 0, 99, 0, true,
        [this] { return Lit(lit::LevelUpQueuedText); }},
-      {"owned: wins over running", 1, 1, 1, 0, 0, 99, 0, false,
-       [this] { return Lit(lit::NoActionText); }},
+      {"owned: wins over running", 1, 1, 1, 0, 0, 99, 0, false, [this] { return Lit(lit::NoActionText); }},
       {"the selected option runs, armed: the cancel", 2, 1, 2, 2, 0, 99, 0, false,
        [this] { return Lit(lit::CancelArmedText); }},
       {"the selected option runs, not armed", 2, 1, 2, 0, 0, 99, 0, false,
@@ -405,8 +415,7 @@ TEST_F(FacilityViewRules, TheMainFacilityStatusIsTheFirstRuleThatHolds) {
        [this] { return Lit(lit::OtherOptionRunningText); }},
       {"option 4 with the kind-8 facility building: wins over short kind-7 stock", 4, 4, 0, 0, 0, 0, 3, false,
        [this] { return Lit(lit::NeedsKind8Text); }},
-      {"option 4 costs 12", 4, 4, 0, 0, 0, 5, 0, false,
-       [this] { return Need(7, lit::UnitKind7Text); }},
+      {"option 4 costs 12", 4, 4, 0, 0, 0, 5, 0, false, [this] { return Need(7, lit::UnitKind7Text); }},
       {"option 3 costs 6 and lasts its duration", 3, 0, 0, 0, 0, 6, 0, false,
        [this] {
          const int32_t duration = bodies::MainFacility_OptionDuration(vm, state()->MainFacility, 3);
@@ -455,9 +464,8 @@ TEST_F(FacilityViewRules, AnArmedCancelShowsTheRefundInPlaceOfTheDescription) {
     bodies::GameDirector_RefreshMainFacilityView(vm, d);
     const int32_t refund = bodies::MainFacility_OptionRefund(vm, s->MainFacility, s);
     EXPECT_EQ(Value(3), Lit(lit::RefundLeadText) + Num(refund) + c.unit) << c.why;
-    EXPECT_EQ(Label(lit::PanelStateName),
-              TextOf(bodies::GameDirector_NoticeKindName(vm, 2)) + Lit(lit::OptionSeparatorText) + "30" +
-                  Lit(lit::DurationSuffixText))
+    EXPECT_EQ(Label(lit::PanelStateName), TextOf(bodies::GameDirector_NoticeKindName(vm, 2)) +
+                                              Lit(lit::OptionSeparatorText) + "30" + Lit(lit::DurationSuffixText))
         << c.why;
   }
 }
@@ -473,9 +481,10 @@ TEST_F(FacilityViewRules, TheKind8AndMainFacilityPanelsBeforeTheyStand) {
   const std::vector<Case> cases = {
       {"kind 8 placing: the stocks it needs and 12", 6, -1, false, "4" + sep + "6", "12" + Lit(lit::Kind8TimeSuffix),
        Lit(lit::Kind8Name)},
-      {"kind 8 placing with the boost: 10", 6, -1, true, "4" + sep + "6", "10" + Lit(lit::Kind8TimeSuffix), Lit(lit::Kind8Name)},
-      {"main facility placing: 12 whatever the boost", 8, -1, true, "5" + sep + "4", "12" + Lit(lit::DurationSuffixText),
-       Lit(lit::MainSubtitleText)},
+      {"kind 8 placing with the boost: 10", 6, -1, true, "4" + sep + "6", "10" + Lit(lit::Kind8TimeSuffix),
+       Lit(lit::Kind8Name)},
+      {"main facility placing: 12 whatever the boost", 8, -1, true, "5" + sep + "4",
+       "12" + Lit(lit::DurationSuffixText), Lit(lit::MainSubtitleText)},
       {"main facility under construction: its work", 8, 7, false, "5" + sep + "4", "7" + Lit(lit::WorkSuffixText),
        Lit(lit::MainSubtitleText)},
   };

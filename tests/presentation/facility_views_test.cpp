@@ -56,28 +56,37 @@ class FacilityViews : public FacilityViewTest {
   std::vector<Facility> Facilities() {
     std::vector<Facility> all;
     all.push_back({"kind-6 producer", 6, 4, Lit(lit::Kind6ModelName), Lit(lit::Kind6GhostName), kKind6Spot,
-                   [](scr::GameState* s, int32_t t, int32_t w) { s->Kind6Producer->Tile = t, s->Kind6Producer->BuildWorkLeft = w; },
+                   [](scr::GameState* s, int32_t t, int32_t w) {
+                     s->Kind6Producer->Tile = t, s->Kind6Producer->BuildWorkLeft = w;
+                   },
                    [this] { bodies::GameDirector_RefreshKind6ProducerView(vm, d); }, Lit(lit::Kind6BuildText),
                    Lit(lit::ProducerRunningAction)});
     all.push_back({"kind-7 producer", 7, 5, Lit(lit::Kind7ModelName), Lit(lit::Kind7GhostName), kKind7Spot,
-                   [](scr::GameState* s, int32_t t, int32_t w) { s->Kind7Producer->Tile = t, s->Kind7Producer->BuildWorkLeft = w; },
+                   [](scr::GameState* s, int32_t t, int32_t w) {
+                     s->Kind7Producer->Tile = t, s->Kind7Producer->BuildWorkLeft = w;
+                   },
                    [this] { bodies::GameDirector_RefreshKind7ProducerView(vm, d); }, Lit(lit::Kind7BuildText),
                    Lit(lit::Kind7RunningAction)});
     all.push_back({"kind-13 producer (its allowed text is the kind-6 build text)", 13, 11, Lit(lit::Kind13ModelName),
                    Lit(lit::Kind13GhostName), kKind13Spot,
-                   [](scr::GameState* s, int32_t t, int32_t w) { s->Kind13Producer->Tile = t, s->Kind13Producer->BuildWorkLeft = w; },
+                   [](scr::GameState* s, int32_t t, int32_t w) {
+                     s->Kind13Producer->Tile = t, s->Kind13Producer->BuildWorkLeft = w;
+                   },
                    [this] { bodies::GameDirector_RefreshKind13ProducerView(vm, d); }, Lit(lit::Kind6BuildText),
                    Lit(lit::ProducerRunningAction)});
     all.push_back({"kind-8 facility (hiring locked, no main facility)", 8, 6, Lit(lit::Kind8ModelName),
                    Lit(lit::Kind8GhostName), kKind8Spot,
-                   [](scr::GameState* s, int32_t t, int32_t w) { s->Kind8Facility->Tile = t, s->Kind8Facility->BuildWorkLeft = w; },
+                   [](scr::GameState* s, int32_t t, int32_t w) {
+                     s->Kind8Facility->Tile = t, s->Kind8Facility->BuildWorkLeft = w;
+                   },
                    [this] { bodies::GameDirector_RefreshKind8FacilityView(vm, d); }, Lit(lit::Kind8BuildText),
                    Lit(lit::MainFacilityBuildText)});
-    all.push_back({"main facility (option 1 selected, no kind-7 stock)", 10, 8, Lit(lit::MainFacilityModelName),
-                   Lit(lit::MainFacilityGhostName), kMainSpot,
-                   [](scr::GameState* s, int32_t t, int32_t w) { s->MainFacility->Tile = t, s->MainFacility->BuildWorkLeft = w; },
-                   [this] { bodies::GameDirector_RefreshMainFacilityView(vm, d); }, Lit(lit::MainFacilityBuildText),
-                   Lit(lit::NeedPrefixText) + "2" + Lit(lit::UnitKind7Text)});
+    all.push_back(
+        {"main facility (option 1 selected, no kind-7 stock)", 10, 8, Lit(lit::MainFacilityModelName),
+         Lit(lit::MainFacilityGhostName), kMainSpot,
+         [](scr::GameState* s, int32_t t, int32_t w) { s->MainFacility->Tile = t, s->MainFacility->BuildWorkLeft = w; },
+         [this] { bodies::GameDirector_RefreshMainFacilityView(vm, d); }, Lit(lit::MainFacilityBuildText),
+         Lit(lit::NeedPrefixText) + "2" + Lit(lit::UnitKind7Text)});
     all.push_back(Large(14, lit::Large14ObjectName, lit::LargeBuilding14Name, Lit(lit::LargeRunningAction)));
     all.push_back(Large(15, lit::Large15ObjectName, lit::LargeBuilding15Name, Lit(lit::LargeRunningAction)));
     all.push_back(Large(16, lit::Large16ObjectName, lit::LargeBuilding16Name,
@@ -137,16 +146,15 @@ TEST_F(FacilityViews, EveryFacilityInEveryStageShowsItsModelGhostAndPanel) {
           << "the placement check is asked only while placing, for the cursor tile";
 
       switch (c.stage) {
-        case Stage::kUnplaced:
-          EXPECT_EQ(Written(), 0);
-          break;
+        case Stage::kUnplaced: EXPECT_EQ(Written(), 0); break;
         case Stage::kPlacingAllowed:
           EXPECT_EQ(Label(lit::PanelStateName), Lit(lit::PlacementAllowedText));
           EXPECT_EQ(Label(lit::PanelStatusName), f.allowedStatus);
           break;
         case Stage::kPlacingRefused:
           EXPECT_EQ(Label(lit::PanelStateName), Lit(lit::TooCloseToHomeText));
-          EXPECT_EQ(Label(lit::PanelStatusName), f.kind == 18 ? Lit(lit::NeedsKind17PanelText) : Lit(lit::PlacementRefusedText));
+          EXPECT_EQ(Label(lit::PanelStatusName),
+                    f.kind == 18 ? Lit(lit::NeedsKind17PanelText) : Lit(lit::PlacementRefusedText));
           break;
         case Stage::kUnderConstruction:
           EXPECT_EQ(Value(3), "3" + Lit(lit::WorkSuffixText));

@@ -47,10 +47,8 @@ TEST_F(LargeBuildingView, TheMapLabelIsTheLastRuleThatApplies) {
     std::function<std::string()> label;
   };
   const std::vector<Case> cases = {
-      {"not placed: its name", 14, [](scr::GameState*) {},
-       [this] { return Lit(lit::LargeBuilding14Name); }},
-      {"queued: its subtitle and the queued suffix", 15,
-       [](scr::GameState*) {},
+      {"not placed: its name", 14, [](scr::GameState*) {}, [this] { return Lit(lit::LargeBuilding14Name); }},
+      {"queued: its subtitle and the queued suffix", 15, [](scr::GameState*) {},
        [this] { return Lit(lit::LargeBuilding15Subtitle) + Lit(lit::QueuedSuffixText); }},
       {"placing wins over queued", 14, [this](scr::GameState*) { OnScreen(14); },
        [this] { return Lit(lit::LargePlacingText); }},
@@ -61,12 +59,14 @@ TEST_F(LargeBuildingView, TheMapLabelIsTheLastRuleThatApplies) {
       {"kind 18 standing: its count against the kind-17 level", 18,
        [this](scr::GameState* s) { Stand(18), Building(18)->Count = 1, s->Kind17Building->Count = 3; },
        [this] { return Lit(lit::Kind18MapLead) + "1" + Sep() + "3"; }},
-      {"kind 18 under construction: the queued text", 18, [this](scr::GameState*) { Stand(18), Building(18)->BuildWorkLeft = 2; },
+      {"kind 18 under construction: the queued text", 18,
+       [this](scr::GameState*) { Stand(18), Building(18)->BuildWorkLeft = 2; },
        [this] { return Lit(lit::LargeBuilding18Name) + Lit(lit::QueuedSuffixText); }},
       {"kind 17 standing, upkeep overdue: the warning mark", 17,
        [this](scr::GameState* s) { Stand(17), Building(17)->Count = 2, s->UpkeepMinute = 60; },
        [this] { return Lit(lit::Kind17MapLead) + "2" + Sep() + "8" + Lit(lit::WarningMarkText); }},
-      {"kind 17 standing, upkeep paid", 17, [this](scr::GameState* s) { Stand(17), Building(17)->Count = 2, s->UpkeepMinute = 59; },
+      {"kind 17 standing, upkeep paid", 17,
+       [this](scr::GameState* s) { Stand(17), Building(17)->Count = 2, s->UpkeepMinute = 59; },
        [this] { return Lit(lit::Kind17MapLead) + "2" + Sep() + "8"; }},
   };
   for (const Case& c : cases) {
@@ -174,9 +174,12 @@ TEST_F(LargeBuildingView, PlacingShowsTheDemandAndTheCostWithTheBoostedWork) {
   };
   const std::string unit = Lit(lit::SecondCostUnitText), dur = Lit(lit::DurationSuffixText);
   const std::vector<Case> cases = {
-      {"kind 14: 2 supply, 60 and 10", 14, false, Lit(lit::LargeDemandLead) + "2" + Lit(lit::LargeDemandSuffix), "60" + unit + "10" + dur},
-      {"kind 16: no supply; the boost takes 2 off its 12", 16, true, Lit(lit::LargeNoDemandText), "120" + unit + "10" + dur},
-      {"kind 18: 1 supply", 18, false, Lit(lit::LargeDemandLead) + "1" + Lit(lit::LargeDemandSuffix), "120" + unit + "12" + dur},
+      {"kind 14: 2 supply, 60 and 10", 14, false, Lit(lit::LargeDemandLead) + "2" + Lit(lit::LargeDemandSuffix),
+       "60" + unit + "10" + dur},
+      {"kind 16: no supply; the boost takes 2 off its 12", 16, true, Lit(lit::LargeNoDemandText),
+       "120" + unit + "10" + dur},
+      {"kind 18: 1 supply", 18, false, Lit(lit::LargeDemandLead) + "1" + Lit(lit::LargeDemandSuffix),
+       "120" + unit + "12" + dur},
   };
   for (const Case& c : cases) {
     scr::GameState* s = Fresh();
@@ -197,16 +200,17 @@ TEST_F(LargeBuildingView, AStandingKind18ShowsItsCapOverdueUpkeepAndPauseInThatO
     int32_t status;
   };
   const std::vector<Case> cases = {
-      {"at the cap with upkeep overdue: the at-cap text", 2, 2, 0, 0, 60, true, [this] { return Lit(lit::Kind18AtCapText); },
-       lit::Kind18AtCapAction},
+      {"at the cap with upkeep overdue: the at-cap text", 2, 2, 0, 0, 60, true,
+       [this] { return Lit(lit::Kind18AtCapText); }, lit::Kind18AtCapAction},
       {"below the cap with upkeep overdue: the overdue text", 1, 2, 0, 0, 60, true,
        [this] { return Lit(lit::Kind18OverdueText); }, lit::Kind18RunningAction},
       {"overdue and paused: the paused text", 1, 2, 0, 1, 60, true, [this] { return Lit(lit::Kind18PausedText); },
        lit::Kind18PausedAction},
-      {"paused at the cap: the paused text and action", 2, 2, 0, 1, 0, true, [this] { return Lit(lit::Kind18PausedText); },
-       lit::Kind18PausedAction},
+      {"paused at the cap: the paused text and action", 2, 2, 0, 1, 0, true,
+       [this] { return Lit(lit::Kind18PausedText); }, lit::Kind18PausedAction},
       {"29 of 30 steps show 96 percent", 0, 2, 29, 0, 0, true,
-       [this] { return Lit(lit::Kind18ProgressLead) + "96" + Lit(lit::Kind18PercentSuffix); }, lit::Kind18RunningAction},
+       [this] { return Lit(lit::Kind18ProgressLead) + "96" + Lit(lit::Kind18PercentSuffix); },
+       lit::Kind18RunningAction},
       {"supply short: the waiting text", 0, 2, 29, 0, 0, false, [this] { return Lit(lit::SupplyWaitingText); },
        lit::Kind18RunningAction},
   };
@@ -231,7 +235,8 @@ TEST_F(LargeBuildingView, AStandingKind18ShowsItsCapOverdueUpkeepAndPauseInThatO
     EXPECT_EQ(Value(1), Num(c.count) + Sep() + Num(c.level)) << c.why;
     const bool atCap = c.count == c.level;
     EXPECT_EQ(Caption(3), Lit(atCap ? lit::Kind18AtCapCaption : lit::Kind18ProgressCaption)) << c.why;
-    EXPECT_EQ(Value(3), atCap ? Lit(lit::Kind18AtCapValue) : Num(c.progress) + Sep() + "30" + Lit(lit::Kind18StepSuffix))
+    EXPECT_EQ(Value(3),
+              atCap ? Lit(lit::Kind18AtCapValue) : Num(c.progress) + Sep() + "30" + Lit(lit::Kind18StepSuffix))
         << c.why;
   }
 }
@@ -248,7 +253,8 @@ TEST_F(LargeBuildingView, AKind18ProgressOutOfRangeWrapsInsteadOfOverflowing) {
   OnScreen(18);
   View(18);
   const int32_t wrapped = static_cast<int32_t>(static_cast<uint32_t>(2147483647u * 100u));
-  EXPECT_EQ(Label(lit::PanelStateName), Lit(lit::Kind18ProgressLead) + Num(wrapped / 30) + Lit(lit::Kind18PercentSuffix));
+  EXPECT_EQ(Label(lit::PanelStateName),
+            Lit(lit::Kind18ProgressLead) + Num(wrapped / 30) + Lit(lit::Kind18PercentSuffix));
 }
 
 TEST_F(LargeBuildingView, AStandingKind16ShowsItsTierOrHandsOverToTheStoragePage) {
@@ -261,10 +267,27 @@ TEST_F(LargeBuildingView, AStandingKind16ShowsItsTierOrHandsOverToTheStoragePage
     std::function<std::string()> status;
   };
   const std::vector<Case> cases = {
-      {"tier 0, short of 160", 0, 100, false, {}, lit::StorageTier0Text,
+      {"tier 0, short of 160",
+       0,
+       100,
+       false,
+       {},
+       lit::StorageTier0Text,
        [this] { return Lit(lit::NeedPrefixText) + "60" + Lit(lit::UnitMainText); }},
-      {"tier 0 with 160: the upgrade", 0, 160, true, {}, lit::StorageTier0Text, [this] { return Lit(lit::Kind16UpgradeAction); }},
-      {"tier 1, the page not asked for", 1, 0, false, {}, lit::StorageTier1Text, [this] { return Lit(lit::Kind16TierAction); }},
+      {"tier 0 with 160: the upgrade",
+       0,
+       160,
+       true,
+       {},
+       lit::StorageTier0Text,
+       [this] { return Lit(lit::Kind16UpgradeAction); }},
+      {"tier 1, the page not asked for",
+       1,
+       0,
+       false,
+       {},
+       lit::StorageTier1Text,
+       [this] { return Lit(lit::Kind16TierAction); }},
       {"tier 2", 2, 0, false, {}, lit::StorageTier2Text, [this] { return Lit(lit::Kind16TierAction); }},
       {"tier 1 with the page asked for: the storage page", 1, 0, true, {"storage"}, -1, nullptr},
   };
@@ -301,9 +324,7 @@ TEST_F(LargeBuildingView, ABuiltBuildingsStatusIsTheFirstRuleThatHolds) {
       {"full wins over the third site", 100, 0, 0, true, [this] { return Lit(lit::StockFullText); }},
       {"the third site below level 2 wins over the supply", 5, 0, 1, true, [this] { return Lit(lit::LargeSiteText); }},
       {"producing", 5, 0, 2, true,
-       [this] {
-         return Lit(lit::LargeProgressLead) + "2" + Sep() + "3" + Lit(lit::SecondsUnitText);
-       }},
+       [this] { return Lit(lit::LargeProgressLead) + "2" + Sep() + "3" + Lit(lit::SecondsUnitText); }},
       {"supply short", 5, 0, 2, false, [this] { return Lit(lit::SupplyWaitingText); }},
   };
   for (const Case& c : cases) {
