@@ -894,16 +894,17 @@ TEST_F(DirectorFrame, AnOptionRowSelectsItsOptionOrSaysItIsUnavailable) {
     const char* why;
     int32_t owned;  // option bits
     int32_t row;
+    int32_t before;  // a selection the main facility's view keeps as it is
     int32_t selected;
     std::string toast;
   };
   const std::vector<Case> cases = {
-      {"row 0: option 1", 0, 0, 1, ""},
-      {"row 1 before option 1 is owned: unavailable", 0, 1, 7, Lit(lit::OptionUnavailableText)},
-      {"row 1 once option 1 is owned", 1, 1, 2, ""},
-      {"row 2 without option 3: option 3, which needs no other", 0, 2, 3, ""},
-      {"row 2 with option 2 owned: option 3", 3, 2, 3, ""},
-      {"row 2 once option 3 is owned stands for option 4", 7, 2, 4, ""},
+      {"row 0: option 1", 0, 0, 3, 1, ""},
+      {"row 1 before option 1 is owned: unavailable, the selection stays", 0, 1, 3, 3, Lit(lit::OptionUnavailableText)},
+      {"row 1 once option 1 is owned", 1, 1, 3, 2, ""},
+      {"row 2 without option 3: option 3, which needs no other", 0, 2, 1, 3, ""},
+      {"row 2 with option 2 owned: option 3", 3, 2, 1, 3, ""},
+      {"row 2 once option 3 is owned stands for option 4", 7, 2, 1, 4, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -913,7 +914,7 @@ TEST_F(DirectorFrame, AnOptionRowSelectsItsOptionOrSaysItIsUnavailable) {
     d->State->MainFacility->Tile = Tile(kMainSpot);
     d->State->MainFacility->OptionBits = c.owned;
     d->ScreenMode = 8;
-    d->SelectedOption = 7;
+    d->SelectedOption = c.before;
     d->ArmedOption = 2;
     d->PrimaryHeld = 1;
     Click("RowButton" + std::to_string(c.row));
