@@ -392,6 +392,8 @@ TEST_F(Kind17, ThePanelShowsActivationBeforeTheFirstLevelAndTheUpkeepAfter) {
       {3, 0, 0, 45, true, false, "", lit::Kind17UpkeepCaption, lit::Kind17RunningActionText, 3,
        "running at level 3, clock at 45: 15 seconds left"},
       {3, 0, 0, 0, true, false, "", lit::Kind17UpkeepCaption, lit::Kind17RunningActionText, 3, "clock at 0: 60 left"},
+      {1, 0, 0, 30, true, false, "", lit::Kind17UpkeepCaption, lit::Kind17RunningActionText, 1,
+       "level 1, the lowest running level"},
       {5, 0, 0, 59, true, false, "", lit::Kind17UpkeepCaption, lit::Kind17RunningActionText, 5, "one second left"},
       {3, 1, 9, 60, true, false, Lit(lit::Kind17OverdueText), lit::Kind17UpkeepCaption, lit::Kind17RunningActionText, 3,
        "clock at 60: overdue"},
@@ -621,6 +623,41 @@ TEST_F(Panels, TheGoalDetailShowsTheFourthSitesLevelOrThatItIsUnclaimed) {
     SetAt(S()->WorldMap->SiteLevels, 4, c.level);
     Call([&] { bodies::GameDirector_RefreshGoalDetail(vm, d, 12); });
     EXPECT_EQ(L(lit::PanelValueName, 1), c.shown) << c.why;
+  }
+}
+
+// ---- what the fillers leave alone ----
+
+TEST_F(Panels, NoFillerChangesTheDirectorTheStateOrTheReport) {
+  scr::GameState* state = FullBase();
+  rt::StoreReference(d, d->State, state);
+  state->Kind17Building->Count = 3;
+  state->UpkeepMinute = 60;
+  state->UpkeepPayments = 2;
+  state->StorageTier = 1;
+  state->Expedition->Activity = 3;
+  R()->UpkeepState = 2;
+  R()->OptionFinished = 2;
+  R()->BaseLevelDelta = 1;
+  R()->IdleKindsMask = 0x7ffff;
+  SetAt(R()->Deltas, 0, -4);
+  const struct {
+    const char* name;
+    std::function<void()> fill;
+  } fillers[] = {
+      {"report page 0", [&] { d->ReportPage = 0; bodies::GameDirector_RefreshOfflineReportPanel(vm, d); }},
+      {"report page 1", [&] { d->ReportPage = 1; bodies::GameDirector_RefreshOfflineReportPanel(vm, d); }},
+      {"kind-17 panel", [&] { bodies::GameDirector_RefreshKind17Panel(vm, d); }},
+      {"upgrade page", [&] { bodies::GameDirector_RefreshKind17UpgradePanel(vm, d); }},
+      {"storage tier", [&] { bodies::GameDirector_RefreshStorageTierPanel(vm, d); }},
+      {"goal 19", [&] { bodies::GameDirector_RefreshGoalDetail(vm, d, 19); }},
+      {"goal 20", [&] { bodies::GameDirector_RefreshGoalDetail(vm, d, 20); }},
+  };
+  for (const auto& f : fillers) {
+    f.fill();  // sets the page first
+    const std::vector<int64_t> before = Snapshot(d);
+    Call(f.fill);
+    EXPECT_EQ(Snapshot(d), before) << f.name;
   }
 }
 
