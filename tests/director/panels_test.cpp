@@ -655,9 +655,12 @@ TEST_F(Panels, NoFillerChangesTheDirectorTheStateOrTheReport) {
   };
   for (const auto& f : fillers) {
     f.fill();  // sets the page first
+    d->ToastTimer = 0.5f;
     const std::vector<int64_t> before = Snapshot(d);
     Call(f.fill);
     EXPECT_EQ(Snapshot(d), before) << f.name;
+    // A hint goes into the toast line directly: no toast time starts.
+    EXPECT_EQ(d->ToastTimer, 0.5f) << f.name;
   }
 }
 
