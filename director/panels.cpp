@@ -59,7 +59,7 @@ bk::StringObject* Shortfall(bk::BkVm& vm, int32_t missing, int32_t unit) {
   return rt::ConcatStrings3(vm, Text(lit::NeedPrefixText), NumberText(vm, missing), Text(unit));
 }
 
-// One report line through the director's own member, as the rule names it.
+// Line `line` of the report: its name, and its value under its sign.
 void Line(bk::BkVm& vm, scr::GameDirector* self, int32_t line, bk::StringObject* name, bk::StringObject* value,
           int32_t sign) {
   GameDirector_ShowOfflineReportObjects(vm, self, line, name, value, sign);
