@@ -342,6 +342,15 @@ TEST_F(Report, AMissingReportOrRowRaisesAndKeepsWhatWasWritten) {
   EXPECT_EQ(L(lit::TableNameLabelName, 5), kKept);
   EXPECT_EQ(L(lit::PanelStatusName), kKept);
 
+  // A missing delta array stops page 0 after its header, before line 0.
+  scene->Object("gone")->SetName(Row(lit::TableIdleMarkName, 4));
+  R()->Deltas = nullptr;
+  Mark();
+  EXPECT_EQ(Raised(vm, [&] { bodies::GameDirector_RefreshOfflineReportPanel(vm, d); }),
+            "System.NullReferenceException: array access on null");
+  EXPECT_EQ(L(lit::PanelStateName), Lit(lit::ReportPage0Header));
+  EXPECT_EQ(L(lit::TableNameLabelName, 0), kKept);
+
   d->Report = nullptr;
   Mark();
   EXPECT_EQ(Raised(vm, [&] { bodies::GameDirector_RefreshOfflineReportPanel(vm, d); }), nullRef);
