@@ -15,7 +15,7 @@ namespace {
 
 bk::Value Obj(const void* o) { return bk::Value::Object(o); }
 
-// The views are reached through their method records.
+// The views not built yet are reached through their method records.
 void CallView(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
   bk::Value arg = Obj(self);
   rt::CallThroughRecord(vm, method, &arg, 1);
@@ -230,9 +230,9 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
       vm, self, Text(lit::SlotLabelName),
       rt::ConcatStrings2(vm, GameDirector_LevelText(vm, expedition->ServerSlot), Text(lit::SlotLabelSuffix)));
 
-  CallView(vm, meth::GameDirector_RefreshGroundVariant, self);
-  CallView(vm, meth::GameDirector_RefreshMapSites, self);
-  CallView(vm, meth::GameDirector_RefreshCursorView, self);
+  GameDirector_RefreshGroundVariant(vm, self);
+  GameDirector_RefreshMapSites(vm, self);
+  GameDirector_RefreshCursorView(vm, self);
 
   CallLargeView(vm, self, 15, lit::Large15ObjectName, lit::Large15CountLabel);
   CallLargeView(vm, self, 16, lit::Large16ObjectName, -1);

@@ -255,7 +255,8 @@ int32_t WorkerAvatar_Animate(bk::BkVm& vm, scr::WorkerAvatar* self) {
     if (out) {
       if (self->Demolishing) WorkerAvatar_ShowWorkProgress(vm, self, 0.0);
       const Vec3 dest = Add(self->Target, Vec3{self->Index == 1 ? -2.3f : 2.3f, h - 0.5f, 0.0f});
-      const float q = v / u;
+      // A job of no length has no out-flight share: the flight is over.
+      const float q = u != 0.0f ? v / u : 1.0f;
       if (self->FromRest) {
         if (q < 0.34f) {
           WorkerAvatar_FlyVertical(vm, self, q / 0.34f, self->FlightStart.y);
@@ -267,7 +268,9 @@ int32_t WorkerAvatar_Animate(bk::BkVm& vm, scr::WorkerAvatar* self) {
       }
     } else {
       const float d = v - u;
-      const float p = d / (length - u);
+      // Nor a circling share: the work is done.
+      const float share = length - u;
+      const float p = share != 0.0f ? d / share : 1.0f;
       WorkerAvatar_ShowWorkProgress(vm, self, p);
       WorkerAvatar_SetWorkEffectShown(vm, self, true);
       float a = 6.283185f * p;

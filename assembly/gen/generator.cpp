@@ -108,8 +108,24 @@ struct FamilyDef {
   int meshFirst = 0, meshLast = 0;
 };
 
+// A class with a reflection set: its captured fields (every instance field
+// of a value kind or a text, its own in declaration order, then its script
+// parents'), each keyed by a literal holding the field's own name.
+struct CapturedFieldDef {
+  std::string field;
+  std::string kind;
+  int keyLiteral = 0;
+};
+
+struct ReflectedDef {
+  std::string type;  // C++ name
+  std::string where;
+  std::vector<CapturedFieldDef> captured;
+};
+
 struct Definition {
   std::vector<TypeDef> types;
+  std::vector<ReflectedDef> reflected;
   std::vector<ExternalDef> externals;
   std::vector<LiteralDef> literals;
   std::vector<FamilyDef> families;
@@ -288,6 +304,38 @@ void ParseShape(const std::string& text, MethodDef* m, const std::string& where)
   m->hasShape = true;
 }
 
+bool IsCapturedKind(const std::string& k) {
+  static const std::set<std::string> kinds = {"i32", "u32", "i64", "u64", "f32", "f64", "bool", "vec3", "str"};
+  return kinds.count(k) != 0 || k.rfind("enum:", 0) == 0;
+}
+
+// reflect Class: the class's fields (and its script parents') are all read,
+// so the line comes after every file that adds fields to them.
+void ParseReflect(const std::string& name, const std::string& where, Definition* def) {
+  auto find = [&](const std::string& n) -> const TypeDef* {
+    for (const TypeDef& t : def->types)
+      if (t.name == n || t.cpp == n) return &t;
+    return nullptr;
+  };
+  const TypeDef* type = find(name);
+  if (type == nullptr) Die(where, "reflect of unknown class '" + name + "'");
+  ReflectedDef r;
+  r.type = type->cpp;
+  r.where = where;
+  std::set<std::string> keys;
+  for (const TypeDef* t = type; t != nullptr; t = t->parent.empty() ? nullptr : find(t->parent)) {
+    for (const FieldDef& f : t->fields) {
+      if (f.isStatic || !IsCapturedKind(f.kind)) continue;
+      if (!keys.insert(f.name).second) Die(where, "two captured fields named '" + f.name + "'");
+      def->literals.push_back({type->cpp + "Key_" + f.name, f.name});
+      r.captured.push_back({f.name, f.kind, static_cast<int>(def->literals.size()) - 1});
+    }
+  }
+  for (const ReflectedDef& other : def->reflected)
+    if (other.type == r.type) Die(where, "class '" + name + "' reflected twice");
+  def->reflected.push_back(std::move(r));
+}
+
 void ParseFile(const std::string& path, Definition* def) {
   std::ifstream in(path);
   if (!in) Die(path, "cannot open");
@@ -431,6 +479,10 @@ void ParseFile(const std::string& path, Definition* def) {
       def->literals.push_back({w[1], Unquote(body.substr(q, qe - q + 1), where)});
     } else if (head == "family") {
       ParseFamily(body, where, def);
+    } else if (head == "reflect") {
+      if (current >= 0) Die(where, "'reflect' inside a type");
+      if (w.size() != 2) Die(where, "reflect takes one class name");
+      ParseReflect(w[1], where, def);
     } else {
       Die(where, "unknown line '" + head + "'");
     }
@@ -1000,6 +1052,36 @@ int main(int argc, char** argv) {
     o << kBanner << "#pragma once\n\n#include <cstdint>\n\nnamespace orv {\n\ninline constexpr uint64_t kAssemblyHash = "
       << buf << ";\n\n}  // namespace orv\n";
     WriteIfChanged(outDir + "/assembly_hash.hpp", o.str());
+  }
+
+  // reflection_sets.hpp: per reflected class an X-macro over its captured
+  // fields, X(Class, Field, kind, key literal), in capture order. A field's
+  // accessor FieldRef_<Field> of <Class>Reflection, when declared with a
+  // shape, must address the field's own width.
+  {
+    static const std::map<std::string, std::string> refShape = {
+        {"i32", "&i32"}, {"u32", "&i32"}, {"i64", "&i64"}, {"u64", "&i64"}, {"f32", "&f32"},
+        {"f64", "&f64"}, {"bool", "&bool"}, {"vec3", "&vec3"}};
+    std::ostringstream o;
+    o << kBanner << "#pragma once\n\n#include \"assembly/ids.hpp\"\n";
+    for (const ReflectedDef& r : d.reflected) {
+      int owner = FindType(d, r.type + "Reflection");
+      o << "\n#define ORV_CAPTURED_FIELDS_" << r.type << "(X)";
+      for (const CapturedFieldDef& c : r.captured) {
+        if (owner >= 0) {
+          for (const MethodDef& m : d.types[owner].methods) {
+            if (m.name != "FieldRef_" + c.field || !m.hasShape) continue;
+            auto want = refShape.find(c.kind);
+            if (want == refShape.end() || m.result != want->second)
+              Die(m.where, "the accessor of '" + c.field + "' addresses a field of kind " + c.kind);
+          }
+        }
+        std::string kind = c.kind.rfind("enum:", 0) == 0 ? "enum" : c.kind;
+        o << " \\\n  X(" << r.type << ", " << c.field << ", " << kind << ", lit::" << d.literals[c.keyLiteral].role << ")";
+      }
+      o << "\n";
+    }
+    WriteIfChanged(outDir + "/reflection_sets.hpp", o.str());
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "brennik/bkscript/base_services.hpp"
+#include "brennik/bkscript/state_bag.hpp"
 #include "brennik/bkscript/intrinsics.hpp"
 #include "brennik/bkscript/pointee_access.hpp"
 #include "brennik/bkscript/vm.hpp"
@@ -153,6 +154,7 @@ BaseLibraryFn FindBaseMember(std::string_view name, bool* isExceptionCtor) {
   for (const BaseMemberDef& m : kBaseMembers)
     if (name == m.name) return m.fn;
   if (BaseLibraryFn f = FindServiceMember(name)) return f;
+  if (BaseLibraryFn f = FindStateBagMember(name)) return f;
   size_t sep = name.find("::");
   if (sep == std::string_view::npos) return nullptr;
   std::string_view type = name.substr(0, sep);

@@ -2,9 +2,12 @@
 // their order, the large-building views' arguments, the panel routine each
 // screen gets, the close-up switch and the day it opens on, the always-visible
 // labels and the follow label, worker 0's preview, the state lines while
-// placing with every worker busy, and the map and overview panels.
+// placing with every worker busy, and the map and overview panels. The map
+// views it calls directly run for real over the scene; their order shows in
+// what they leave behind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@ class Refresh : public DirectorTest {
       if (count == 4) entry += " " + std::to_string(bk::ValueToInt32(args[1]));
       if (count == 2) entry += bk::ValueToInt32(args[1]) != 0 ? " on" : " off";
       log.push_back(entry);
+      if (onCall) onCall(entry);
       return bk::Value::Null();
     });
   }
@@ -51,6 +55,7 @@ class Refresh : public DirectorTest {
   scr::GameDirector* d = nullptr;
   std::unique_ptr<DirectorScene> scene;
   std::vector<std::string> log;
+  std::function<void(const std::string&)> onCall;
   bool special = false;
   AnsweredRecord<meth::GameDirector_IsSpecialView> isSpecial{
       [this](const bk::Value*, int32_t) { return bk::Value::Int32(special ? 1 : 0); }};
@@ -58,9 +63,6 @@ class Refresh : public DirectorTest {
   std::string refusal;
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [this](const bk::Value*, int32_t) { return bk::Value::Object(vm.NewStringUtf8(refusal)); }};
-  AnsweredRecord<meth::GameDirector_RefreshGroundVariant> ground = Logged<meth::GameDirector_RefreshGroundVariant>("ground");
-  AnsweredRecord<meth::GameDirector_RefreshMapSites> sites = Logged<meth::GameDirector_RefreshMapSites>("sites");
-  AnsweredRecord<meth::GameDirector_RefreshCursorView> cursor = Logged<meth::GameDirector_RefreshCursorView>("cursor");
   AnsweredRecord<meth::GameDirector_RefreshLargeBuildingView> large =
       Logged<meth::GameDirector_RefreshLargeBuildingView>("large");
   AnsweredRecord<meth::GameDirector_RefreshKind13ProducerView> k13 =
@@ -87,9 +89,10 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshGoalPanel> goals = Logged<meth::GameDirector_RefreshGoalPanel>("goal panel");
 };
 
-// The views, the large buildings in their own order, then the region switch.
+// The views answered here, the large buildings in their own order, then the
+// region switch.
 const std::vector<std::string> kViews = {
-    "ground", "sites", "cursor", "large 15", "large 16", "large 17", "large 18", "large 14",
+    "large 15", "large 16", "large 17", "large 18", "large 14",
     "kind13", "kind6", "kind7", "kind8", "main", "queue", "home", "automation", "demolition"};
 
 std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<std::string> more) {
@@ -144,6 +147,37 @@ TEST_F(Refresh, ReachingTheTargetOnTheRegionScreenSwitchesTheCloseUpOnAndLeaving
     EXPECT_EQ(d->CloseUpOn != 0, c.closeUpAfter) << c.why;
     EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(kViews.size()), log.end()), c.tail) << c.why;
   }
+}
+
+// The ground variant, the map sites and the cursor view run in this order,
+// after the avatars and before the large-building views: each case is the
+// trace one pair leaves when it runs the right way round.
+TEST_F(Refresh, TheGroundTheSitesAndTheCursorViewRunInTurnBeforeTheLargeBuildings) {
+  scr::GameState* state = d->State;
+  scr::WorldMap* map = state->WorldMap;
+  Run();
+
+  // A phase change clears the seen seed, so the sites after it lay out anew.
+  state->DateCode = 10501;
+  Run();
+  EXPECT_EQ(d->SeenSeed, map->Seed) << "the ground variant ran before the map sites";
+
+  // Worker 0 on site 2 takes the site flag there; claiming site 1 at the
+  // cursor takes it to the cursor, and the later view wins.
+  map->Worker0Site = 2;
+  d->ScreenMode = 3;
+  d->SelectedSite = 1;
+  d->CursorX = 7;
+  d->CursorY = -4;
+  std::string stateLabelAtLargeViews = "not called";
+  onCall = [&](const std::string& entry) {
+    if (entry == "large 15") stateLabelAtLargeViews = scene->Label(Lit(lit::PlacementStateLabelName));
+  };
+  Run();
+  const brennik::Vec3 flag = scene->Object(Lit(lit::SiteFlagName))->transform.position;
+  EXPECT_EQ(flag.x, 10.0f) << "the cursor view ran after the map sites";
+  EXPECT_EQ(flag.z, -1.0f) << "the cursor view ran after the map sites";
+  EXPECT_EQ(stateLabelAtLargeViews, Lit(lit::PlacingStateText)) << "the cursor view ran before the large buildings";
 }
 
 TEST_F(Refresh, TheStockLabelAndTheGrowthMarkersFollowTheState) {
@@ -258,7 +292,11 @@ TEST_F(Refresh, PlacingWithEveryWorkerBusySaysWhetherTheSpotItselfIsRefused) {
     Run();
     EXPECT_EQ(scene->Label(Lit(lit::PanelStateName)), c.state);
     EXPECT_EQ(scene->Label(Lit(lit::PanelStatusName)), c.status);
-    EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), untouched) << "the screen's view writes the rest of its panel";
+    // The sites screen's view is the cursor view, which runs before and
+    // titles the panel with the chosen site; the others are answered here.
+    const std::string title =
+        c.screen == 3 ? Lit(lit::SiteTitlePrefix) + TextOf(bodies::GameDirector_SiteName(vm, 1)) : untouched;
+    EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), title) << "the screen's view writes the rest of its panel";
   }
 }
 

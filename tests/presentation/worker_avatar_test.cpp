@@ -3,6 +3,7 @@
 // flags.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,44 @@ TEST_F(WorkerAvatars, TheShippedSceneShowsTheWorkOfEveryKindWithATile) {
   for (int i = 0; i < 6; ++i) shown += mesh->NodeHidden(Lit(lit::AvatarPartNodeText) + std::to_string(i)) ? 0 : 1;
   EXPECT_GT(shown, 0);
   EXPECT_LT(shown, 6) << "part of the building stands while the work runs";
+}
+
+// A base level of 0 (a damaged save) gives the level-up a work length of 0,
+// so the out-flight's share and the circling's share of it are both 0: the
+// avatar then stands where that part of the job ends, never at an infinite
+// or undefined point.
+TEST_F(WorkerAvatars, AJobOfNoLengthPutsTheAvatarAtTheEndOfItsFlightOrItsCircle) {
+  struct Case {
+    const char* why;
+    int32_t workLeft;
+    double at;
+    int32_t activity;  // 1 flying out, 2 working
+  };
+  const Case cases[] = {
+      {"work pending at the start: the out-flight's share is 0", 5, 0.0, 1},
+      {"a second into the last unit: the circling's share is 0", 1, 1.0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    bodies::WorkerAvatar_Reset(vm(), avatars[0]);
+    state->BaseLevel = 0;
+    state->LevelUpWorkLeft = c.workLeft;
+    now += 5.0;
+    const double start = now;
+    Sync(0);
+    ASSERT_EQ(avatars[0]->Job, 9);
+    ASSERT_EQ(avatars[0]->WorkLength, 0);
+    now = start + c.at;
+    Animate(0);
+    EXPECT_EQ(bodies::WorkerAvatar_GetActivityState(vm(), avatars[0]), c.activity);
+    const Vec3 p = At(Body(0));
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << p.x << " " << p.y << " " << p.z;
+    // Both ends lie 2.3 beside the job's point at the working height.
+    const Vec3 target = avatars[0]->Target;
+    EXPECT_NEAR(p.x, target.x + 2.3f, 1e-3);
+    EXPECT_NEAR(p.y, avatars[0]->TravelHeight - 0.5f, 1e-3);
+    EXPECT_NEAR(p.z, target.z, 1e-3);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// Rows of a class's captured fields as the generator derives them from its
+// field lines (assembly/reflection_sets.hpp): X(Class, Field, kind, key).
+// These macros turn such rows into the class's FieldRef accessors and into
+// descriptor-table entries that reach each field through its accessor.
+#pragma once
+
+#include "assembly/bodies.hpp"
+#include "assembly/ids.hpp"
+#include "assembly/layouts.hpp"
+#include "assembly/reflection_sets.hpp"
+#include "reflection/reflection_set.hpp"
+#include "runtime/checks.hpp"
+#include "runtime/frame.hpp"
+
+// The kinds of the definition's field words, and the address each accessor hands out.
+#define ORV_REFL_KIND_i32 ::orv::refl::Kind::kInt
+#define ORV_REFL_KIND_u32 ::orv::refl::Kind::kUInt
+#define ORV_REFL_KIND_i64 ::orv::refl::Kind::kLong
+#define ORV_REFL_KIND_u64 ::orv::refl::Kind::kLong
+#define ORV_REFL_KIND_f32 ::orv::refl::Kind::kFloat
+#define ORV_REFL_KIND_f64 ::orv::refl::Kind::kDouble
+#define ORV_REFL_KIND_bool ::orv::refl::Kind::kBool
+#define ORV_REFL_KIND_vec3 ::orv::refl::Kind::kVec3
+#define ORV_REFL_REF_i32 int32_t*
+#define ORV_REFL_REF_u32 int32_t*
+#define ORV_REFL_REF_i64 int64_t*
+#define ORV_REFL_REF_u64 int64_t*
+#define ORV_REFL_REF_f32 float*
+#define ORV_REFL_REF_f64 double*
+#define ORV_REFL_REF_bool uint8_t*
+#define ORV_REFL_REF_vec3 brennik::Vec3*
+
+// An accessor body (in namespace orv::bodies): the field's address inside a
+// target that is not null. A 64-bit field is addressed with all its bits
+// whatever its sign; a bool slot by its low byte.
+#define ORV_REFL_ACCESSOR(Class, Name, K, key)                                                    \
+  ORV_REFL_REF_##K Class##Reflection_FieldRef_##Name(bk::BkVm& vm, bk::ObjectHeader* target) {  \
+    rt::Frame frame(vm, meth::Class##Reflection_FieldRef_##Name);                                 \
+    auto* self = static_cast<scr::Class*>(rt::CheckNotNull(vm, target));                          \
+    return reinterpret_cast<ORV_REFL_REF_##K>(&self->Name);                                       \
+  }
+
+// A descriptor entry of a captured field reached through its accessor.
+#define ORV_REFL_CAPTURED_BY_ACCESSOR(Class, Name, K, key)                                        \
+  ::orv::refl::Field{.name = key,                                                                 \
+                     .kind = ORV_REFL_KIND_##K,                                                   \
+                     .access = ::orv::refl::Access::kAccessor,                                    \
+                     .accessor = [](bk::BkVm& vm, bk::ObjectHeader* t) -> void* {                 \
+                       return ::orv::bodies::Class##Reflection_FieldRef_##Name(vm, t);            \
+                     },                                                                           \
+                     .captured = true},
