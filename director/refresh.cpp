@@ -263,7 +263,7 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
   if (GameDirector_IsSpecialView(vm, self)) {
     CallView(vm, meth::GameDirector_RefreshSpecialRegionPanel, self);
   } else if (self->CloseUpOn || self->ScreenMode == kScreenCloseUp) {
-    CallView(vm, meth::GameDirector_RefreshCloseUpView, self);
+    GameDirector_RefreshCloseUpView(vm, self);
   } else if (self->ScreenMode == kScreenRegion) {
     CallView(vm, meth::GameDirector_RefreshRegionPanel, self);
   } else if (self->ScreenMode == 18) {

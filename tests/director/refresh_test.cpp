@@ -84,7 +84,9 @@ class Refresh : public DirectorTest {
       [](const bk::Value*, int32_t) { return rt::VectorToValue(brennik::Vec3{300.0f, 0.0f, 0.0f}); }};
   AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> specialPanel =
       Logged<meth::GameDirector_RefreshSpecialRegionPanel>("special panel");
-  AnsweredRecord<meth::GameDirector_RefreshCloseUpView> closeUp = Logged<meth::GameDirector_RefreshCloseUpView>("close-up panel");
+  // The close-up view runs for real; its call of the orbit camera, which no
+  // other view here makes, marks it.
+  AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> closeUp = Logged<meth::GameDirector_ApplyOrbitCamera>("close-up panel");
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> regionPanel =
       Logged<meth::GameDirector_RefreshRegionPanel>("region panel");
   AnsweredRecord<meth::GameDirector_RefreshFleetPanel> fleet = Logged<meth::GameDirector_RefreshFleetPanel>("fleet panel");
@@ -154,6 +156,7 @@ TEST_F(Refresh, ReachingTheTargetOnTheRegionScreenSwitchesTheCloseUpOnAndLeaving
       {"activity 8 off the region screen is not wanted", 0, 8, false, {}},
   };
   d->ScreenMode = 2;
+  d->State->Expedition->Target = 3;  // the close-up draws its location's model
   Run();
   ASSERT_TRUE(d->RegionViewOn);
   for (const Case& c : cases) {
@@ -346,8 +349,15 @@ TEST_F(Refresh, TheCloseUpOpensOnTheDayOfTheTargetOrTheLocationsOwnValue) {
     SetAt(e->LocationValues, c.target, c.locationValue);
     d->CloseUpOn = c.onBefore;
     d->CloseUpDay = c.dayBefore;
+    // Read as the region switch turns on, between the day's rule and the
+    // close-up view, which puts the expedition's pick there during a visit.
+    d->RegionViewOn = false;
+    int32_t dayAtSwitch = -1;
+    onCall = [&](const std::string& entry) {
+      if (entry == "region on") dayAtSwitch = d->CloseUpDay;
+    };
     Run();
-    EXPECT_EQ(d->CloseUpDay, c.day) << c.why;
+    EXPECT_EQ(dayAtSwitch, c.day) << c.why;
     SetAt(e->LocationValues, c.target, 0);
   }
 }
