@@ -72,7 +72,6 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshKind8FacilityView> k8 = Logged<meth::GameDirector_RefreshKind8FacilityView>("kind8");
   AnsweredRecord<meth::GameDirector_RefreshMainFacilityView> main = Logged<meth::GameDirector_RefreshMainFacilityView>("main");
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> queue = Logged<meth::GameDirector_RefreshBuildQueueView>("queue");
-  AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> home = Logged<meth::GameDirector_RefreshHomeAnchorView>("home");
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> automation =
       Logged<meth::GameDirector_RefreshAutomationView>("automation");
   AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolition =
@@ -83,46 +82,73 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshCloseUpView> closeUp = Logged<meth::GameDirector_RefreshCloseUpView>("close-up panel");
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> regionPanel =
       Logged<meth::GameDirector_RefreshRegionPanel>("region panel");
-  AnsweredRecord<meth::GameDirector_RefreshFleetPanel> fleet = Logged<meth::GameDirector_RefreshFleetPanel>("fleet panel");
-  AnsweredRecord<meth::GameDirector_RefreshExpansionPanel> expansion =
-      Logged<meth::GameDirector_RefreshExpansionPanel>("expansion panel");
-  AnsweredRecord<meth::GameDirector_RefreshGoalPanel> goals = Logged<meth::GameDirector_RefreshGoalPanel>("goal panel");
+  // The home-anchor view and the goal panel ask for the next goal; goal 1
+  // keeps the later goals' detail out of the way.
+  int32_t nextGoal = 1;
+  AnsweredRecord<meth::GameDirector_NextGoalCode> goalCode{
+      [this](const bk::Value*, int32_t) { return bk::Value::Int32(nextGoal); }};
 };
 
 // The views answered here, the large buildings in their own order, then the
 // region switch.
 const std::vector<std::string> kViews = {
     "large 15", "large 16", "large 17", "large 18", "large 14",
-    "kind13", "kind6", "kind7", "kind8", "main", "queue", "home", "automation", "demolition"};
+    "kind13", "kind6", "kind7", "kind8", "main", "queue", "automation", "demolition"};
 
 std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<std::string> more) {
   v.insert(v.end(), more);
   return v;
 }
 
+// The fleet, expansion and goal panels run for real: each shows by the title
+// it writes; every other panel routine is answered and leaves the title be.
 TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel) {
+  const std::string untouched = "-";
   struct Case {
     const char* why;
     int32_t screen;
     bool special;
     std::vector<std::string> calls;
+    std::string title;  // empty: the map panel titles itself
   };
   const std::vector<Case> cases = {
-      {"the map: its panel is written here, no panel routine", 0, false, Then(kViews, {"region off"})},
-      {"a special view wins over every screen", 2, true, Then(kViews, {"region on", "special panel"})},
-      {"screen 19 shows the close-up", 19, false, Then(kViews, {"region on", "close-up panel"})},
-      {"the region screen away from the target", 2, false, Then(kViews, {"region on", "region panel"})},
-      {"the fleet screen", 18, false, Then(kViews, {"region off", "fleet panel"})},
-      {"the expansion screen", 16, false, Then(kViews, {"region off", "expansion panel"})},
-      {"the goals screen", 14, false, Then(kViews, {"region off", "goal panel"})},
-      {"the demolition screen: its view wrote the panel", 17, false, Then(kViews, {"region off"})},
-      {"the offline report: the automation view wrote it", 15, false, Then(kViews, {"region off"})},
+      {"the map: its panel is written here, no panel routine", 0, false, Then(kViews, {"region off"}), ""},
+      {"a special view wins over every screen", 2, true, Then(kViews, {"region on", "special panel"}), untouched},
+      {"screen 19 shows the close-up", 19, false, Then(kViews, {"region on", "close-up panel"}), untouched},
+      {"the region screen away from the target", 2, false, Then(kViews, {"region on", "region panel"}), untouched},
+      {"the fleet screen", 18, false, Then(kViews, {"region off"}), Lit(lit::FleetTitleText)},
+      {"the expansion screen", 16, false, Then(kViews, {"region off"}), Lit(lit::MapTierLeadText) + "1"},
+      {"the goals screen", 14, false, Then(kViews, {"region off"}),
+       Lit(lit::GoalTitleLead) + "1" + Lit(lit::GoalTitleClose)},
+      {"the demolition screen: its view wrote the panel", 17, false, Then(kViews, {"region off"}), untouched},
+      {"the offline report: the automation view wrote it", 15, false, Then(kViews, {"region off"}), untouched},
   };
   for (const Case& c : cases) {
     d->ScreenMode = c.screen;
     special = c.special;
+    scene->Control(Lit(lit::PanelTitleName))->text = untouched;
     Run();
     EXPECT_EQ(log, c.calls) << c.why;
+    if (!c.title.empty()) EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), c.title) << c.why;
+  }
+}
+
+// The home-anchor view runs after the build-queue view and before the
+// automation view, on every screen: the supply line shows when it ran.
+TEST_F(Refresh, TheHomeAnchorViewRunsBetweenTheBuildQueueAndTheAutomationViews) {
+  const std::string untouched = "-";
+  for (int32_t screen : {0, 2, 4, 9, 14, 18}) {
+    d->ScreenMode = screen;
+    scene->Control(Lit(lit::SupplyLabelName))->text = untouched;
+    std::string atQueue = "not called", atAutomation = "not called";
+    onCall = [&](const std::string& entry) {
+      if (entry == "queue") atQueue = scene->Label(Lit(lit::SupplyLabelName));
+      if (entry == "automation") atAutomation = scene->Label(Lit(lit::SupplyLabelName));
+    };
+    Run();
+    EXPECT_EQ(atQueue, untouched) << "screen " << screen;
+    EXPECT_NE(atAutomation, untouched) << "screen " << screen;
+    EXPECT_NE(atAutomation, "not called") << "screen " << screen;
   }
 }
 
