@@ -217,10 +217,10 @@ void GameDirector_RefreshHomeAnchorView(bk::BkVm& vm, scr::GameDirector* self) {
     }
   }
   const bk::Value tier1 = FindObject(vm, self, lit::HomeTier1Name);
-  const bk::Value tier2 = FindObject(vm, self, lit::HomeTier2Name);
-  const bk::Value upgrade = FindObject(vm, self, lit::HomeRateUpgradeName);
   Place(vm, tier1, Vec3{x, 0.54f, y});
+  const bk::Value tier2 = FindObject(vm, self, lit::HomeTier2Name);
   Place(vm, tier2, Vec3{x, 0.54f, y});
+  const bk::Value upgrade = FindObject(vm, self, lit::HomeRateUpgradeName);
   Place(vm, upgrade, Vec3{x, 0.54f, y});
   Place(vm, FindObject(vm, self, lit::HomeFrontMarkerName), Vec3{x, 0.45f, y + 3.02f});
 

@@ -1,0 +1,264 @@
+// The home-anchor view over the generated scene: where the anchor's pieces
+// stand for each home stage and in which order they are placed, the tier
+// variants, the supply line, the hint objects and the hint line with its
+// rules in turn, and the panel of the supply-upgrade and level-up screens.
+#include <string>
+#include <vector>
+
+#include "presentation/view_fixture.hpp"
+
+namespace orv::test {
+namespace {
+
+class HomeAnchor : public ViewTest {
+ protected:
+  scr::GameState* state() { return d->State; }
+  scr::BaseCore* core() { return d->State->BaseCore; }
+  scr::MainFacility* main() { return d->State->MainFacility; }
+
+  std::string Refresh() { return Run([](bk::BkVm& vm, scr::GameDirector* self) { bodies::GameDirector_RefreshHomeAnchorView(vm, self); }); }
+
+  static std::string CornerA(int32_t i, int32_t j) { return Lit(lit::HomeCornerAText) + std::to_string(i) + std::to_string(j); }
+  static std::string CornerB(int32_t i, int32_t j) { return Lit(lit::HomeCornerBText) + std::to_string(i) + std::to_string(j); }
+
+  int32_t Demand() { return bodies::BaseCore_Demand(vm, core(), state()); }
+  // The demand is the base level plus what else the state asks for, so the
+  // base level sets it.
+  void SetDemand(int32_t demand) {
+    state()->BaseLevel = 0;
+    state()->BaseLevel = demand - Demand();
+    ASSERT_EQ(Demand(), demand);
+  }
+
+  void Blank(std::initializer_list<int32_t> labels) {
+    for (int32_t label : labels) scene->Control(Lit(label))->text = kUntouched;
+  }
+  std::string Row(int32_t family, int32_t row) { return Label(Named(family, row)); }
+
+  // The next goal; the view asks for it through the goal record.
+  int32_t nextGoal = 1;
+  AnsweredRecord<meth::GameDirector_NextGoalCode> goalCode{
+      [this](const bk::Value*, int32_t) { return bk::Value::Int32(nextGoal); }};
+
+  static inline const std::string kUntouched = "-";
+};
+
+
+TEST_F(HomeAnchor, ThePiecesStandAroundTheAnchorOfTheHomeStage) {
+  struct Case {
+    const char* why;
+    int32_t stage;
+    float x, y;
+  };
+  const std::vector<Case> cases = {
+      {"stage 0 has its own anchor", 0, -3, 2},
+      {"stages 1 to 3 stand left, rising by 3", 2, -6, 5},
+      {"the last of them", 3, -6, 8},
+      {"stage 4 moves right", 4, 6, 4},
+      {"stage 5", 5, 6, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    state()->HomeStage = c.stage;
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_TRUE(Near(At(Lit(lit::HomeGroundMarkerName)), Vec3{c.x, 0.025f, c.y})) << At(Lit(lit::HomeGroundMarkerName));
+    EXPECT_TRUE(Near(At(Lit(lit::HomeRaisedMarkerName)), Vec3{c.x, 0.49f, c.y}));
+    for (int32_t i : {-1, 1}) {
+      for (int32_t j : {-1, 1}) {
+        EXPECT_TRUE(Near(At(CornerA(i, j)), Vec3{c.x + 3.05f * i, 0.552f, c.y + 2.46f * j})) << CornerA(i, j);
+        EXPECT_TRUE(Near(At(CornerB(i, j)), Vec3{c.x + 2.46f * j, 0.552f, c.y + 3.05f * i})) << CornerB(i, j);
+      }
+    }
+    for (int32_t variant : {lit::HomeTier1Name, lit::HomeTier2Name, lit::HomeRateUpgradeName})
+      EXPECT_TRUE(Near(At(Lit(variant)), Vec3{c.x, 0.54f, c.y})) << Lit(variant);
+    EXPECT_TRUE(Near(At(Lit(lit::HomeFrontMarkerName)), Vec3{c.x, 0.45f, c.y + 3.02f}));
+  }
+  // Stage 0 as numbers, so that a wrong sign or factor cannot cancel out.
+  state()->HomeStage = 0;
+  ASSERT_EQ(Refresh(), "no exception");
+  EXPECT_TRUE(Near(At(CornerA(-1, -1)), Vec3{-6.05f, 0.552f, -0.46f}));
+  EXPECT_TRUE(Near(At(CornerB(-1, -1)), Vec3{-5.46f, 0.552f, -1.05f}));
+  EXPECT_TRUE(Near(At(Lit(lit::HomeFrontMarkerName)), Vec3{-3, 0.45f, 5.02f}));
+}
+
+// A missing piece stops the view: the pieces before it in the placing order
+// stand at the anchor, those after it keep their old place.
+TEST_F(HomeAnchor, ThePiecesArePlacedInTurnAndAMissingOneStopsTheRest) {
+  const std::vector<std::string> order = {
+      Lit(lit::HomeGroundMarkerName), Lit(lit::HomeRaisedMarkerName), CornerA(-1, -1), CornerB(-1, -1),
+      CornerA(-1, 1), CornerB(-1, 1), CornerA(1, -1), CornerB(1, -1), CornerA(1, 1), CornerB(1, 1),
+      Lit(lit::HomeTier1Name), Lit(lit::HomeTier2Name), Lit(lit::HomeRateUpgradeName), Lit(lit::HomeFrontMarkerName)};
+  const Vec3 away{100, 100, 100};
+  for (size_t missing = 0; missing < order.size(); ++missing) {
+    SCOPED_TRACE(order[missing]);
+    for (const std::string& name : order) Object(name).transform.position = away;
+    core()->MapTier = 2;
+    Object(Lit(lit::HomeTier2Name)).SetActive(false);
+    Object(order[missing]).SetName("gone");
+    EXPECT_TRUE(IsNullReference(Refresh()));
+    Object("gone").SetName(order[missing]);
+    for (size_t k = 0; k < order.size(); ++k) {
+      if (k == missing) continue;
+      EXPECT_EQ(Near(At(order[k]), away), k > missing) << order[k];
+    }
+    EXPECT_FALSE(Shown(Lit(lit::HomeTier2Name))) << "the variants are shown only after every piece stands";
+  }
+}
+
+TEST_F(HomeAnchor, TheVariantsShowTheMapTierAndTheRateUpgrade) {
+  struct Case {
+    const char* why;
+    int32_t tier, upgraded;
+    bool tier1, tier2, upgrade;
+  };
+  const std::vector<Case> cases = {
+      {"a new base", 1, 0, true, false, false},
+      {"expanded", 2, 0, false, true, false},
+      {"upgraded", 1, 1, true, false, true},
+      {"both", 2, 1, false, true, true},
+      {"a tier out of range shows neither tier", 3, 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    core()->MapTier = c.tier;
+    core()->RateUpgraded = c.upgraded;
+    ASSERT_EQ(Refresh(), "no exception") << c.why;
+    EXPECT_EQ(Shown(Lit(lit::HomeTier1Name)), c.tier1) << c.why;
+    EXPECT_EQ(Shown(Lit(lit::HomeTier2Name)), c.tier2) << c.why;
+    EXPECT_EQ(Shown(Lit(lit::HomeRateUpgradeName)), c.upgrade) << c.why;
+  }
+}
+
+TEST_F(HomeAnchor, TheSupplyLineShowsDemandAndRateTheStoreOrTheCoverage) {
+  struct Case {
+    const char* why;
+    int32_t demand, store;
+    std::string line;
+  };
+  const std::string rate = Lit(lit::RateSuffixText);
+  const std::vector<Case> cases = {
+      {"demand below the rate", 7, 0, Lit(lit::SupplyLeadText) + "7" + Lit(lit::RatioSeparatorText) + "10" + rate},
+      {"demand equal to the rate still shows both", 10, 0,
+       Lit(lit::SupplyLeadText) + "10" + Lit(lit::RatioSeparatorText) + "10" + rate},
+      {"the store covers the shortfall: 25 + 10 >= 30", 30, 25,
+       Lit(lit::SupplyStoreLead) + "25" + Lit(lit::StoreSuffixText)},
+      {"just covered: 20 + 10 = 30", 30, 20, Lit(lit::SupplyStoreLead) + "20" + Lit(lit::StoreSuffixText)},
+      {"not covered: (5 + 10) * 100 / 30 = 50", 30, 5, Lit(lit::SupplyCoverageLead) + "50" + Lit(lit::PercentSuffixText)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetDemand(c.demand);
+    core()->SurplusStore = c.store;
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_EQ(Label(lit::SupplyLabelName), c.line);
+  }
+}
+
+TEST_F(HomeAnchor, TheHintObjectsShowOnTheScreensThatTakeAHintAndOnlySomeGetAHintLine) {
+  struct Case {
+    const char* why;
+    int32_t screen;
+    int32_t mainTile, mainWork;
+    bool shown, written;
+  };
+  const std::vector<Case> cases = {
+      {"the demolition screen", 17, 0, 0, true, false},
+      {"the fleet screen", 18, 0, 0, true, false},
+      {"the close-up", 19, 0, 0, true, false},
+      {"the region screen", 2, 0, 0, true, false},
+      {"the offline report", 15, 0, 0, true, false},
+      {"the map: the goal hint", 0, 0, 0, true, true},
+      {"the supply upgrade", 9, 0, 0, true, true},
+      {"the level-up", 10, 0, 0, true, true},
+      {"the kind-6 screen takes no hint", 4, 0, 0, false, false},
+      {"the main facility still building", 8, 900, 3, false, false},
+      {"the main facility not placed", 8, 0, 0, false, false},
+      {"the main facility finished", 8, 900, 0, true, true},
+  };
+  nextGoal = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->ScreenMode = c.screen;
+    main()->Tile = c.mainTile;
+    main()->BuildWorkLeft = c.mainWork;
+    Blank({lit::PanelHintName});
+    ASSERT_EQ(Refresh(), "no exception");
+    for (int32_t hint : {lit::HomeHintArrowName, lit::HomeHintFrameName, lit::HomeHintGlowName})
+      EXPECT_EQ(Shown(Lit(hint)), c.shown) << Lit(hint);
+    EXPECT_EQ(Label(lit::PanelHintName) != kUntouched, c.written);
+  }
+}
+
+TEST_F(HomeAnchor, TheHintLineTakesTheFirstRuleThatHolds) {
+  struct Case {
+    const char* why;
+    int32_t screen, tier, selectedSite, goal, away, level;
+    std::string hint;
+  };
+  const std::string goal3 = Lit(lit::GoalHintLead) + "3" + Lit(lit::GoalSeparatorText) +
+                            TextOf(bodies::GameDirector_GoalText(vm, 3));
+  const std::string goal8 = Lit(lit::LaterGoalHintLead) + TextOf(bodies::GameDirector_GoalText(vm, 8));
+  const std::vector<Case> cases = {
+      {"the outer ring wins over the goal hint on the sites screen", 3, 2, 0, 3, 0, 1, Lit(lit::OuterRingHint)},
+      {"a chosen site keeps the outer ring out: the goal hint", 3, 2, 1, 3, 0, 1, goal3},
+      {"the report wins over the goals screen's hint", 14, 1, 0, 3, 60, 1, Lit(lit::ReportHint)},
+      {"no time away: the goals screen's own hint", 14, 1, 0, 3, 0, 1, Lit(lit::GoalsScreenHint)},
+      {"the map shows the goal with its number", 0, 1, 0, 3, 0, 1, goal3},
+      {"goal 6 still has its number", 0, 1, 0, 6, 0, 1, Lit(lit::GoalHintLead) + "6" + Lit(lit::GoalSeparatorText) +
+                                                          TextOf(bodies::GameDirector_GoalText(vm, 6))},
+      {"a later goal only by its text", 0, 1, 0, 8, 0, 1, goal8},
+      {"the overview past goal 6 shows no goal: no hint line", 1, 1, 0, 8, 0, 1, kUntouched},
+      {"the main facility below the top: the next level", 8, 1, 0, 8, 0, 3, Lit(lit::NextLevelHintLead) + "4"},
+      {"the main facility at the top", 8, 1, 0, 8, 0, 5, Lit(lit::TopLevelHint)},
+  };
+  main()->Tile = 900;
+  main()->BuildWorkLeft = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->ScreenMode = c.screen;
+    core()->MapTier = c.tier;
+    d->SelectedSite = c.selectedSite;
+    nextGoal = c.goal;
+    d->Report->SecondsAway = c.away;
+    main()->Level = c.level;
+    Blank({lit::PanelHintName});
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_EQ(Label(lit::PanelHintName), c.hint);
+  }
+}
+
+// The cursor spots nearest the bound on either side: the highest yield that
+// allows the home and the lowest that refuses it.
+TEST_F(HomeAnchor, PlacingTheHomeTheHintSaysWhetherTheCursorSpotsYieldAllowsIt) {
+  d->ScreenMode = 3;
+  d->SelectedSite = 0;
+  ASSERT_NE(bodies::GameDirector_NeedsHomePlacement(vm, d), 0);
+  struct Spot {
+    int32_t x = 0, y = 0, yield = -1;
+  } allowed, refused;
+  refused.yield = 1 << 30;
+  for (int32_t x = -60; x <= 60; ++x) {
+    for (int32_t y = -60; y <= 60; ++y) {
+      const int32_t yield = bodies::WorldMap_YieldAt(vm, state()->WorldMap, bodies::TileGrid_ToTile(vm, x, y));
+      if (yield <= 20 && yield > allowed.yield) allowed = {x, y, yield};
+      if (yield > 20 && yield < refused.yield) refused = {x, y, yield};
+    }
+  }
+  ASSERT_GE(allowed.yield, 0);
+  ASSERT_LT(refused.yield, 1 << 30);
+  for (const Spot& spot : {allowed, refused}) {
+    d->CursorX = spot.x;
+    d->CursorY = spot.y;
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_EQ(Label(lit::PanelHintName), Lit(spot.yield <= 20 ? lit::SpotAllowedHint : lit::SpotRefusedHint))
+        << "yield " << spot.yield;
+  }
+}
+
+TEST_F(HomeAnchor, TheGoalsScreenWithoutAReportRaisesTheNullReference) {
+  d->ScreenMode = 14;
+  d->Report = nullptr;
+  EXPECT_TRUE(IsNullReference(Refresh()));
+}
+
+}  // namespace
+}  // namespace orv::test
