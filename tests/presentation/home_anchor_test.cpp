@@ -260,5 +260,171 @@ TEST_F(HomeAnchor, TheGoalsScreenWithoutAReportRaisesTheNullReference) {
   EXPECT_TRUE(IsNullReference(Refresh()));
 }
 
+// The supply-upgrade screen: the balance line by the surplus, the store and
+// the coverage, and the rows of demand, store and the upgrade.
+TEST_F(HomeAnchor, TheSupplyPanelWeighsTheSurplusTheStoreAndTheCoverage) {
+  struct Case {
+    const char* why;
+    int32_t demand, store;
+    std::string state;
+  };
+  const std::string rate = Lit(lit::RateSuffixText);
+  const std::vector<Case> cases = {
+      {"a surplus with room in the store", 7, 0, Lit(lit::SurplusLeadText) + "3" + rate},
+      {"the store one short of full", 7, 59, Lit(lit::SurplusLeadText) + "3" + rate},
+      {"a full store: the surplus overflows", 7, 60, "3" + Lit(lit::OverflowSuffixText)},
+      {"balanced", 10, 0, Lit(lit::BalancedText)},
+      {"a shortfall the store covers: 25 / 20 lasts 1 s", 30, 25, Lit(lit::ShortfallLeadText) + "1" + Lit(lit::SecondsUnitText)},
+      {"a shortfall of 1 with 9 in store: 9 s", 11, 9, Lit(lit::ShortfallLeadText) + "9" + Lit(lit::SecondsUnitText)},
+      {"not covered: the coverage replaces the balance", 30, 5,
+       Lit(lit::PanelCoverageLead) + "50" + Lit(lit::PercentSuffixText)},
+  };
+  d->ScreenMode = 9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetDemand(c.demand);
+    core()->SurplusStore = c.store;
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_EQ(Label(lit::PanelStateName), c.state);
+    EXPECT_EQ(Row(lit::PanelValueName, 1),
+              std::to_string(c.demand) + Lit(lit::RatioSeparatorText) + "10" + Lit(lit::RateSuffixText));
+    EXPECT_EQ(Row(lit::PanelValueName, 2),
+              std::to_string(c.store) + Lit(lit::RatioSeparatorText) + "60" + Lit(lit::StoreSuffixText));
+    EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::SupplyTitleText));
+    EXPECT_EQ(Label(lit::PanelSubtitleName), Lit(lit::SupplySubtitleText));
+  }
+}
+
+TEST_F(HomeAnchor, TheSupplyPanelsHintAndUpgradeRowFollowThePauseTheBoostAndTheUpgrade) {
+  struct Case {
+    const char* why;
+    int32_t paused, boost, upgraded, tier;
+    int32_t hint, caption;
+    std::string value;
+  };
+  const std::string cost = "50" + Lit(lit::SecondCostUnitText);
+  const std::vector<Case> cases = {
+      {"before the upgrade: its cost and work", 0, 0, 0, 1, lit::SupplyRunningHint, lit::UpgradeCostCaption,
+       cost + "10" + Lit(lit::DurationSuffixText)},
+      {"the boost shortens the work", 0, 1, 0, 1, lit::SupplyRunningHint, lit::UpgradeCostCaption,
+       cost + "8" + Lit(lit::DurationSuffixText)},
+      {"paused sites get the other hint", 1, 0, 0, 1, lit::SupplyPausedHint, lit::UpgradeCostCaption,
+       cost + "10" + Lit(lit::DurationSuffixText)},
+      {"upgraded at tier 1: the base rate 10", 0, 0, 1, 1, lit::SupplyRunningHint, lit::UpgradedCaption,
+       Lit(lit::UpgradedLeadText) + "10" + Lit(lit::UpgradedCloseText)},
+      {"upgraded at tier 2: the base rate 14", 0, 0, 1, 2, lit::SupplyRunningHint, lit::UpgradedCaption,
+       Lit(lit::UpgradedLeadText) + "14" + Lit(lit::UpgradedCloseText)},
+  };
+  d->ScreenMode = 9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    core()->SitesPaused = c.paused;
+    main()->Boost = c.boost;
+    core()->RateUpgraded = c.upgraded;
+    core()->MapTier = c.tier;
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_EQ(Label(lit::PanelHintName), Lit(c.hint));
+    EXPECT_EQ(Row(lit::PanelCaptionName, 3), Lit(c.caption));
+    EXPECT_EQ(Row(lit::PanelValueName, 3), c.value);
+  }
+}
+
+TEST_F(HomeAnchor, TheLevelUpPanelBelowAndAtTheTopLevel) {
+  struct Case {
+    const char* why;
+    int32_t level, option;
+    int32_t state;
+    std::string value1, caption2, value2, caption3;
+  };
+  const std::vector<Case> cases = {
+      {"level 1: no bonus yet", 1, 0, lit::LevelUpStateText, "0" + Lit(lit::PercentSuffixText), Lit(lit::NextBonusCaption),
+       "10" + Lit(lit::BonusSuffixText), Lit(lit::LevelLeadText) + "2" + Lit(lit::LevelCloseText)},
+      {"level 4: the last below the top", 4, 0, lit::LevelUpStateText, "30" + Lit(lit::PercentSuffixText),
+       Lit(lit::NextBonusCaption), "40" + Lit(lit::BonusSuffixText), Lit(lit::LevelLeadText) + "5" + Lit(lit::LevelCloseText)},
+      {"level 5: the top", 5, 0, lit::TopLevelStateText, "40" + Lit(lit::PercentSuffixText), Lit(lit::TopBonusCaption),
+       Lit(lit::TopLevelValue2), Lit(lit::TopLevelCaption3)},
+      {"a running option wins over the top level", 5, 2, lit::OptionRunningStateText, "40" + Lit(lit::PercentSuffixText),
+       Lit(lit::TopBonusCaption), Lit(lit::TopLevelValue2), Lit(lit::TopLevelCaption3)},
+  };
+  d->ScreenMode = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    main()->Level = c.level;
+    main()->Option = c.option;
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::LevelUpTitleLead) + std::to_string(c.level));
+    EXPECT_EQ(Label(lit::PanelStateName), Lit(c.state));
+    EXPECT_EQ(Row(lit::PanelValueName, 1), c.value1);
+    EXPECT_EQ(Row(lit::PanelCaptionName, 2), c.caption2);
+    EXPECT_EQ(Row(lit::PanelValueName, 2), c.value2);
+    EXPECT_EQ(Row(lit::PanelCaptionName, 3), c.caption3);
+    if (c.level < 5) {
+      EXPECT_EQ(Row(lit::PanelValueName, 3),
+                std::to_string(2 * c.level) + Lit(lit::LevelUpCostUnit) +
+                    std::to_string(bodies::MainFacility_LevelUpWork(vm, main())) + Lit(lit::DurationSuffixText));
+    } else {
+      EXPECT_EQ(Row(lit::PanelValueName, 3), Lit(lit::TopLevelValue3));
+    }
+  }
+}
+
+// The status of both job screens, first rule that holds. Each case sets the
+// rule it shows together with the later rules it must win over.
+TEST_F(HomeAnchor, TheJobPanelsStatusTakesTheFirstRuleThatHolds) {
+  struct Case {
+    const char* why;
+    int32_t screen, work, level, option, queued, others, stock, kind7;
+    bool upgraded;
+    std::string status;
+  };
+  const std::string need7 = Lit(lit::NeedPrefixText) + "4" + Lit(lit::UnitKind7Text);
+  const std::vector<Case> cases = {
+      {"level-up work left wins over the top level", 10, 4, 5, 0, 0, 0, 500, 20, false, Lit(lit::NoActionText)},
+      {"the top level wins over a queued level-up", 10, 0, 5, 0, 1, 0, 500, 20, false, Lit(lit::NotNowText)},
+      {"queued wins over a running option", 10, 0, 3, 2, 1, 0, 500, 20, false, Lit(lit::InQueueText)},
+      {"a running option wins over a blocked build", 10, 0, 3, 2, 0, 1, 500, 20, false, Lit(lit::NotNowText)},
+      {"a blocked build wins over a shortage: will queue", 10, 0, 3, 0, 0, 1, 500, 2, false,
+       Lit(lit::PlacementQueuedStatus)},
+      {"a full queue", 10, 0, 3, 0, 0, 3, 500, 2, false, Lit(lit::QueueFullText)},
+      {"level 3 with 2 kind-7 units: 4 short", 10, 0, 3, 0, 0, 0, 500, 2, false, need7},
+      {"level 3 with 6 kind-7 units: the level-up starts", 10, 0, 3, 0, 0, 0, 500, 6, false, Lit(lit::LevelUpStartText)},
+      {"the upgrade done: nothing to do", 9, 0, 3, 0, 1, 0, 500, 0, true, Lit(lit::NoActionText)},
+      {"the supply screen ignores a running option", 9, 0, 3, 2, 0, 0, 49, 0, false,
+       Lit(lit::NeedPrefixText) + "1" + Lit(lit::UnitMainText)},
+      {"50 main stock start the upgrade", 9, 0, 3, 0, 0, 0, 50, 0, false, Lit(lit::RateUpgradeStartText)},
+      {"queued on the supply screen", 9, 0, 3, 0, 1, 0, 0, 0, false, Lit(lit::InQueueText)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->State = NewState();
+    d->ScreenMode = c.screen;
+    const int32_t job = c.screen == 9 ? 12 : 11;
+    if (c.screen == 9) core()->RateUpgradeWorkLeft = c.work;
+    else main()->LevelUpWorkLeft = c.work;
+    main()->Level = c.level;
+    main()->Option = c.option;
+    core()->RateUpgraded = c.upgraded ? 1 : 0;
+    state()->MainStock = c.stock;
+    state()->Kind7Producer->Stock = c.kind7;
+    scr::PlacedItemList* queue = state()->BuildQueue;
+    int32_t slot = 0;
+    if (c.queued) SetAt(queue->Entries, slot++, bodies::PlacedItemList_PackEntry(vm, queue, job, 0));
+    if (c.others == 1) {
+      state()->LevelUpWorkLeft = 5;  // worker 0 raises the base level
+    } else {
+      for (int32_t k : {6, 7, 13}) {
+        if (slot < c.others) SetAt(queue->Entries, slot++, bodies::PlacedItemList_PackEntry(vm, queue, k, 0));
+      }
+    }
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_EQ(Label(lit::PanelStatusName), c.status);
+    if (c.work > 0) {
+      EXPECT_EQ(Row(lit::PanelValueName, 3), TextOf(bodies::GameDirector_WorkerStatusText(vm, d, job)) +
+                                                 Lit(lit::OptionSeparatorText) + std::to_string(c.work) +
+                                                 Lit(lit::SecondsUnitText));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
