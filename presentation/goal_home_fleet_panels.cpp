@@ -76,9 +76,15 @@ void FillJobGoal(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, i
   const GoalRow& goal = kGoals[c];
   int32_t need;
   switch (c) {
-    case 1: need = 40 * state->BaseLevel; break;
-    case 2: need = 35; break;
-    default: need = LargeBuilding_BuildCost(vm, Checked(vm, GameState_LargeBuildingOfKind(vm, state, goal.job))); break;
+    case 1:
+      need = 40 * state->BaseLevel;
+      break;
+    case 2:
+      need = 35;
+      break;
+    default:
+      need = LargeBuilding_BuildCost(vm, Checked(vm, GameState_LargeBuildingOfKind(vm, state, goal.job)));
+      break;
   }
   int32_t w = GameState_PendingWorkOfJob(vm, state, goal.job);
   if (c == 2) {
@@ -97,7 +103,9 @@ void FillJobGoal(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, i
          w < 1 ? rt::ConcatStrings2(vm, NumberText(vm, need), Text(lit::UnitMainText))
                : rt::ConcatStrings2(vm, NumberText(vm, w), Text(lit::DurationSuffixText)));
   SetRow(vm, self, lit::PanelCaptionName, 3,
-         w >= 1 ? lit::WorkRunningCaption : i >= 0 ? lit::QueuedCaption : lit::StartCaption);
+         w >= 1   ? lit::WorkRunningCaption
+         : i >= 0 ? lit::QueuedCaption
+                  : lit::StartCaption);
   bk::StringObject* third;
   if (w > 0 || i >= 0) {
     third = Text(lit::InHandText);
@@ -174,11 +182,13 @@ void GameDirector_RefreshExpansionPanel(bk::BkVm& vm, scr::GameDirector* self) {
   scr::Kind13Producer* kind13 = Checked(vm, state->Kind13Producer);
   Set(vm, self, lit::PanelStateName, lit::ExpandableStateText);
   SetRow(vm, self, lit::PanelCaptionName, 1, lit::Kind6StockCaption);
-  SetRow(vm, self, lit::PanelValueName, 1,
-         rt::ConcatStrings3(vm, NumberText(vm, kind6->Stock), Text(lit::RatioSeparatorText), NumberText(vm, kKind6Cost)));
+  SetRow(
+      vm, self, lit::PanelValueName, 1,
+      rt::ConcatStrings3(vm, NumberText(vm, kind6->Stock), Text(lit::RatioSeparatorText), NumberText(vm, kKind6Cost)));
   SetRow(vm, self, lit::PanelCaptionName, 2, lit::Kind13StockCaption);
   SetRow(vm, self, lit::PanelValueName, 2,
-         rt::ConcatStrings3(vm, NumberText(vm, kind13->Stock), Text(lit::RatioSeparatorText), NumberText(vm, kKind13Cost)));
+         rt::ConcatStrings3(vm, NumberText(vm, kind13->Stock), Text(lit::RatioSeparatorText),
+                            NumberText(vm, kKind13Cost)));
   SetRow(vm, self, lit::PanelCaptionName, 3, lit::ExpansionWorkCaption);
   const int32_t work = Checked(vm, state->MainFacility)->Boost != 0 ? 18 : 20;
   SetRow(vm, self, lit::PanelValueName, 3, rt::ConcatStrings2(vm, NumberText(vm, work), Text(lit::DurationSuffixText)));
@@ -254,9 +264,8 @@ void FillServerStage(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* stat
 void FillClassChoice(bk::BkVm& vm, scr::GameDirector* self, scr::Fleet* fleet) {
   Set(vm, self, lit::PanelSubtitleName, lit::ClassChoiceSubtitle);
   Set(vm, self, lit::PanelStateName,
-      fleet->SelectedClass == 0
-          ? Text(lit::NoClassText)
-          : rt::ConcatStrings2(vm, ClassName(fleet->SelectedClass), Text(lit::ClassSuffixText)));
+      fleet->SelectedClass == 0 ? Text(lit::NoClassText)
+                                : rt::ConcatStrings2(vm, ClassName(fleet->SelectedClass), Text(lit::ClassSuffixText)));
   SetRow(vm, self, lit::PanelCaptionName, 3, lit::CapacityCaption);
   const int32_t c2 = fleet->Class2Count;
   const int32_t c3 = fleet->Class3Count;
@@ -279,7 +288,8 @@ void FillBuildOrder(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state
   const int32_t order = t == 1 ? lit::UnlockOrderText : t == 2 ? lit::Class2OrderText : lit::Class3OrderText;
   if (fleet->OrderTimer > 0) {
     Set(vm, self, lit::PanelStateName,
-        rt::ConcatStrings3(vm, Text(lit::BuildingLeadText), NumberText(vm, fleet->OrderTimer), Text(lit::SecondsUnitText)));
+        rt::ConcatStrings3(vm, Text(lit::BuildingLeadText), NumberText(vm, fleet->OrderTimer),
+                           Text(lit::SecondsUnitText)));
     SetRow(vm, self, lit::PanelCaptionName, 3, order);
     SetRow(vm, self, lit::PanelValueName, 3, lit::BuildingValue3);
     Set(vm, self, lit::PanelStatusName, lit::BuildingActionText);
@@ -292,8 +302,9 @@ void FillBuildOrder(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state
   const int32_t kind7 = t == 1 ? 4 : t == 2 ? 6 : 12;
   SetRow(vm, self, lit::PanelCaptionName, 3,
          rt::ConcatStrings3(vm, Text(lit::BuildTimeLead), NumberText(vm, seconds), Text(lit::SecondsUnitText)));
-  SetRow(vm, self, lit::PanelValueName, 3,
-         Join(vm, {NumberText(vm, kind6), Text(lit::OrderCostJoiner), NumberText(vm, kind7), Text(lit::UnitKind7Text)}));
+  SetRow(
+      vm, self, lit::PanelValueName, 3,
+      Join(vm, {NumberText(vm, kind6), Text(lit::OrderCostJoiner), NumberText(vm, kind7), Text(lit::UnitKind7Text)}));
   bk::StringObject* status;
   if (refused) {
     status = Text(lit::PlacementRefusedText);

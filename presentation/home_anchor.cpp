@@ -38,7 +38,8 @@ bk::StringObject* Join(bk::BkVm& vm, std::initializer_list<const bk::ObjectHeade
 
 // Demand against supply: five parts, the count, the separator, the rate.
 bk::StringObject* DemandAndRate(bk::BkVm& vm, int32_t demand, int32_t rate) {
-  return Join(vm, {NumberText(vm, demand), Text(lit::RatioSeparatorText), NumberText(vm, rate), Text(lit::RateSuffixText)});
+  return Join(vm,
+              {NumberText(vm, demand), Text(lit::RatioSeparatorText), NumberText(vm, rate), Text(lit::RateSuffixText)});
 }
 
 bk::StringObject* CornerName(bk::BkVm& vm, int32_t family, int32_t i, int32_t j) {
@@ -74,7 +75,8 @@ bk::StringObject* GoalHint(bk::BkVm& vm, scr::GameDirector* self) {
   if (self->ScreenMode == 14) return Text(lit::GoalsScreenHint);
   const int32_t c = NextGoal(vm, self);
   if (c <= 6) {
-    return Join(vm, {Text(lit::GoalHintLead), NumberText(vm, c), Text(lit::GoalSeparatorText), GameDirector_GoalText(vm, c)});
+    return Join(
+        vm, {Text(lit::GoalHintLead), NumberText(vm, c), Text(lit::GoalSeparatorText), GameDirector_GoalText(vm, c)});
   }
   return rt::ConcatStrings2(vm, Text(lit::LaterGoalHintLead), GameDirector_GoalText(vm, c));
 }
@@ -98,13 +100,15 @@ void FillRateUpgradeRows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* 
     balance = rt::ConcatStrings3(vm, Text(lit::ShortfallLeadText), NumberText(vm, rt::Divide(vm, store, d - r)),
                                  Text(lit::SecondsUnitText));
   }
-  if (p < 100) balance = rt::ConcatStrings3(vm, Text(lit::PanelCoverageLead), NumberText(vm, p), Text(lit::PercentSuffixText));
+  if (p < 100)
+    balance = rt::ConcatStrings3(vm, Text(lit::PanelCoverageLead), NumberText(vm, p), Text(lit::PercentSuffixText));
   Set(vm, self, lit::PanelStateName, balance);
   SetRow(vm, self, lit::PanelCaptionName, 1, Text(lit::DemandCaption));
   SetRow(vm, self, lit::PanelValueName, 1, DemandAndRate(vm, d, r));
   SetRow(vm, self, lit::PanelCaptionName, 2, Text(lit::StoreCaption));
   SetRow(vm, self, lit::PanelValueName, 2,
-         Join(vm, {NumberText(vm, store), Text(lit::RatioSeparatorText), NumberText(vm, kStoreCap), Text(lit::StoreSuffixText)}));
+         Join(vm, {NumberText(vm, store), Text(lit::RatioSeparatorText), NumberText(vm, kStoreCap),
+                   Text(lit::StoreSuffixText)}));
   const bool upgraded = core->RateUpgraded != 0;
   SetRow(vm, self, lit::PanelCaptionName, 3, Text(upgraded ? lit::UpgradedCaption : lit::UpgradeCostCaption));
   if (upgraded) {
@@ -129,7 +133,8 @@ void FillLevelUpRows(bk::BkVm& vm, scr::GameDirector* self, scr::MainFacility* m
                                          : lit::LevelUpStateText;
   Set(vm, self, lit::PanelStateName, Text(state));
   SetRow(vm, self, lit::PanelCaptionName, 1, Text(lit::BonusCaption));
-  SetRow(vm, self, lit::PanelValueName, 1, rt::ConcatStrings2(vm, NumberText(vm, 10 * l - 10), Text(lit::PercentSuffixText)));
+  SetRow(vm, self, lit::PanelValueName, 1,
+         rt::ConcatStrings2(vm, NumberText(vm, 10 * l - 10), Text(lit::PercentSuffixText)));
   SetRow(vm, self, lit::PanelCaptionName, 2, Text(l < kTopLevel ? lit::NextBonusCaption : lit::TopBonusCaption));
   if (l >= kTopLevel) {
     SetRow(vm, self, lit::PanelValueName, 2, Text(lit::TopLevelValue2));
@@ -141,14 +146,14 @@ void FillLevelUpRows(bk::BkVm& vm, scr::GameDirector* self, scr::MainFacility* m
   SetRow(vm, self, lit::PanelCaptionName, 3,
          rt::ConcatStrings3(vm, Text(lit::LevelLeadText), NumberText(vm, l + 1), Text(lit::LevelCloseText)));
   SetRow(vm, self, lit::PanelValueName, 3,
-         Join(vm, {NumberText(vm, 2 * l), Text(lit::LevelUpCostUnit), NumberText(vm, MainFacility_LevelUpWork(vm, main)),
-                   Text(lit::DurationSuffixText)}));
+         Join(vm, {NumberText(vm, 2 * l), Text(lit::LevelUpCostUnit),
+                   NumberText(vm, MainFacility_LevelUpWork(vm, main)), Text(lit::DurationSuffixText)}));
 }
 
 // The panel of the supply-upgrade and level-up screens; its status names the
 // first thing that stands in the job's way, or how to start it.
-void FillJobPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, scr::BaseCore* core, int32_t d, int32_t r,
-                  int32_t p) {
+void FillJobPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, scr::BaseCore* core, int32_t d,
+                  int32_t r, int32_t p) {
   const bool rateScreen = self->ScreenMode == kRateUpgradeScreen;
   const int32_t k = rateScreen ? kRateUpgradeJob : kLevelUpJob;
   const int32_t w = GameState_PendingWorkOfJob(vm, state, k);
@@ -185,8 +190,9 @@ void FillJobPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, 
     status = rt::ConcatStrings3(vm, Text(lit::NeedPrefixText), NumberText(vm, kRateUpgradeCost - state->MainStock),
                                 Text(lit::UnitMainText));
   } else if (!rateScreen && Checked(vm, state->Kind7Producer)->Stock < 2 * main->Level) {
-    status = rt::ConcatStrings3(vm, Text(lit::NeedPrefixText),
-                                NumberText(vm, 2 * main->Level - state->Kind7Producer->Stock), Text(lit::UnitKind7Text));
+    status =
+        rt::ConcatStrings3(vm, Text(lit::NeedPrefixText), NumberText(vm, 2 * main->Level - state->Kind7Producer->Stock),
+                           Text(lit::UnitKind7Text));
   } else {
     status = Text(start);
   }
@@ -234,7 +240,8 @@ void GameDirector_RefreshHomeAnchorView(bk::BkVm& vm, scr::GameDirector* self) {
     supply = Join(vm, {Text(lit::SupplyLeadText), NumberText(vm, d), Text(lit::RatioSeparatorText), NumberText(vm, r),
                        Text(lit::RateSuffixText)});
   } else if (p == 100) {
-    supply = rt::ConcatStrings3(vm, Text(lit::SupplyStoreLead), NumberText(vm, core->SurplusStore), Text(lit::StoreSuffixText));
+    supply = rt::ConcatStrings3(vm, Text(lit::SupplyStoreLead), NumberText(vm, core->SurplusStore),
+                                Text(lit::StoreSuffixText));
   } else {
     supply = rt::ConcatStrings3(vm, Text(lit::SupplyCoverageLead), NumberText(vm, p), Text(lit::PercentSuffixText));
   }

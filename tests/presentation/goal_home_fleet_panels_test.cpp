@@ -13,9 +13,15 @@ class Panels : public ViewTest {
  protected:
   scr::GameState* state() { return d->State; }
 
-  std::string Goals() { return Run([](bk::BkVm& vm, scr::GameDirector* self) { bodies::GameDirector_RefreshGoalPanel(vm, self); }); }
-  std::string Home() { return Run([](bk::BkVm& vm, scr::GameDirector* self) { bodies::GameDirector_RefreshExpansionPanel(vm, self); }); }
-  std::string FleetPanel() { return Run([](bk::BkVm& vm, scr::GameDirector* self) { bodies::GameDirector_RefreshFleetPanel(vm, self); }); }
+  std::string Goals() {
+    return Run([](bk::BkVm& vm, scr::GameDirector* self) { bodies::GameDirector_RefreshGoalPanel(vm, self); });
+  }
+  std::string Home() {
+    return Run([](bk::BkVm& vm, scr::GameDirector* self) { bodies::GameDirector_RefreshExpansionPanel(vm, self); });
+  }
+  std::string FleetPanel() {
+    return Run([](bk::BkVm& vm, scr::GameDirector* self) { bodies::GameDirector_RefreshFleetPanel(vm, self); });
+  }
 
   std::string Row(int32_t family, int32_t row) { return Label(Named(family, row)); }
   void BlankAll() {
@@ -29,7 +35,8 @@ class Panels : public ViewTest {
   }
   void Queue(std::initializer_list<int32_t> kinds) {
     int32_t slot = 0;
-    for (int32_t k : kinds) SetAt(state()->BuildQueue->Entries, slot++, bodies::PlacedItemList_PackEntry(vm, state()->BuildQueue, k, 0));
+    for (int32_t k : kinds)
+      SetAt(state()->BuildQueue->Entries, slot++, bodies::PlacedItemList_PackEntry(vm, state()->BuildQueue, k, 0));
   }
 
   int32_t nextGoal = 1;
@@ -143,7 +150,8 @@ TEST_F(Panels, GoalTwoCountsTheClaimsWorkOnlyWhileAWorkerIsAtSiteThree) {
     ASSERT_EQ(bodies::GameState_PendingWorkOfJob(vm, state(), 4), 9);
     ASSERT_EQ(Goals(), "no exception");
     EXPECT_EQ(Row(lit::PanelCaptionName, 2), Lit(c.working ? lit::GoalWorkCaption : lit::RequiredCaption));
-    EXPECT_EQ(Row(lit::PanelValueName, 2), c.working ? "9" + Lit(lit::DurationSuffixText) : "35" + Lit(lit::UnitMainText));
+    EXPECT_EQ(Row(lit::PanelValueName, 2),
+              c.working ? "9" + Lit(lit::DurationSuffixText) : "35" + Lit(lit::UnitMainText));
     EXPECT_EQ(Row(lit::PanelValueName, 3),
               c.working ? Lit(lit::InHandText) : Lit(lit::MissingLeadText) + "25" + Lit(lit::MissingCloseText));
   }
@@ -154,9 +162,10 @@ TEST_F(Panels, GoalSixWeighsTheActivationAndLaterGoalsLeaveThePanelToTheirDetail
   state()->Kind14Building->Count = 2;
   state()->Kind15Building->Count = 1;
   ASSERT_EQ(Goals(), "no exception");
-  EXPECT_EQ(Label(lit::PanelStateName),
-            Lit(bodies::LargeBuilding_CanActivateKind17(vm, state()->Kind17Building, state()) ? lit::Goal6ReadyText
-                                                                                               : lit::Goal6NotReadyText));
+  EXPECT_EQ(
+      Label(lit::PanelStateName),
+      Lit(bodies::LargeBuilding_CanActivateKind17(vm, state()->Kind17Building, state()) ? lit::Goal6ReadyText
+                                                                                        : lit::Goal6NotReadyText));
   EXPECT_EQ(Row(lit::PanelValueName, 1), "2" + Lit(lit::CountSuffixText));
   EXPECT_EQ(Row(lit::PanelValueName, 2), "1" + Lit(lit::CountSuffixText));
   EXPECT_EQ(Label(lit::PanelStatusName), Lit(lit::ActivateText));
@@ -320,8 +329,7 @@ TEST_F(Panels, TheClassChoiceShowsTheCapacityAndTheNextClassesAction) {
     EXPECT_EQ(Row(lit::PanelValueName, 1), std::to_string(c.class2));
     EXPECT_EQ(Row(lit::PanelValueName, 2), std::to_string(c.class3));
   }
-  EXPECT_EQ(Row(lit::PanelValueName, 3),
-            "250" + Lit(lit::CapacityJoinerText) + "3" + Lit(lit::TransportsSuffixText));
+  EXPECT_EQ(Row(lit::PanelValueName, 3), "250" + Lit(lit::CapacityJoinerText) + "3" + Lit(lit::TransportsSuffixText));
 }
 
 TEST_F(Panels, TheServerStageByItsTimer) {
@@ -354,8 +362,8 @@ TEST_F(Panels, TheServerStageByItsTimer) {
     const bool free = bodies::Expedition_HasEmptyUnlockedLocation(vm, state()->Expedition,
                                                                   bodies::GameState_DatePhase(vm, state())) != 0;
     const int32_t notice = !c.noticeOfLocation ? lit::Stage0ToastText
-                           : free             ? lit::FreeLocationNotice
-                                              : lit::NoFreeLocationNotice;
+                           : free              ? lit::FreeLocationNotice
+                                               : lit::NoFreeLocationNotice;
     EXPECT_EQ(Label(lit::ToastLabelName), Lit(notice));
   }
 }

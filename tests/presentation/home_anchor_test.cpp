@@ -16,10 +16,16 @@ class HomeAnchor : public ViewTest {
   scr::BaseCore* core() { return d->State->BaseCore; }
   scr::MainFacility* main() { return d->State->MainFacility; }
 
-  std::string Refresh() { return Run([](bk::BkVm& vm, scr::GameDirector* self) { bodies::GameDirector_RefreshHomeAnchorView(vm, self); }); }
+  std::string Refresh() {
+    return Run([](bk::BkVm& vm, scr::GameDirector* self) { bodies::GameDirector_RefreshHomeAnchorView(vm, self); });
+  }
 
-  static std::string CornerA(int32_t i, int32_t j) { return Lit(lit::HomeCornerAText) + std::to_string(i) + std::to_string(j); }
-  static std::string CornerB(int32_t i, int32_t j) { return Lit(lit::HomeCornerBText) + std::to_string(i) + std::to_string(j); }
+  static std::string CornerA(int32_t i, int32_t j) {
+    return Lit(lit::HomeCornerAText) + std::to_string(i) + std::to_string(j);
+  }
+  static std::string CornerB(int32_t i, int32_t j) {
+    return Lit(lit::HomeCornerBText) + std::to_string(i) + std::to_string(j);
+  }
 
   int32_t Demand() { return bodies::BaseCore_Demand(vm, core(), state()); }
   // The demand is the base level plus what else the state asks for, so the
@@ -42,7 +48,6 @@ class HomeAnchor : public ViewTest {
 
   static inline const std::string kUntouched = "-";
 };
-
 
 TEST_F(HomeAnchor, ThePiecesStandAroundTheAnchorOfTheHomeStage) {
   struct Case {
@@ -84,10 +89,20 @@ TEST_F(HomeAnchor, ThePiecesStandAroundTheAnchorOfTheHomeStage) {
 // A missing piece stops the view: the pieces before it in the placing order
 // stand at the anchor, those after it keep their old place.
 TEST_F(HomeAnchor, ThePiecesArePlacedInTurnAndAMissingOneStopsTheRest) {
-  const std::vector<std::string> order = {
-      Lit(lit::HomeGroundMarkerName), Lit(lit::HomeRaisedMarkerName), CornerA(-1, -1), CornerB(-1, -1),
-      CornerA(-1, 1), CornerB(-1, 1), CornerA(1, -1), CornerB(1, -1), CornerA(1, 1), CornerB(1, 1),
-      Lit(lit::HomeTier1Name), Lit(lit::HomeTier2Name), Lit(lit::HomeRateUpgradeName), Lit(lit::HomeFrontMarkerName)};
+  const std::vector<std::string> order = {Lit(lit::HomeGroundMarkerName),
+                                          Lit(lit::HomeRaisedMarkerName),
+                                          CornerA(-1, -1),
+                                          CornerB(-1, -1),
+                                          CornerA(-1, 1),
+                                          CornerB(-1, 1),
+                                          CornerA(1, -1),
+                                          CornerB(1, -1),
+                                          CornerA(1, 1),
+                                          CornerB(1, 1),
+                                          Lit(lit::HomeTier1Name),
+                                          Lit(lit::HomeTier2Name),
+                                          Lit(lit::HomeRateUpgradeName),
+                                          Lit(lit::HomeFrontMarkerName)};
   const Vec3 away{100, 100, 100};
   for (size_t missing = 0; missing < order.size(); ++missing) {
     SCOPED_TRACE(order[missing]);
@@ -142,7 +157,8 @@ TEST_F(HomeAnchor, TheSupplyLineShowsDemandAndRateTheStoreOrTheCoverage) {
       {"the store covers the shortfall: 25 + 10 >= 30", 30, 25,
        Lit(lit::SupplyStoreLead) + "25" + Lit(lit::StoreSuffixText)},
       {"just covered: 20 + 10 = 30", 30, 20, Lit(lit::SupplyStoreLead) + "20" + Lit(lit::StoreSuffixText)},
-      {"not covered: (5 + 10) * 100 / 30 = 50", 30, 5, Lit(lit::SupplyCoverageLead) + "50" + Lit(lit::PercentSuffixText)},
+      {"not covered: (5 + 10) * 100 / 30 = 50", 30, 5,
+       Lit(lit::SupplyCoverageLead) + "50" + Lit(lit::PercentSuffixText)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -194,8 +210,8 @@ TEST_F(HomeAnchor, TheHintLineTakesTheFirstRuleThatHolds) {
     int32_t screen, tier, selectedSite, goal, away, level;
     std::string hint;
   };
-  const std::string goal3 = Lit(lit::GoalHintLead) + "3" + Lit(lit::GoalSeparatorText) +
-                            TextOf(bodies::GameDirector_GoalText(vm, 3));
+  const std::string goal3 =
+      Lit(lit::GoalHintLead) + "3" + Lit(lit::GoalSeparatorText) + TextOf(bodies::GameDirector_GoalText(vm, 3));
   const std::string goal8 = Lit(lit::LaterGoalHintLead) + TextOf(bodies::GameDirector_GoalText(vm, 8));
   const std::vector<Case> cases = {
       {"the outer ring wins over the goal hint on the sites screen", 3, 2, 0, 3, 0, 1, Lit(lit::OuterRingHint)},
@@ -203,8 +219,8 @@ TEST_F(HomeAnchor, TheHintLineTakesTheFirstRuleThatHolds) {
       {"the report wins over the goals screen's hint", 14, 1, 0, 3, 60, 1, Lit(lit::ReportHint)},
       {"no time away: the goals screen's own hint", 14, 1, 0, 3, 0, 1, Lit(lit::GoalsScreenHint)},
       {"the map shows the goal with its number", 0, 1, 0, 3, 0, 1, goal3},
-      {"goal 6 still has its number", 0, 1, 0, 6, 0, 1, Lit(lit::GoalHintLead) + "6" + Lit(lit::GoalSeparatorText) +
-                                                          TextOf(bodies::GameDirector_GoalText(vm, 6))},
+      {"goal 6 still has its number", 0, 1, 0, 6, 0, 1,
+       Lit(lit::GoalHintLead) + "6" + Lit(lit::GoalSeparatorText) + TextOf(bodies::GameDirector_GoalText(vm, 6))},
       {"a later goal only by its text", 0, 1, 0, 8, 0, 1, goal8},
       {"the overview past goal 6 shows no goal: no hint line", 1, 1, 0, 8, 0, 1, kUntouched},
       {"the main facility below the top: the next level", 8, 1, 0, 8, 0, 3, Lit(lit::NextLevelHintLead) + "4"},
@@ -274,7 +290,8 @@ TEST_F(HomeAnchor, TheSupplyPanelWeighsTheSurplusTheStoreAndTheCoverage) {
       {"the store one short of full", 7, 59, Lit(lit::SurplusLeadText) + "3" + rate},
       {"a full store: the surplus overflows", 7, 60, "3" + Lit(lit::OverflowSuffixText)},
       {"balanced", 10, 0, Lit(lit::BalancedText)},
-      {"a shortfall the store covers: 25 / 20 lasts 1 s", 30, 25, Lit(lit::ShortfallLeadText) + "1" + Lit(lit::SecondsUnitText)},
+      {"a shortfall the store covers: 25 / 20 lasts 1 s", 30, 25,
+       Lit(lit::ShortfallLeadText) + "1" + Lit(lit::SecondsUnitText)},
       {"a shortfall of 1 with 9 in store: 9 s", 11, 9, Lit(lit::ShortfallLeadText) + "9" + Lit(lit::SecondsUnitText)},
       {"not covered: the coverage replaces the balance", 30, 5,
        Lit(lit::PanelCoverageLead) + "50" + Lit(lit::PercentSuffixText)},
@@ -337,14 +354,17 @@ TEST_F(HomeAnchor, TheLevelUpPanelBelowAndAtTheTopLevel) {
     std::string value1, caption2, value2, caption3;
   };
   const std::vector<Case> cases = {
-      {"level 1: no bonus yet", 1, 0, lit::LevelUpStateText, "0" + Lit(lit::PercentSuffixText), Lit(lit::NextBonusCaption),
-       "10" + Lit(lit::BonusSuffixText), Lit(lit::LevelLeadText) + "2" + Lit(lit::LevelCloseText)},
+      {"level 1: no bonus yet", 1, 0, lit::LevelUpStateText, "0" + Lit(lit::PercentSuffixText),
+       Lit(lit::NextBonusCaption), "10" + Lit(lit::BonusSuffixText),
+       Lit(lit::LevelLeadText) + "2" + Lit(lit::LevelCloseText)},
       {"level 4: the last below the top", 4, 0, lit::LevelUpStateText, "30" + Lit(lit::PercentSuffixText),
-       Lit(lit::NextBonusCaption), "40" + Lit(lit::BonusSuffixText), Lit(lit::LevelLeadText) + "5" + Lit(lit::LevelCloseText)},
+       Lit(lit::NextBonusCaption), "40" + Lit(lit::BonusSuffixText),
+       Lit(lit::LevelLeadText) + "5" + Lit(lit::LevelCloseText)},
       {"level 5: the top", 5, 0, lit::TopLevelStateText, "40" + Lit(lit::PercentSuffixText), Lit(lit::TopBonusCaption),
        Lit(lit::TopLevelValue2), Lit(lit::TopLevelCaption3)},
-      {"a running option wins over the top level", 5, 2, lit::OptionRunningStateText, "40" + Lit(lit::PercentSuffixText),
-       Lit(lit::TopBonusCaption), Lit(lit::TopLevelValue2), Lit(lit::TopLevelCaption3)},
+      {"a running option wins over the top level", 5, 2, lit::OptionRunningStateText,
+       "40" + Lit(lit::PercentSuffixText), Lit(lit::TopBonusCaption), Lit(lit::TopLevelValue2),
+       Lit(lit::TopLevelCaption3)},
   };
   d->ScreenMode = 10;
   for (const Case& c : cases) {
@@ -359,9 +379,9 @@ TEST_F(HomeAnchor, TheLevelUpPanelBelowAndAtTheTopLevel) {
     EXPECT_EQ(Row(lit::PanelValueName, 2), c.value2);
     EXPECT_EQ(Row(lit::PanelCaptionName, 3), c.caption3);
     if (c.level < 5) {
-      EXPECT_EQ(Row(lit::PanelValueName, 3),
-                std::to_string(2 * c.level) + Lit(lit::LevelUpCostUnit) +
-                    std::to_string(bodies::MainFacility_LevelUpWork(vm, main())) + Lit(lit::DurationSuffixText));
+      EXPECT_EQ(Row(lit::PanelValueName, 3), std::to_string(2 * c.level) + Lit(lit::LevelUpCostUnit) +
+                                                 std::to_string(bodies::MainFacility_LevelUpWork(vm, main())) +
+                                                 Lit(lit::DurationSuffixText));
     } else {
       EXPECT_EQ(Row(lit::PanelValueName, 3), Lit(lit::TopLevelValue3));
     }
@@ -387,7 +407,8 @@ TEST_F(HomeAnchor, TheJobPanelsStatusTakesTheFirstRuleThatHolds) {
        Lit(lit::PlacementQueuedStatus)},
       {"a full queue", 10, 0, 3, 0, 0, 3, 500, 2, false, Lit(lit::QueueFullText)},
       {"level 3 with 2 kind-7 units: 4 short", 10, 0, 3, 0, 0, 0, 500, 2, false, need7},
-      {"level 3 with 6 kind-7 units: the level-up starts", 10, 0, 3, 0, 0, 0, 500, 6, false, Lit(lit::LevelUpStartText)},
+      {"level 3 with 6 kind-7 units: the level-up starts", 10, 0, 3, 0, 0, 0, 500, 6, false,
+       Lit(lit::LevelUpStartText)},
       {"the upgrade done: nothing to do", 9, 0, 3, 0, 1, 0, 500, 0, true, Lit(lit::NoActionText)},
       {"the supply screen ignores a running option", 9, 0, 3, 2, 0, 0, 49, 0, false,
        Lit(lit::NeedPrefixText) + "1" + Lit(lit::UnitMainText)},
@@ -399,8 +420,10 @@ TEST_F(HomeAnchor, TheJobPanelsStatusTakesTheFirstRuleThatHolds) {
     d->State = NewState();
     d->ScreenMode = c.screen;
     const int32_t job = c.screen == 9 ? 12 : 11;
-    if (c.screen == 9) core()->RateUpgradeWorkLeft = c.work;
-    else main()->LevelUpWorkLeft = c.work;
+    if (c.screen == 9)
+      core()->RateUpgradeWorkLeft = c.work;
+    else
+      main()->LevelUpWorkLeft = c.work;
     main()->Level = c.level;
     main()->Option = c.option;
     core()->RateUpgraded = c.upgraded ? 1 : 0;
