@@ -36,7 +36,7 @@ bk::StringObject* Join(bk::BkVm& vm, std::initializer_list<const bk::ObjectHeade
   return rt::FinishInterpolation(vm, text);
 }
 
-// Demand against supply: five parts, the count, the separator, the rate.
+// Demand against supply: the demand, the separator, the rate and its suffix.
 bk::StringObject* DemandAndRate(bk::BkVm& vm, int32_t demand, int32_t rate) {
   return Join(vm,
               {NumberText(vm, demand), Text(lit::RatioSeparatorText), NumberText(vm, rate), Text(lit::RateSuffixText)});

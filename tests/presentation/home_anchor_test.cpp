@@ -196,11 +196,14 @@ TEST_F(HomeAnchor, TheHintObjectsShowOnTheScreensThatTakeAHintAndOnlySomeGetAHin
     d->ScreenMode = c.screen;
     main()->Tile = c.mainTile;
     main()->BuildWorkLeft = c.mainWork;
-    Blank({lit::PanelHintName});
+    Blank({lit::PanelHintName, lit::PanelTitleName, lit::PanelStateName, lit::PanelStatusName});
     ASSERT_EQ(Refresh(), "no exception");
     for (int32_t hint : {lit::HomeHintArrowName, lit::HomeHintFrameName, lit::HomeHintGlowName})
       EXPECT_EQ(Shown(Lit(hint)), c.shown) << Lit(hint);
     EXPECT_EQ(Label(lit::PanelHintName) != kUntouched, c.written);
+    const bool panel = c.screen == 9 || c.screen == 10;
+    for (int32_t label : {lit::PanelTitleName, lit::PanelStateName, lit::PanelStatusName})
+      EXPECT_EQ(Label(label) != kUntouched, panel) << Lit(label) << ": only the job screens' panel is written here";
   }
 }
 
@@ -447,6 +450,28 @@ TEST_F(HomeAnchor, TheJobPanelsStatusTakesTheFirstRuleThatHolds) {
                                                  Lit(lit::SecondsUnitText));
     }
   }
+}
+
+// The supply line is written before the hint objects are switched, and the
+// hint objects before the hint line: a missing one stops the later steps.
+TEST_F(HomeAnchor, TheSupplyLineComesBeforeTheHintObjectsAndTheyBeforeTheHintLine) {
+  d->ScreenMode = 0;
+  nextGoal = 3;
+  for (int32_t hint : {lit::HomeHintArrowName, lit::HomeHintFrameName, lit::HomeHintGlowName})
+    Object(Lit(hint)).SetActive(false);
+
+  Object(Lit(lit::SupplyLabelName)).SetName("gone");
+  EXPECT_TRUE(IsNullReference(Refresh()));
+  Object("gone").SetName(Lit(lit::SupplyLabelName));
+  EXPECT_FALSE(Shown(Lit(lit::HomeHintArrowName))) << "the hint objects wait for the supply line";
+
+  Blank({lit::SupplyLabelName, lit::PanelHintName});
+  Object(Lit(lit::HomeHintGlowName)).SetName("gone");
+  EXPECT_TRUE(IsNullReference(Refresh()));
+  Object("gone").SetName(Lit(lit::HomeHintGlowName));
+  EXPECT_NE(Label(lit::SupplyLabelName), kUntouched);
+  EXPECT_TRUE(Shown(Lit(lit::HomeHintArrowName)));
+  EXPECT_EQ(Label(lit::PanelHintName), kUntouched) << "the hint line waits for the hint objects";
 }
 
 }  // namespace
