@@ -63,14 +63,6 @@ class Refresh : public DirectorTest {
   std::string refusal;
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [this](const bk::Value*, int32_t) { return bk::Value::Object(vm.NewStringUtf8(refusal)); }};
-  AnsweredRecord<meth::GameDirector_RefreshLargeBuildingView> large =
-      Logged<meth::GameDirector_RefreshLargeBuildingView>("large");
-  AnsweredRecord<meth::GameDirector_RefreshKind13ProducerView> k13 =
-      Logged<meth::GameDirector_RefreshKind13ProducerView>("kind13");
-  AnsweredRecord<meth::GameDirector_RefreshKind6ProducerView> k6 = Logged<meth::GameDirector_RefreshKind6ProducerView>("kind6");
-  AnsweredRecord<meth::GameDirector_RefreshKind7ProducerView> k7 = Logged<meth::GameDirector_RefreshKind7ProducerView>("kind7");
-  AnsweredRecord<meth::GameDirector_RefreshKind8FacilityView> k8 = Logged<meth::GameDirector_RefreshKind8FacilityView>("kind8");
-  AnsweredRecord<meth::GameDirector_RefreshMainFacilityView> main = Logged<meth::GameDirector_RefreshMainFacilityView>("main");
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> queue = Logged<meth::GameDirector_RefreshBuildQueueView>("queue");
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> automation =
       Logged<meth::GameDirector_RefreshAutomationView>("automation");
@@ -82,6 +74,11 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshCloseUpView> closeUp = Logged<meth::GameDirector_RefreshCloseUpView>("close-up panel");
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> regionPanel =
       Logged<meth::GameDirector_RefreshRegionPanel>("region panel");
+  // Built on another branch; the large-building view hands over to them.
+  AnsweredRecord<meth::GameDirector_RefreshKind17Panel> kind17Panel =
+      Logged<meth::GameDirector_RefreshKind17Panel>("kind-17 panel");
+  AnsweredRecord<meth::GameDirector_RefreshStorageTierPanel> storagePanel =
+      Logged<meth::GameDirector_RefreshStorageTierPanel>("storage-tier panel");
   // The home-anchor view and the goal panel ask for the next goal; goal 1
   // keeps the later goals' detail out of the way.
   int32_t nextGoal = 1;
@@ -89,11 +86,10 @@ class Refresh : public DirectorTest {
       [this](const bk::Value*, int32_t) { return bk::Value::Int32(nextGoal); }};
 };
 
-// The views answered here, the large buildings in their own order, then the
-// region switch.
-const std::vector<std::string> kViews = {
-    "large 15", "large 16", "large 17", "large 18", "large 14",
-    "kind13", "kind6", "kind7", "kind8", "main", "queue", "automation", "demolition"};
+// The views answered through their records; the map views, the large-building
+// and facility views run before them (their order is tested below), and the
+// home-anchor view between the build-queue and the automation views.
+const std::vector<std::string> kViews = {"queue", "automation", "demolition"};
 
 std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<std::string> more) {
   v.insert(v.end(), more);
@@ -176,9 +172,9 @@ TEST_F(Refresh, ReachingTheTargetOnTheRegionScreenSwitchesTheCloseUpOnAndLeaving
 }
 
 // The ground variant, the map sites and the cursor view run in this order,
-// after the avatars and before the large-building views: each case is the
-// trace one pair leaves when it runs the right way round.
-TEST_F(Refresh, TheGroundTheSitesAndTheCursorViewRunInTurnBeforeTheLargeBuildings) {
+// after the avatars: each case is the trace one pair leaves when it runs the
+// right way round.
+TEST_F(Refresh, TheGroundTheSitesAndTheCursorViewRunInTurn) {
   scr::GameState* state = d->State;
   scr::WorldMap* map = state->WorldMap;
   Run();
@@ -195,15 +191,69 @@ TEST_F(Refresh, TheGroundTheSitesAndTheCursorViewRunInTurnBeforeTheLargeBuilding
   d->SelectedSite = 1;
   d->CursorX = 7;
   d->CursorY = -4;
-  std::string stateLabelAtLargeViews = "not called";
-  onCall = [&](const std::string& entry) {
-    if (entry == "large 15") stateLabelAtLargeViews = scene->Label(Lit(lit::PlacementStateLabelName));
-  };
   Run();
   const brennik::Vec3 flag = scene->Object(Lit(lit::SiteFlagName))->transform.position;
   EXPECT_EQ(flag.x, 10.0f) << "the cursor view ran after the map sites";
   EXPECT_EQ(flag.z, -1.0f) << "the cursor view ran after the map sites";
-  EXPECT_EQ(stateLabelAtLargeViews, Lit(lit::PlacingStateText)) << "the cursor view ran before the large buildings";
+  // That the cursor view runs before the large buildings is shown by the
+  // test of the large-building and facility views below.
+}
+
+// A view whose model object is missing raises and ends the refresh there:
+// every view before it has written its map label, none after it has.
+TEST_F(Refresh, RunsTheLargeBuildingViewsThenTheFacilityViewsInTheirOrderBetweenTheCursorAndTheQueue) {
+  struct View {
+    int32_t model, label, suffix;  // suffix -1: the label's name is the literal alone
+  };
+  // In the order the refresh calls them.
+  const std::vector<View> views = {
+      {lit::Large15ObjectName, lit::Large15ObjectName, lit::LargeLabelSuffix},
+      {lit::Large16ObjectName, lit::Large16ObjectName, lit::LargeLabelSuffix},
+      {lit::Large17ObjectName, lit::Large17ObjectName, lit::LargeLabelSuffix},
+      {lit::Large18ObjectName, lit::Large18ObjectName, lit::LargeLabelSuffix},
+      {lit::Large14ObjectName, lit::Large14ObjectName, lit::LargeLabelSuffix},
+      {lit::Kind13ModelName, lit::Kind13NameLabel, -1},
+      {lit::Kind6ModelName, lit::Kind6NameLabel, -1},
+      {lit::Kind7ModelName, lit::Kind7NameLabel, -1},
+      {lit::Kind8ModelName, lit::Kind8NameLabel, -1},
+      {lit::MainFacilityModelName, lit::MainFacilityLabel, -1},
+  };
+  auto label = [&](const View& v) { return Lit(v.label) + (v.suffix < 0 ? "" : Lit(v.suffix)); };
+  for (size_t missing = 0; missing < views.size(); ++missing) {
+    for (const View& v : views) scene->Control(label(v))->text = "untouched";
+    scene->Control(Lit(lit::PlacementStateLabelName))->text = "untouched";
+    brennik::GameObject* model = scene->Object(Lit(views[missing].model));
+    ASSERT_NE(model, nullptr) << Lit(views[missing].model);
+    model->SetName("elsewhere");
+    log.clear();
+    const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+    model->SetName(Lit(views[missing].model));
+    EXPECT_EQ(raised.rfind("System.NullReferenceException", 0), 0u) << raised;
+    EXPECT_NE(scene->Label(Lit(lit::PlacementStateLabelName)), "untouched") << "the cursor view ran first";
+    EXPECT_TRUE(log.empty()) << "the build-queue view and those after it did not run";
+    for (size_t i = 0; i < views.size(); ++i) {
+      EXPECT_EQ(scene->Label(label(views[i])) != "untouched", i <= missing)
+          << label(views[i]) << " with " << Lit(views[missing].model) << " missing";
+    }
+  }
+}
+
+// The views that run directly find every object and label they name in the
+// generated scene, on every screen, for a fresh game and a full base.
+TEST_F(Refresh, RunsOnEveryScreenOverTheGeneratedSceneWithoutAnException) {
+  for (bool full : {false, true}) {
+    if (full) rt::StoreReference(d, d->State, FullBase());
+    for (int32_t screen = 0; screen <= 19; ++screen) {
+      for (int32_t large = 14; large <= 18; ++large) {
+        d->ScreenMode = screen;
+        d->SelectedLargeKind = large;
+        log.clear();
+        const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+        EXPECT_EQ(raised, "no exception") << "screen " << screen << ", large kind " << large << (full ? ", full base" : "");
+        if (screen != 12) break;
+      }
+    }
+  }
 }
 
 TEST_F(Refresh, TheStockLabelAndTheGrowthMarkersFollowTheState) {
@@ -316,13 +366,22 @@ TEST_F(Refresh, PlacingWithEveryWorkerBusySaysWhetherTheSpotItselfIsRefused) {
     for (int32_t label : {lit::PanelStateName, lit::PanelStatusName, lit::PanelTitleName})
       scene->Control(Lit(label))->text = untouched;
     Run();
-    EXPECT_EQ(scene->Label(Lit(lit::PanelStateName)), c.state);
-    EXPECT_EQ(scene->Label(Lit(lit::PanelStatusName)), c.status);
-    // The sites screen's view is the cursor view, which runs before and
-    // titles the panel with the chosen site; the others are answered here.
-    const std::string title =
-        c.screen == 3 ? Lit(lit::SiteTitlePrefix) + TextOf(bodies::GameDirector_SiteName(vm, 1)) : untouched;
-    EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), title) << "the screen's view writes the rest of its panel";
+    if (c.state == untouched) {
+      // The facility view's own lines stand: none of the refresh's texts.
+      EXPECT_NE(scene->Label(Lit(lit::PanelStateName)), Lit(lit::PlacementQueuedText));
+      EXPECT_NE(scene->Label(Lit(lit::PanelStatusName)), Lit(lit::PlacementQueuedStatus));
+      EXPECT_NE(scene->Label(Lit(lit::PanelStatusName)), Lit(lit::PlacementRefusedStatus));
+    } else {
+      EXPECT_EQ(scene->Label(Lit(lit::PanelStateName)), c.state);
+      EXPECT_EQ(scene->Label(Lit(lit::PanelStatusName)), c.status);
+    }
+    // The screen's view, which runs before, titles the panel: on the sites
+    // screen the cursor view with the chosen site.
+    if (c.screen == 3) {
+      EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), Lit(lit::SiteTitlePrefix) + TextOf(bodies::GameDirector_SiteName(vm, 1)));
+    } else {
+      EXPECT_NE(scene->Label(Lit(lit::PanelTitleName)), untouched) << "the screen's view writes the rest of its panel";
+    }
   }
 }
 
