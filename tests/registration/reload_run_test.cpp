@@ -41,7 +41,8 @@ class AnsweredRun {
   std::vector<std::string> Transcript() const {
     std::vector<std::string> lines;
     for (std::string line : run_.transcript()) {
-      for (size_t at; (at = line.find(data_.path())) != std::string::npos;) line.replace(at, data_.path().size(), "DATA/");
+      for (size_t at; (at = line.find(data_.path())) != std::string::npos;)
+        line.replace(at, data_.path().size(), "DATA/");
       lines.push_back(line);
     }
     return lines;
