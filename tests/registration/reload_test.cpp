@@ -1,6 +1,8 @@
 // A script reload: each attached script's captured state carried into a
-// fresh instance that takes its place. The director's capture and restore
-// are answered here with a few fields until its reflection set exists.
+// fresh instance that takes its place, and the references the bag does not
+// carry moved to it. The director's capture and restore are answered here
+// with a few fields, so that a test sees which fields came through the bag
+// and can make either of them raise.
 #include <gtest/gtest.h>
 
 #include <bit>
