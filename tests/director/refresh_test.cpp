@@ -71,12 +71,10 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshKind7ProducerView> k7 = Logged<meth::GameDirector_RefreshKind7ProducerView>("kind7");
   AnsweredRecord<meth::GameDirector_RefreshKind8FacilityView> k8 = Logged<meth::GameDirector_RefreshKind8FacilityView>("kind8");
   AnsweredRecord<meth::GameDirector_RefreshMainFacilityView> main = Logged<meth::GameDirector_RefreshMainFacilityView>("main");
-  AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> queue = Logged<meth::GameDirector_RefreshBuildQueueView>("queue");
   AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> home = Logged<meth::GameDirector_RefreshHomeAnchorView>("home");
-  AnsweredRecord<meth::GameDirector_RefreshAutomationView> automation =
-      Logged<meth::GameDirector_RefreshAutomationView>("automation");
-  AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolition =
-      Logged<meth::GameDirector_RefreshDemolitionView>("demolition");
+  // Built on another branch; the automation view hands screen 15 over to it.
+  AnsweredRecord<meth::GameDirector_RefreshOfflineReportPanel> report =
+      Logged<meth::GameDirector_RefreshOfflineReportPanel>("offline report panel");
   AnsweredRecord<meth::GameDirector_SetRegionView> region = Logged<meth::GameDirector_SetRegionView>("region");
   AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> specialPanel =
       Logged<meth::GameDirector_RefreshSpecialRegionPanel>("special panel");
@@ -93,7 +91,7 @@ class Refresh : public DirectorTest {
 // region switch.
 const std::vector<std::string> kViews = {
     "large 15", "large 16", "large 17", "large 18", "large 14",
-    "kind13", "kind6", "kind7", "kind8", "main", "queue", "home", "automation", "demolition"};
+    "kind13", "kind6", "kind7", "kind8", "main", "home"};
 
 std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<std::string> more) {
   v.insert(v.end(), more);
@@ -116,7 +114,8 @@ TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel)
       {"the expansion screen", 16, false, Then(kViews, {"region off", "expansion panel"})},
       {"the goals screen", 14, false, Then(kViews, {"region off", "goal panel"})},
       {"the demolition screen: its view wrote the panel", 17, false, Then(kViews, {"region off"})},
-      {"the offline report: the automation view wrote it", 15, false, Then(kViews, {"region off"})},
+      {"the offline report: the automation view hands it to the report panel", 15, false,
+       Then(kViews, {"offline report panel", "region off"})},
   };
   for (const Case& c : cases) {
     d->ScreenMode = c.screen;
@@ -512,6 +511,35 @@ TEST_F(OverviewPanel, ALevelUpThatWouldQueueShowsItsPriceAndTheQueuesAnswer) {
   Run();
   EXPECT_EQ(Label(lit::PanelStatusName), TextOf(bodies::PlacedItemList_WhyNotEnqueue(vm, s->BuildQueue, s, 9, 0)));
   EXPECT_NE(Label(lit::PanelStatusName), "");
+}
+
+// The build-queue view runs between the main-facility view and the home
+// anchor, then the automation view, then the demolition view: an object one
+// of them misses ends the refresh there, and the log shows which views ran.
+TEST_F(Refresh, TheQueueAutomationAndDemolitionViewsRunInTurnAroundTheHomeAnchor) {
+  struct Case {
+    const char* why;
+    int32_t screen, missing;
+    const char* lastCall;
+  };
+  const std::vector<Case> cases = {
+      {"the queue view, before the home anchor", 0, lit::QueueCounterName, "main"},
+      {"the automation view, after the home anchor", 15, lit::AutomationCounterName, "home"},
+      {"the demolition view, after the automation view handed over the report", 15, lit::DemolitionMarkerName,
+       "offline report panel"},
+  };
+  for (const Case& c : cases) {
+    d->ScreenMode = c.screen;
+    brennik::GameObject* o = scene->Object(Lit(c.missing));
+    ASSERT_NE(o, nullptr) << c.why;
+    o->SetName("gone");
+    log.clear();
+    const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+    o->SetName(Lit(c.missing));
+    EXPECT_EQ(raised.rfind("System.NullReferenceException", 0), 0u) << c.why << ": " << raised;
+    ASSERT_FALSE(log.empty()) << c.why;
+    EXPECT_EQ(log.back(), c.lastCall) << c.why;
+  }
 }
 
 }  // namespace
