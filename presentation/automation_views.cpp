@@ -43,8 +43,18 @@ bool IsEmpty(const bk::StringObject* text) { return text == nullptr || text->len
 // main stock.
 bool RefundsToKindStores(int32_t kind) {
   switch (kind) {
-    case 2: case 3: case 4: case 5: case 6: case 7: case 13: case 14: case 15: return true;
-    default: return false;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 13:
+    case 14:
+    case 15:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -172,11 +182,13 @@ void GameDirector_RefreshDemolitionView(bk::BkVm& vm, scr::GameDirector* self) {
   SetNumbered(vm, self, lit::PanelCaptionName, 2, Text(lit::DemolitionRefundCaption));
   SetNumbered(vm, self, lit::PanelValueName, 2, GameState_CostText(vm, state, k));
   SetNumbered(vm, self, lit::PanelCaptionName, 3,
-              Text(!same ? lit::DemolitionGoneCaption : ok ? lit::DemolitionAllowedCaption
-                                                           : lit::DemolitionRefusedCaption));
+              Text(!same ? lit::DemolitionGoneCaption
+                   : ok  ? lit::DemolitionAllowedCaption
+                         : lit::DemolitionRefusedCaption));
   bk::StringObject* refund = nullptr;
   if (state->RefundKind != 0) {
-    refund = rt::ConcatStrings2(vm, Text(lit::DemolitionRefundPendingLead), GameState_CostText(vm, state, state->RefundKind));
+    refund = rt::ConcatStrings2(vm, Text(lit::DemolitionRefundPendingLead),
+                                GameState_CostText(vm, state, state->RefundKind));
   } else if (!same) {
     refund = Text(lit::DemolitionGoneValue);
   } else {

@@ -70,7 +70,7 @@ void GameDirector_RefreshBuildQueueView(bk::BkVm& vm, scr::GameDirector* self) {
   Set(vm, self, lit::PanelSubtitleName, Text(lit::QueueSubtitleText));
   Set(vm, self, lit::PanelStateName,
       n < 1 || GameState_AllWorkersBusy(vm, state) ? GameDirector_WorkStatusText(vm, self)
-                                                    : PlacedItemList_StatusText(vm, queue, state));
+                                                   : PlacedItemList_StatusText(vm, queue, state));
 
   SetRow(vm, self, lit::PanelCaptionName, 1,
          n != 0 ? GameDirector_QueueEntryText(vm, self, 0) : Text(lit::QueueEmptyText));

@@ -542,5 +542,25 @@ TEST_F(Refresh, TheQueueAutomationAndDemolitionViewsRunInTurnAroundTheHomeAnchor
   }
 }
 
+// The queue, automation and demolition screens keep the panel their views
+// wrote: nothing later in the refresh writes over it.
+TEST_F(Refresh, TheQueueAutomationAndDemolitionScreensKeepThePanelTheirViewsWrote) {
+  const struct {
+    const char* why;
+    int32_t screen;
+    std::string titleLead;
+  } cases[] = {
+      {"the queue screen", 7, Lit(lit::QueueSingleWorkerText)},
+      {"the automation screen", 13, Lit(lit::AutomationTitleLead)},
+      {"the demolition screen", 17, Lit(lit::DemolitionTitleText)},
+  };
+  for (const auto& c : cases) {
+    d->ScreenMode = c.screen;
+    Run();
+    EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)).rfind(c.titleLead, 0), 0u)
+        << c.why << ": " << scene->Label(Lit(lit::PanelTitleName));
+  }
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -173,7 +173,8 @@ TEST_F(AutomationView, EachCategoryShowsItsStatusItsSlotOrItsIdleMark) {
       EXPECT_EQ(IdleMark(i), st == 0 && s == 0) << at;
       if (st != 0) {
         sawStatus = true;
-        EXPECT_EQ(Label(Named(lit::AutomationStatusLabelText, i)), TextOf(bodies::GameDirector_CategoryStatusText(vm, st)))
+        EXPECT_EQ(Label(Named(lit::AutomationStatusLabelText, i)),
+                  TextOf(bodies::GameDirector_CategoryStatusText(vm, st)))
             << at;
       } else if (s > 0) {
         sawSlot = true;
@@ -236,7 +237,8 @@ TEST_F(AutomationView, ThePanelCountsSlotsAndCategoriesAndNamesWhatHoldsThemBack
     const int32_t a = std::min(idle, c.level);
     ASSERT_EQ(idle > a, c.waiting) << c.why;
     const std::string lv = std::to_string(c.level);
-    EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::AutomationTitleLead) + lv + Lit(lit::AutomationTitleSuffix)) << c.why;
+    EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::AutomationTitleLead) + lv + Lit(lit::AutomationTitleSuffix))
+        << c.why;
     EXPECT_EQ(Label(lit::PanelSubtitleName), std::to_string(a) + Lit(lit::RatioSeparatorText) + std::to_string(idle) +
                                                  Lit(lit::AutomationSubtitleSuffix))
         << c.why;

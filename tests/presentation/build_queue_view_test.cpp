@@ -21,7 +21,8 @@ class BuildQueueView : public ViewTest {
   int32_t Pack(int32_t kind, int32_t tile) { return bodies::PlacedItemList_PackEntry(vm, queue(), kind, tile); }
   // The queue holds these packed entries, head first, the rest free.
   void Queue(std::vector<int32_t> entries) {
-    for (int32_t i = 0; i < 3; ++i) SetAt(queue()->Entries, i, i < static_cast<int32_t>(entries.size()) ? entries[i] : 0);
+    for (int32_t i = 0; i < 3; ++i)
+      SetAt(queue()->Entries, i, i < static_cast<int32_t>(entries.size()) ? entries[i] : 0);
   }
   bool Row(int32_t i) { return Shown(Named(lit::RowButtonName, i)); }
   std::string Panel(int32_t family, int32_t row) { return Label(Named(family, row)); }
@@ -159,8 +160,7 @@ TEST_F(BuildQueueView, TheRowsListTheEntriesAndTheThirdJoinsItsEffect) {
     EXPECT_EQ(Panel(lit::PanelCaptionName, 2), EntryText(1)) << c.why;
     EXPECT_EQ(Panel(lit::PanelValueName, 2), EffectText(1)) << c.why;
     EXPECT_EQ(Panel(lit::PanelCaptionName, 3),
-              c.queued > 2 ? EntryText(2) + Lit(lit::QueueEntrySeparator) + EffectText(2)
-                           : Lit(lit::QueueThirdRowText))
+              c.queued > 2 ? EntryText(2) + Lit(lit::QueueEntrySeparator) + EffectText(2) : Lit(lit::QueueThirdRowText))
         << c.why;
   }
 }
@@ -181,12 +181,25 @@ TEST_F(BuildQueueView, TheSelectionDecidesTheLastRowAndTheAction) {
   const std::vector<Case> cases = {
       {"nothing queued", {}, 0, 0, Lit(lit::QueueNothingText), lit::NoActionText},
       {"queued, nothing selected: the hint", {kind6}, 0, 0, Lit(lit::QueueSelectHint), lit::NoActionText},
-      {"an entry nothing depends on: offer to cancel it", {site3, kind17}, kind17, kind17,
-       TextOf(bodies::GameDirector_FacilityKindName(vm, 17)) + Lit(lit::QueueCancelSuffix), lit::QueueCancelAction},
-      {"an entry a later one depends on: the blocker", {site3, kind17}, site3, site3, "", lit::QueueCancelBlockedAction},
+      {"an entry nothing depends on: offer to cancel it",
+       {site3, kind17},
+       kind17,
+       kind17,
+       TextOf(bodies::GameDirector_FacilityKindName(vm, 17)) + Lit(lit::QueueCancelSuffix),
+       lit::QueueCancelAction},
+      {"an entry a later one depends on: the blocker",
+       {site3, kind17},
+       site3,
+       site3,
+       "",
+       lit::QueueCancelBlockedAction},
       {"the selected kind left the queue: dropped", {kind6}, kind17, 0, Lit(lit::QueueSelectHint), lit::NoActionText},
-      {"the selected kind queued again at another tile: dropped", {Pack(17, 1600)}, kind17, 0,
-       Lit(lit::QueueSelectHint), lit::NoActionText},
+      {"the selected kind queued again at another tile: dropped",
+       {Pack(17, 1600)},
+       kind17,
+       0,
+       Lit(lit::QueueSelectHint),
+       lit::NoActionText},
       {"a stale selection of an empty queue", {}, kind17, 0, Lit(lit::QueueNothingText), lit::NoActionText},
   };
   d->ScreenMode = 7;

@@ -112,7 +112,8 @@ TEST_F(DemolitionView, TheDemolitionPanelFollowsTheChosenFacility) {
     if (c.moved) d->DemolitionChoiceTile += 1;
     Demolishing(c.running ? c.kind : 0, c.running ? 3 : 0);
     state()->RefundKind = c.refund ? kRefundKind : 0;
-    if (c.queued) SetAt(state()->BuildQueue->Entries, 0, bodies::PlacedItemList_PackEntry(vm, state()->BuildQueue, 6, 900));
+    if (c.queued)
+      SetAt(state()->BuildQueue->Entries, 0, bodies::PlacedItemList_PackEntry(vm, state()->BuildQueue, 6, 900));
     d->PendingStamp = c.stamp;
     ASSERT_EQ(Refresh(), "no exception") << c.why;
 
@@ -142,7 +143,7 @@ TEST_F(DemolitionView, TheRefundGoesToTheKindStoresForTheSitesProducersAndSmallL
   const struct {
     int32_t kind;
     bool kindStores;
-  } cases[] = {{1, false}, {2, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, true}, {8, false},
+  } cases[] = {{1, false},  {2, true},  {3, true},  {4, true},  {5, true},   {6, true},   {7, true},  {8, false},
                {10, false}, {13, true}, {14, true}, {15, true}, {16, false}, {17, false}, {18, false}};
   for (const auto& c : cases) {
     Choose(c.kind);
