@@ -224,10 +224,13 @@ TEST_F(AutomationView, ThePanelCountsSlotsAndCategoriesAndNamesWhatHoldsThemBack
       {"fewer slots than idle categories: they wait", 2, 0, 0, tile17, true},
       {"the generator powers the slots", 2, 1, 0, tile17, true},
       {"more slots than idle categories: slots free", 12, 1, 0, tile17, false},
+      {"as many slots as idle categories: none waits, none free", -1, 1, 0, tile17, false},
       {"upkeep overdue: the overdue text", 2, 1, 60, tile17, true},
       {"no control centre placed: build it", 0, 0, 0, 0, true},
   };
-  for (const Case& c : cases) {
+  for (const Case& c0 : cases) {
+    Case c = c0;
+    if (c.level < 0) c.level = Idle();  // -1: one slot per idle category
     kind17()->Count = c.level;
     kind17()->Tile = c.kind17Tile;
     kind18()->Count = c.kind18;
