@@ -21,10 +21,9 @@ void CallView(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
   rt::CallThroughRecord(vm, method, &arg, 1);
 }
 
-void CallLargeView(bk::BkVm& vm, scr::GameDirector* self, int32_t kind, int32_t objectName, int32_t countLabel) {
-  bk::Value args[4] = {Obj(self), bk::Value::Int32(kind), Obj(Text(objectName)),
-                       Obj(countLabel < 0 ? rt::Literal(lit::EmptyText) : Text(countLabel))};
-  rt::CallThroughRecord(vm, meth::GameDirector_RefreshLargeBuildingView, args, 4);
+void LargeView(bk::BkVm& vm, scr::GameDirector* self, int32_t kind, int32_t objectName, int32_t countLabel) {
+  GameDirector_RefreshLargeBuildingView(vm, self, kind, Text(objectName),
+                                        countLabel < 0 ? rt::Literal(lit::EmptyText) : Text(countLabel));
 }
 
 void SetRegionView(bk::BkVm& vm, scr::GameDirector* self, bool on) {
@@ -234,17 +233,17 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
   GameDirector_RefreshMapSites(vm, self);
   GameDirector_RefreshCursorView(vm, self);
 
-  CallLargeView(vm, self, 15, lit::Large15ObjectName, lit::Large15CountLabel);
-  CallLargeView(vm, self, 16, lit::Large16ObjectName, -1);
-  CallLargeView(vm, self, 17, lit::Large17ObjectName, -1);
-  CallLargeView(vm, self, 18, lit::Large18ObjectName, -1);
-  CallLargeView(vm, self, 14, lit::Large14ObjectName, lit::Large14CountLabel);
+  LargeView(vm, self, 15, lit::Large15ObjectName, lit::Large15CountLabel);
+  LargeView(vm, self, 16, lit::Large16ObjectName, -1);
+  LargeView(vm, self, 17, lit::Large17ObjectName, -1);
+  LargeView(vm, self, 18, lit::Large18ObjectName, -1);
+  LargeView(vm, self, 14, lit::Large14ObjectName, lit::Large14CountLabel);
 
-  CallView(vm, meth::GameDirector_RefreshKind13ProducerView, self);
-  CallView(vm, meth::GameDirector_RefreshKind6ProducerView, self);
-  CallView(vm, meth::GameDirector_RefreshKind7ProducerView, self);
-  CallView(vm, meth::GameDirector_RefreshKind8FacilityView, self);
-  CallView(vm, meth::GameDirector_RefreshMainFacilityView, self);
+  GameDirector_RefreshKind13ProducerView(vm, self);
+  GameDirector_RefreshKind6ProducerView(vm, self);
+  GameDirector_RefreshKind7ProducerView(vm, self);
+  GameDirector_RefreshKind8FacilityView(vm, self);
+  GameDirector_RefreshMainFacilityView(vm, self);
   GameDirector_RefreshBuildQueueView(vm, self);
   CallView(vm, meth::GameDirector_RefreshHomeAnchorView, self);
   GameDirector_RefreshAutomationView(vm, self);

@@ -78,9 +78,8 @@ void GameDirector_Start(bk::BkVm& vm, scr::GameDirector* self) {
   });
 
   const bk::Value scene = api::Behaviour_get_Scene(vm, api::Self{self});
-  const scr::WorkerAvatar* avatars[3] = {self->Avatar0, self->Avatar1, self->Avatar2};
-  for (int32_t i = 0; i < 3; ++i)
-    Call(vm, meth::WorkerAvatar_Init, {ObjectValue(avatars[i]), scene, bk::Value::Int32(i)});
+  scr::WorkerAvatar* avatars[3] = {self->Avatar0, self->Avatar1, self->Avatar2};
+  for (int32_t i = 0; i < 3; ++i) WorkerAvatar_Init(vm, Checked(vm, avatars[i]), scene, i);
   Call(vm, meth::LoginPanel_Setup, {ObjectValue(self->Login), scene});
 
   FindInto(vm, self, self->MusicButton, lit::MusicButtonName);

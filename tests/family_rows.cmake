@@ -1,4 +1,4 @@
-# Runs the assembly generator over family rows it must refuse and checks the
+# Runs the assembly generator over family and attach rows it must refuse and checks the
 # reason it gives. -DGENERATOR=<generator> -DRUNTIME_DEF=<a def file> -DWORK=<folder>
 set(cases
   "two families make one name"
@@ -33,7 +33,16 @@ set(cases
   "mesh names no literal 'BName'"
   "a word the row does not know"
   "family AName \"Go\" hidden\n"
-  "unexpected 'hidden' in family line")
+  "unexpected 'hidden' in family line"
+  "an attachment whose script is no literal"
+  "attach \"Rig\" script NoName\n"
+  "no literal 'NoName' names the script"
+  "an attachment to a family's object"
+  "family AName \"Rig\"\nliteral SName \"A.B\"\nattach \"Rig\" script SName\n"
+  "is a family's object, not the factory's"
+  "an attachment without the script word"
+  "literal SName \"A.B\"\nattach \"Rig\" SName\n"
+  "attach names an object in quotes")
 file(MAKE_DIRECTORY ${WORK})
 list(LENGTH cases count)
 math(EXPR last "${count} - 1")

@@ -123,7 +123,16 @@ struct ReflectedDef {
   std::vector<CapturedFieldDef> captured;
 };
 
+// A script the scene file attaches, by the literal holding its qualified
+// name, to an object the scene's factory makes.
+struct AttachDef {
+  std::string where;
+  std::string object;
+  std::string scriptRole;
+};
+
 struct Definition {
+  std::vector<AttachDef> attachments;
   std::vector<TypeDef> types;
   std::vector<ReflectedDef> reflected;
   std::vector<ExternalDef> externals;
@@ -483,6 +492,12 @@ void ParseFile(const std::string& path, Definition* def) {
       if (current >= 0) Die(where, "'reflect' inside a type");
       if (w.size() != 2) Die(where, "reflect takes one class name");
       ParseReflect(w[1], where, def);
+    } else if (head == "attach") {
+      // attach "object name" script Role
+      auto w = QuotedWords(body, where);
+      if (w.size() != 4 || w[1].front() != '"' || w[2] != "script")
+        Die(where, "attach names an object in quotes, then 'script' and the literal of a qualified name");
+      def->attachments.push_back({where, Unquote(w[1], where), w[3]});
     } else {
       Die(where, "unknown line '" + head + "'");
     }
@@ -741,7 +756,23 @@ void WriteNameFamilies(const Definition& d, const std::string& outDir, const std
       ++i;
     }
   }
-  s << "\n  ]\n}\n";
+  s << "\n  ]";
+  if (!d.attachments.empty()) {
+    s << ",\n  \"attach\": [";
+    bool firstAttach = true;
+    for (const AttachDef& a : d.attachments) {
+      const LiteralDef* script = nullptr;
+      for (const LiteralDef& l : d.literals)
+        if (l.role == a.scriptRole) script = &l;
+      if (script == nullptr) Die(a.where, "no literal '" + a.scriptRole + "' names the script");
+      if (owner.count(a.object) != 0) Die(a.where, "'" + a.object + "' is a family's object, not the factory's");
+      s << (firstAttach ? "\n" : ",\n") << "    { \"object\": " << JsonQuote(a.object) << ", \"scripts\": [ "
+        << JsonQuote(script->text) << " ] }";
+      firstAttach = false;
+    }
+    s << "\n  ]";
+  }
+  s << "\n}\n";
   WriteIfChanged(scenePath, s.str());
 }
 

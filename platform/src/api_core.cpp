@@ -2,6 +2,7 @@
 // wrappers, the Dispatcher, Engine, MainThread and the synchronization context.
 #include "brennik/bkscript/api.hpp"
 #include "brennik/bkscript/engine_calls.hpp"
+#include "brennik/bkscript/value_conversions.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "brennik/engine.hpp"
 
@@ -124,14 +125,21 @@ void Dispatcher_OnSceneFixedUpdateNative(BkVm& vm, uint32_t scene, float dt) {
 }
 void Dispatcher_OnSessionStopNative(BkVm& vm) { Calls().Enter(vm, "Dispatcher_OnSessionStopNative", {}); }
 
+// The engine keeps the captured bags itself until their scripts are attached
+// again; the script side is handed nothing.
 Value Dispatcher_CaptureReloadFields(BkVm& vm) {
   Calls().Enter(vm, "Dispatcher_CaptureReloadFields", {});
+  if (BrennikEngine* e = BrennikEngine::Current()) e->CaptureReloadFields();
   return ResultOr("Dispatcher_CaptureReloadFields", Value{});
 }
 
+// The three objects: the fresh script, the one it replaces, its state bag.
 int32_t Dispatcher_ReloadAttach(BkVm& vm, uint64_t id, Value first, Value second, Value third) {
   Calls().Enter(vm, "Dispatcher_ReloadAttach", {id, first, second, third});
-  return ResultOr("Dispatcher_ReloadAttach", int32_t{0});
+  BrennikEngine* e = BrennikEngine::Current();
+  int32_t attached = e == nullptr ? 0
+                                  : e->ReloadAttach(id, ValueToObject(first), ValueToObject(second), ValueToObject(third));
+  return ResultOr("Dispatcher_ReloadAttach", attached);
 }
 
 void Dispatcher_Attach(BkVm& vm, uint64_t id, Value script) {

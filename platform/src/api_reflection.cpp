@@ -12,14 +12,6 @@ EngineCallLog& Calls() { return EngineCallLog::Instance(); }
 
 }  // namespace
 
-void ScriptTypeInfo_ctor(BkVm& vm, Self self, Value qualifiedName, Value shortName, Value factory, Value fields,
-                         Value setFieldFromText, Value formatField, Value captureState, Value restoreState,
-                         int32_t hookMask, int32_t further, Value extra) {
-  Calls().Enter(vm, "ScriptTypeInfo_ctor",
-                {self, qualifiedName, shortName, factory, fields, setFieldFromText, formatField, captureState,
-                 restoreState, hookMask, further, extra});
-}
-
 void ScriptFieldInfo_ctor(BkVm& vm, Self self, Value name, int32_t kind, Value typeName, Value declaringType,
                           Value first, float rangeMin, float rangeMax, Value second, Value defaultText,
                           Value defaultValue, Value enumNames, bool flag) {

@@ -7,6 +7,7 @@
 #include "brennik/bkscript/state_bag.hpp"
 #include "brennik/bkscript/intrinsics.hpp"
 #include "brennik/bkscript/pointee_access.hpp"
+#include "brennik/bkscript/value_conversions.hpp"
 #include "brennik/bkscript/vm.hpp"
 
 namespace brennik::bkscript {
@@ -130,6 +131,18 @@ Value DictionaryClearMember(BkVm& vm, const RtExternal&, const Value* args, int3
   return Value::Null();
 }
 
+// A delegate type's constructor as compiled code calls it: the target (null
+// for a static method) and the method's index in the method table.
+Value DelegateCtor(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  if (count < 2) vm.Throw("System.ArgumentException", "too few arguments for a delegate constructor");
+  RtMethod* method = args[1].tag == kTagInt64 ? vm.Method(static_cast<int32_t>(args[1].AsInt64())) : nullptr;
+  if (method == nullptr) vm.Throw("System.ArgumentException", "the delegate's method is no method of the assembly");
+  ObjectHeader* target = ValueToObject(args[0]);
+  if (!method->IsStatic() && target == nullptr)
+    vm.Throw("System.ArgumentException", "Delegate to an instance method cannot have null 'this'.");
+  return Value::Object(vm.NewDelegate(method->IsStatic() ? nullptr : target, method));
+}
+
 struct BaseMemberDef {
   const char* name;
   BaseLibraryFn fn;
@@ -159,6 +172,7 @@ BaseLibraryFn FindBaseMember(std::string_view name, bool* isExceptionCtor) {
   if (sep == std::string_view::npos) return nullptr;
   std::string_view type = name.substr(0, sep);
   std::string_view member = name.substr(sep + 2);
+  if (member == ".ctor(System.Object,System.IntPtr)") return &DelegateCtor;
   if (member == ".ctor(System.String)" || member == ".ctor()") {
     for (int i = 0; i < kBuiltinTypeCount; ++i) {
       if (type != kBuiltinTypes[i].fullName) continue;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "brennik/bkscript/collector.hpp"
+#include "brennik/bkscript/value_conversions.hpp"
 #include "brennik/bkscript/vm.hpp"
 
 namespace brennik {
@@ -158,14 +159,65 @@ void BrennikEngine::LogFatal(std::string line) {
 
 void BrennikEngine::LogScriptException(const std::string& where, bk::ObjectHeader* exception) {
   ++scriptExceptions_;
+  // A member without a body raises on every call, frame after frame: its
+  // first report names it, the rest are only counted.
+  if (vm_->ExceptionTypeName(exception) == "System.MissingMethodException") {
+    std::string message = vm_->ExceptionMessage(exception);
+    for (const std::string& m : missingMethodsReported_)
+      if (m == message) return;
+    missingMethodsReported_.push_back(std::move(message));
+  }
   Log("script exception in " + where + ": " + vm_->ExceptionTypeName(exception) + ": " + vm_->ExceptionMessage(exception));
 }
 
 // ---- scripts ----
 
-bk::ObjectHeader* BrennikEngine::CreateScript(std::string_view) {
-  // The script-type registries are not reachable yet: no class is known.
-  return nullptr;
+bool BrennikEngine::FindScriptType(std::string_view qualifiedName, bk::ScriptTypeRecord* out) {
+  if (!registriesFound_) {
+    registriesFound_ = true;
+    for (bk::RtMethod* m : vm_->methods)
+      if (m->owner != nullptr && (m->flags & bk::kMethodStatic) != 0 && std::strcmp(m->name, "get_TypeInfos") == 0)
+        registryGetters_.push_back(m);
+    registryFailureLogged_.assign(registryGetters_.size(), false);
+  }
+  bk::Value key = bk::Value::Object(vm_->NewStringUtf8(qualifiedName));
+  for (size_t i = 0; i < registryGetters_.size(); ++i) {
+    bk::Value table;
+    try {
+      table = vm_->Invoke(registryGetters_[i], nullptr, 0);
+    } catch (const bk::BkThrow& thrown) {
+      if (!registryFailureLogged_[i]) {
+        registryFailureLogged_[i] = true;
+        LogScriptException(std::string(registryGetters_[i]->owner->fullName) + ".TypeInfos", thrown.exception);
+      }
+      continue;
+    }
+    bk::Value record;
+    if (table.tag != bk::kTagObject || !vm_->DictionaryGet(table.AsObject(), key, &record)) continue;
+    if (bk::ReadScriptTypeRecord(*vm_, bk::ValueToObject(record), out)) return true;
+  }
+  return false;
+}
+
+bk::ObjectHeader* BrennikEngine::CreateScript(std::string_view qualifiedName, uint32_t* hookMask) {
+  bk::ScriptTypeRecord record;
+  if (!FindScriptType(qualifiedName, &record) || record.factory == nullptr) return nullptr;
+  bk::ObjectHeader* script = nullptr;
+  try {
+    script = bk::ValueToObject(vm_->InvokeDelegate(record.factory, nullptr, 0));
+  } catch (const bk::BkThrow& thrown) {
+    LogScriptException(std::string(qualifiedName) + " factory", thrown.exception);
+    return nullptr;
+  }
+  if (hookMask != nullptr) *hookMask = record.hookMask;
+  return script;
+}
+
+bool BrennikEngine::FirstReportOfUnknownScript(std::string_view qualifiedName) {
+  for (const std::string& n : unknownScriptsReported_)
+    if (n == qualifiedName) return false;
+  unknownScriptsReported_.emplace_back(qualifiedName);
+  return true;
 }
 
 void BrennikEngine::AttachScript(GameObject& owner, bk::ObjectHeader* script, uint32_t hookMask) {
@@ -481,6 +533,10 @@ void BrennikEngine::AppendRoots(std::vector<bk::ObjectHeader*>& roots) const {
   for (const auto& scene : scenes_.scenes())
     for (const auto& object : scene->objects())
       for (const AttachedScript& s : object->scripts) roots.push_back(s.object);
+  for (const ReloadCapture& c : reloadCaptures_) {
+    roots.push_back(c.script);
+    roots.push_back(c.bag);
+  }
   for (const auto& [callback, state] : scriptWork_) {
     if (callback.tag == bk::kTagObject) roots.push_back(callback.AsObject());
     if (state.tag == bk::kTagObject) roots.push_back(state.AsObject());

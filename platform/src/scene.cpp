@@ -18,7 +18,10 @@
 //                           "nodes": [ "Part1", "Part2" ] },
 //                         { "type": "Control", "kind": "label" | "button" | "lineedit",
 //                           "rect": [x, y, width, height] (viewport pixels) } ],
-//         "scripts": [ "Namespace.ClassName" ] } ] }
+//         "scripts": [ "Namespace.ClassName" ] } ],
+//     "attach": [                      scripts for objects the factory made, attached
+//       { "object": "Main Camera",     once the file's objects are in, to the first
+//         "scripts": [ "Namespace.ClassName" ] } ] }   object of that name
 // Every member but "format", "version" and "name" may be left out.
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -148,12 +151,15 @@ GameObject::~GameObject() { components.DeleteAll(); }
 
 bkscript::ObjectHeader* GameObject::AddScript(std::string_view qualifiedName, std::string_view, std::string_view) {
   BrennikEngine& engine = scene_->engine();
-  bkscript::ObjectHeader* script = engine.CreateScript(qualifiedName);
+  uint32_t hookMask = 0;
+  bkscript::ObjectHeader* script = engine.CreateScript(qualifiedName, &hookMask);
   if (script == nullptr) {
-    engine.Log("no script type is registered as '" + std::string(qualifiedName) + "'; nothing attached to '" + name_ + "'");
+    // A scene names the same missing class on many objects: one line says it.
+    if (engine.FirstReportOfUnknownScript(qualifiedName))
+      engine.Log("no script type is registered as '" + std::string(qualifiedName) + "'; objects naming it run without it");
     return nullptr;
   }
-  engine.AttachScript(*this, script, kHookMaskAll);
+  engine.AttachScript(*this, script, hookMask);
   return script;
 }
 
@@ -330,7 +336,21 @@ struct SceneDesc {
   std::string name;
   std::string factory;
   std::vector<ObjectDesc> objects;
+  // Scripts for objects the factory made: the object's name, then the scripts.
+  std::vector<std::pair<std::string, std::vector<std::string>>> attach;
 };
+
+std::vector<std::string> ScriptNames(const json& o, const std::string& where) {
+  std::vector<std::string> names;
+  if (const json* ss = Member(o, "scripts")) {
+    if (!ss->is_array()) Fail(where, "\"scripts\" must be a list");
+    for (const json& s : *ss) {
+      if (!s.is_string()) Fail(where, "a script must be a qualified class name");
+      names.push_back(s.get<std::string>());
+    }
+  }
+  return names;
+}
 
 void CheckComponent(const ComponentDesc& c, const std::string& where) {
   const json& s = *c.settings;
@@ -367,6 +387,16 @@ SceneDesc Describe(const json& file) {
   SceneDesc scene;
   scene.name = Text(file, "name", "scene");
   scene.factory = Text(file, "factory", "scene", scene.name.c_str());
+  if (const json* attach = Member(file, "attach")) {
+    if (!attach->is_array()) Fail("scene", "\"attach\" must be a list");
+    for (size_t i = 0; i < attach->size(); ++i) {
+      const json& a = (*attach)[i];
+      std::string where = "attachment " + std::to_string(i);
+      if (!a.is_object()) Fail(where, "not a JSON object");
+      std::string object = Text(a, "object", where);
+      scene.attach.emplace_back(object, ScriptNames(a, where + " (\"" + object + "\")"));
+    }
+  }
   const json* objects = Member(file, "objects");
   if (objects == nullptr) return scene;
   if (!objects->is_array()) Fail("scene", "\"objects\" must be a list");
@@ -390,13 +420,7 @@ SceneDesc Describe(const json& file) {
         d.components.push_back(std::move(cd));
       }
     }
-    if (const json* ss = Member(o, "scripts")) {
-      if (!ss->is_array()) Fail(where, "\"scripts\" must be a list");
-      for (const json& s : *ss) {
-        if (!s.is_string()) Fail(where, "a script must be a qualified class name");
-        d.scripts.push_back(s.get<std::string>());
-      }
-    }
+    d.scripts = ScriptNames(o, where);
     scene.objects.push_back(std::move(d));
   }
   return scene;
@@ -458,6 +482,14 @@ bool SceneManager::LoadSceneText(std::string_view text, std::string* error) {
     o.transform.scale = d.scale;
     for (const ComponentDesc& c : d.components) BuildComponent(o, c);
     for (const std::string& s : d.scripts) o.AddScript(s, "", "");
+  }
+  for (const auto& [object, scripts] : desc.attach) {
+    GameObject* o = scene.FindByName(object);
+    if (o == nullptr) {
+      engine_->Log("no object '" + object + "' in scene '" + desc.name + "' to attach scripts to");
+      continue;
+    }
+    for (const std::string& s : scripts) o->AddScript(s, "", "");
   }
   return true;
 }

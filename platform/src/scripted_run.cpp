@@ -145,6 +145,9 @@ bool ScriptedRun::Apply(std::string_view line, std::string* error) {
     UiControlComponent* button = o == nullptr ? nullptr : o->Find<UiControlComponent>();
     if (button == nullptr || button->kind != ControlKind::kButton) return fail("no button is named '" + w[1] + "'");
     button->clickPending = true;
+  } else if (c == "reload") {
+    if (w.size() != 1) return fail("reload takes nothing");
+    engine_.ReloadScripts();
   } else if (c == "env") {
     if (w.size() < 2) return fail("env needs a name and a value");
     // The value is the rest of the line after the name, which is looked

@@ -63,14 +63,6 @@ class Refresh : public DirectorTest {
   std::string refusal;
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [this](const bk::Value*, int32_t) { return bk::Value::Object(vm.NewStringUtf8(refusal)); }};
-  AnsweredRecord<meth::GameDirector_RefreshLargeBuildingView> large =
-      Logged<meth::GameDirector_RefreshLargeBuildingView>("large");
-  AnsweredRecord<meth::GameDirector_RefreshKind13ProducerView> k13 =
-      Logged<meth::GameDirector_RefreshKind13ProducerView>("kind13");
-  AnsweredRecord<meth::GameDirector_RefreshKind6ProducerView> k6 = Logged<meth::GameDirector_RefreshKind6ProducerView>("kind6");
-  AnsweredRecord<meth::GameDirector_RefreshKind7ProducerView> k7 = Logged<meth::GameDirector_RefreshKind7ProducerView>("kind7");
-  AnsweredRecord<meth::GameDirector_RefreshKind8FacilityView> k8 = Logged<meth::GameDirector_RefreshKind8FacilityView>("kind8");
-  AnsweredRecord<meth::GameDirector_RefreshMainFacilityView> main = Logged<meth::GameDirector_RefreshMainFacilityView>("main");
   AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> home = Logged<meth::GameDirector_RefreshHomeAnchorView>("home");
   // Built on another branch; the automation view hands screen 15 over to it.
   AnsweredRecord<meth::GameDirector_RefreshOfflineReportPanel> report =
@@ -85,13 +77,17 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshExpansionPanel> expansion =
       Logged<meth::GameDirector_RefreshExpansionPanel>("expansion panel");
   AnsweredRecord<meth::GameDirector_RefreshGoalPanel> goals = Logged<meth::GameDirector_RefreshGoalPanel>("goal panel");
+  // Built on another branch; the large-building view hands over to them.
+  AnsweredRecord<meth::GameDirector_RefreshKind17Panel> kind17Panel =
+      Logged<meth::GameDirector_RefreshKind17Panel>("kind-17 panel");
+  AnsweredRecord<meth::GameDirector_RefreshStorageTierPanel> storagePanel =
+      Logged<meth::GameDirector_RefreshStorageTierPanel>("storage-tier panel");
 };
 
-// The views answered here, the large buildings in their own order, then the
-// region switch.
-const std::vector<std::string> kViews = {
-    "large 15", "large 16", "large 17", "large 18", "large 14",
-    "kind13", "kind6", "kind7", "kind8", "main", "home"};
+// The views answered through their records; the map views, the large-building
+// and facility views and the build-queue view run before them, the automation
+// and demolition views after (their order is tested below).
+const std::vector<std::string> kViews = {"home"};
 
 std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<std::string> more) {
   v.insert(v.end(), more);
@@ -149,9 +145,9 @@ TEST_F(Refresh, ReachingTheTargetOnTheRegionScreenSwitchesTheCloseUpOnAndLeaving
 }
 
 // The ground variant, the map sites and the cursor view run in this order,
-// after the avatars and before the large-building views: each case is the
-// trace one pair leaves when it runs the right way round.
-TEST_F(Refresh, TheGroundTheSitesAndTheCursorViewRunInTurnBeforeTheLargeBuildings) {
+// after the avatars: each case is the trace one pair leaves when it runs the
+// right way round.
+TEST_F(Refresh, TheGroundTheSitesAndTheCursorViewRunInTurn) {
   scr::GameState* state = d->State;
   scr::WorldMap* map = state->WorldMap;
   Run();
@@ -168,15 +164,69 @@ TEST_F(Refresh, TheGroundTheSitesAndTheCursorViewRunInTurnBeforeTheLargeBuilding
   d->SelectedSite = 1;
   d->CursorX = 7;
   d->CursorY = -4;
-  std::string stateLabelAtLargeViews = "not called";
-  onCall = [&](const std::string& entry) {
-    if (entry == "large 15") stateLabelAtLargeViews = scene->Label(Lit(lit::PlacementStateLabelName));
-  };
   Run();
   const brennik::Vec3 flag = scene->Object(Lit(lit::SiteFlagName))->transform.position;
   EXPECT_EQ(flag.x, 10.0f) << "the cursor view ran after the map sites";
   EXPECT_EQ(flag.z, -1.0f) << "the cursor view ran after the map sites";
-  EXPECT_EQ(stateLabelAtLargeViews, Lit(lit::PlacingStateText)) << "the cursor view ran before the large buildings";
+  // That the cursor view runs before the large buildings is shown by the
+  // test of the large-building and facility views below.
+}
+
+// A view whose model object is missing raises and ends the refresh there:
+// every view before it has written its map label, none after it has.
+TEST_F(Refresh, RunsTheLargeBuildingViewsThenTheFacilityViewsInTheirOrderBetweenTheCursorAndTheQueue) {
+  struct View {
+    int32_t model, label, suffix;  // suffix -1: the label's name is the literal alone
+  };
+  // In the order the refresh calls them.
+  const std::vector<View> views = {
+      {lit::Large15ObjectName, lit::Large15ObjectName, lit::LargeLabelSuffix},
+      {lit::Large16ObjectName, lit::Large16ObjectName, lit::LargeLabelSuffix},
+      {lit::Large17ObjectName, lit::Large17ObjectName, lit::LargeLabelSuffix},
+      {lit::Large18ObjectName, lit::Large18ObjectName, lit::LargeLabelSuffix},
+      {lit::Large14ObjectName, lit::Large14ObjectName, lit::LargeLabelSuffix},
+      {lit::Kind13ModelName, lit::Kind13NameLabel, -1},
+      {lit::Kind6ModelName, lit::Kind6NameLabel, -1},
+      {lit::Kind7ModelName, lit::Kind7NameLabel, -1},
+      {lit::Kind8ModelName, lit::Kind8NameLabel, -1},
+      {lit::MainFacilityModelName, lit::MainFacilityLabel, -1},
+  };
+  auto label = [&](const View& v) { return Lit(v.label) + (v.suffix < 0 ? "" : Lit(v.suffix)); };
+  for (size_t missing = 0; missing < views.size(); ++missing) {
+    for (const View& v : views) scene->Control(label(v))->text = "untouched";
+    scene->Control(Lit(lit::PlacementStateLabelName))->text = "untouched";
+    brennik::GameObject* model = scene->Object(Lit(views[missing].model));
+    ASSERT_NE(model, nullptr) << Lit(views[missing].model);
+    model->SetName("elsewhere");
+    log.clear();
+    const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+    model->SetName(Lit(views[missing].model));
+    EXPECT_EQ(raised.rfind("System.NullReferenceException", 0), 0u) << raised;
+    EXPECT_NE(scene->Label(Lit(lit::PlacementStateLabelName)), "untouched") << "the cursor view ran first";
+    EXPECT_TRUE(log.empty()) << "the build-queue view and those after it did not run";
+    for (size_t i = 0; i < views.size(); ++i) {
+      EXPECT_EQ(scene->Label(label(views[i])) != "untouched", i <= missing)
+          << label(views[i]) << " with " << Lit(views[missing].model) << " missing";
+    }
+  }
+}
+
+// The views that run directly find every object and label they name in the
+// generated scene, on every screen, for a fresh game and a full base.
+TEST_F(Refresh, RunsOnEveryScreenOverTheGeneratedSceneWithoutAnException) {
+  for (bool full : {false, true}) {
+    if (full) rt::StoreReference(d, d->State, FullBase());
+    for (int32_t screen = 0; screen <= 19; ++screen) {
+      for (int32_t large = 14; large <= 18; ++large) {
+        d->ScreenMode = screen;
+        d->SelectedLargeKind = large;
+        log.clear();
+        const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+        EXPECT_EQ(raised, "no exception") << "screen " << screen << ", large kind " << large << (full ? ", full base" : "");
+        if (screen != 12) break;
+      }
+    }
+  }
 }
 
 TEST_F(Refresh, TheStockLabelAndTheGrowthMarkersFollowTheState) {
@@ -289,13 +339,22 @@ TEST_F(Refresh, PlacingWithEveryWorkerBusySaysWhetherTheSpotItselfIsRefused) {
     for (int32_t label : {lit::PanelStateName, lit::PanelStatusName, lit::PanelTitleName})
       scene->Control(Lit(label))->text = untouched;
     Run();
-    EXPECT_EQ(scene->Label(Lit(lit::PanelStateName)), c.state);
-    EXPECT_EQ(scene->Label(Lit(lit::PanelStatusName)), c.status);
-    // The sites screen's view is the cursor view, which runs before and
-    // titles the panel with the chosen site; the others are answered here.
-    const std::string title =
-        c.screen == 3 ? Lit(lit::SiteTitlePrefix) + TextOf(bodies::GameDirector_SiteName(vm, 1)) : untouched;
-    EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), title) << "the screen's view writes the rest of its panel";
+    if (c.state == untouched) {
+      // The facility view's own lines stand: none of the refresh's texts.
+      EXPECT_NE(scene->Label(Lit(lit::PanelStateName)), Lit(lit::PlacementQueuedText));
+      EXPECT_NE(scene->Label(Lit(lit::PanelStatusName)), Lit(lit::PlacementQueuedStatus));
+      EXPECT_NE(scene->Label(Lit(lit::PanelStatusName)), Lit(lit::PlacementRefusedStatus));
+    } else {
+      EXPECT_EQ(scene->Label(Lit(lit::PanelStateName)), c.state);
+      EXPECT_EQ(scene->Label(Lit(lit::PanelStatusName)), c.status);
+    }
+    // The screen's view, which runs before, titles the panel: on the sites
+    // screen the cursor view with the chosen site.
+    if (c.screen == 3) {
+      EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), Lit(lit::SiteTitlePrefix) + TextOf(bodies::GameDirector_SiteName(vm, 1)));
+    } else {
+      EXPECT_NE(scene->Label(Lit(lit::PanelTitleName)), untouched) << "the screen's view writes the rest of its panel";
+    }
   }
 }
 
@@ -513,23 +572,27 @@ TEST_F(OverviewPanel, ALevelUpThatWouldQueueShowsItsPriceAndTheQueuesAnswer) {
   EXPECT_NE(Label(lit::PanelStatusName), "");
 }
 
-// The build-queue view runs between the main-facility view and the home
+// The build-queue view runs after the main-facility view and before the home
 // anchor, then the automation view, then the demolition view: an object one
-// of them misses ends the refresh there, and the log shows which views ran.
+// of them misses ends the refresh there; the label the view before it writes
+// and the log of the answered views show which ran.
 TEST_F(Refresh, TheQueueAutomationAndDemolitionViewsRunInTurnAroundTheHomeAnchor) {
   struct Case {
     const char* why;
-    int32_t screen, missing;
+    int32_t screen, missing, writtenBefore;
     const char* lastCall;
   };
   const std::vector<Case> cases = {
-      {"the queue view, before the home anchor", 0, lit::QueueCounterName, "main"},
-      {"the automation view, after the home anchor", 15, lit::AutomationCounterName, "home"},
+      {"the queue view, after the main facility and before the home anchor", 0, lit::QueueCounterName,
+       lit::MainFacilityLabel, ""},
+      {"the automation view, after the queue view and the home anchor", 15, lit::AutomationCounterName,
+       lit::QueueCounterName, "home"},
       {"the demolition view, after the automation view handed over the report", 15, lit::DemolitionMarkerName,
-       "offline report panel"},
+       lit::AutomationCounterName, "offline report panel"},
   };
   for (const Case& c : cases) {
     d->ScreenMode = c.screen;
+    scene->Control(Lit(c.writtenBefore))->text = "untouched";
     brennik::GameObject* o = scene->Object(Lit(c.missing));
     ASSERT_NE(o, nullptr) << c.why;
     o->SetName("gone");
@@ -537,8 +600,8 @@ TEST_F(Refresh, TheQueueAutomationAndDemolitionViewsRunInTurnAroundTheHomeAnchor
     const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
     o->SetName(Lit(c.missing));
     EXPECT_EQ(raised.rfind("System.NullReferenceException", 0), 0u) << c.why << ": " << raised;
-    ASSERT_FALSE(log.empty()) << c.why;
-    EXPECT_EQ(log.back(), c.lastCall) << c.why;
+    EXPECT_NE(scene->Label(Lit(c.writtenBefore)), "untouched") << c.why;
+    EXPECT_EQ(log.empty() ? std::string() : log.back(), c.lastCall) << c.why;
   }
 }
 

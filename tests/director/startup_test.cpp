@@ -50,7 +50,6 @@ struct Watched {
   int32_t shownArgument;  // the argument index shown after the name, -1 none
 };
 const Watched kWatched[] = {
-    {meth::WorkerAvatar_Init, "avatar", 2},
     {meth::LoginPanel_Setup, "login setup", -1},
     {meth::AudioSettings_Init, "audio", -1},
     {meth::GameDirector_RefreshVolumeLabels, "volume labels", -1},
@@ -72,9 +71,27 @@ std::string ArgumentText(bk::BkVm& vm, const bk::Value& v) {
   return std::to_string(bk::ValueToInt64(v));
 }
 
+// The director whose Start runs.
+scr::GameDirector*& Starting() {
+  static scr::GameDirector* d = nullptr;
+  return d;
+}
+
+// The avatars are bound where the sign-in panel is set up: each to that
+// scene, with its own index.
+std::string AvatarsAt(const bk::Value& scene) {
+  const scr::WorkerAvatar* avatars[3] = {Starting()->Avatar0, Starting()->Avatar1, Starting()->Avatar2};
+  for (int32_t i = 0; i < 3; ++i) {
+    const bk::Value& s = avatars[i]->Scene;
+    if (avatars[i]->Index != i || s.tag != scene.tag || s.payload != scene.payload) return "avatars unbound";
+  }
+  return "avatars bound";
+}
+
 template <int32_t I>
 void Recorder(bk::BkVm& vm, const bk::Value* args, int32_t count, bk::Value* result) {
   const Watched& w = kWatched[I];
+  if (w.method == meth::LoginPanel_Setup && count > 1) Note(AvatarsAt(args[1]));
   std::string what = w.name;
   if (w.shownArgument >= 0 && w.shownArgument < count) what += " " + ArgumentText(vm, args[w.shownArgument]);
   if (w.method == meth::GameDirector_JoinServer && count > 2) what += " " + ArgumentText(vm, args[2]);
@@ -132,6 +149,7 @@ class StartUp : public DirectorTest {
     o.log = [](const std::string& line) { Note("log " + line); };
     services = std::make_unique<brennik::EngineServices>(o);
     director = NewDirector();
+    Starting() = director;
     // Zoomed, turned and moved, so that only a reset puts the camera back.
     director->CameraYaw = 90;
     director->CameraSize = 20;
@@ -200,9 +218,7 @@ TEST_F(StartUp, AnOfflineStartRunsItsStepsInOrder) {
   Started({});
   const std::vector<std::string> expected = {
       "args",
-      "avatar 0",
-      "avatar 1",
-      "avatar 2",
+      "avatars bound",
       "login setup",
       "audio",
       "volume labels",

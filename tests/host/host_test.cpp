@@ -11,6 +11,7 @@
 #include "brennik/project_settings.hpp"
 #include "host/component_pool.hpp"
 #include "host/host.hpp"
+#include "registration/registry_fixture.hpp"
 #include "support/engine_host.hpp"
 
 namespace orv {
@@ -221,6 +222,7 @@ brennik::Vec3 Rotate(const brennik::Quat& q, const brennik::Vec3& v) {
 }
 
 TEST_F(HostCallbacks, TheMainSceneHoldsCameraSunGroundPlayerWithTheirSettings) {
+  test::GameFieldListsAnswered fieldLists;
   brennik::Scene& scene = engine.sceneManager().CreateScene("MainScene");
   host::BuildMainScene(scene);
   ASSERT_EQ(scene.objects().size(), 4u);
@@ -265,11 +267,13 @@ TEST_F(HostCallbacks, TheMainSceneHoldsCameraSunGroundPlayerWithTheirSettings) {
   brennik::MeshRendererComponent defaults;
   EXPECT_EQ(playerMesh->shape, defaults.shape);
 
-  // Until the script registries exist the engine attaches nothing; the one
-  // request it received names the player's class on the player.
-  ASSERT_EQ(engine.logLines().size(), 1u);
-  EXPECT_NE(engine.logLines()[0].find("'Orvandel.Scripts.PlayerController'"), std::string::npos);
-  EXPECT_NE(engine.logLines()[0].find("'Player'"), std::string::npos);
+  // Only the player carries a script: the player controller, made by its
+  // registry's factory and advertising the update hook alone.
+  for (GameObject* o : {&camera, &sun, &ground}) EXPECT_TRUE(o->scripts.empty()) << o->name();
+  ASSERT_EQ(player.scripts.size(), 1u);
+  EXPECT_EQ(std::string(player.scripts[0].object->type->fullName), "Orvandel.Scripts.PlayerController");
+  EXPECT_EQ(player.scripts[0].hookMask, brennik::kHookMaskUpdate);
+  EXPECT_TRUE(engine.logLines().empty());
 }
 
 // ---- pools ----

@@ -39,6 +39,12 @@ TEST(SceneFiles, AMalformedFileIsRefusedWithItsReasonAndBuildsNothing) {
        "\"kind\""},
       {"a script that is no name",
        R"({"format": "bkscene", "version": 1, "name": "M", "objects": [{"name": "A", "scripts": [3]}]})", "script"},
+      {"attachments not a list", R"({"format": "bkscene", "version": 1, "name": "M", "attach": {}})", "\"attach\""},
+      {"an attachment without its object",
+       R"({"format": "bkscene", "version": 1, "name": "M", "attach": [{"scripts": ["A.B"]}]})", "attachment 0"},
+      {"an attachment's script that is no name",
+       R"({"format": "bkscene", "version": 1, "name": "M", "attach": [{"object": "Rig", "scripts": [1]}]})",
+       "attachment 0 (\"Rig\")"},
       {"a later object at fault keeps the earlier from being built",
        R"({"format": "bkscene", "version": 1, "name": "M", "objects": [{"name": "A"}, {"name": 5}]})", "object 1"},
   };

@@ -42,7 +42,9 @@ TEST(ScriptedRuns, EachCommandReachesTheFrameItPrecedes) {
        }},
       {"a release ends the hold", "press 0 20 30\nframe 0.1\nrelease 0 20 30\nframe 0.1",
        [](ScriptedEngine& r) { return !r.engine().input().ButtonHeld(0); }},
-      {"a press at a world point lands on its pixel through the main camera", "press 0 world 0 0 0\nframe 0.1",
+      {"a press at a world point lands on its pixel through the main camera",
+       // The first frame starts the game, which places its camera.
+       "frame 0.1\npress 0 world 0 0 0\nframe 0.1",
        [](ScriptedEngine& r) {
          const auto* camera = r.Object("Main Camera")->Find<brennik::CameraComponent3D>();
          auto pixel = brennik::WorldToScreen(brennik::ViewOf(*camera), {0, 0, 0});
@@ -121,6 +123,11 @@ TEST(ScriptedRuns, ABadLineIsRefusedWithItsNumberAndTheLinesBeforeItHaveRun) {
 TEST(ScriptedRuns, TheTranscriptHoldsWhatChangedOnEachFrame) {
   orv::test::TempFolder folder;
   ScriptedEngine run(folder.path());
+  // The game starts on the first frame and settles on the second; what a
+  // frame after those holds is what the test changed.
+  ASSERT_EQ(run.Run("frame 0.1\nframe 0.1"), "");
+  const std::string first = run.transcript()[0];
+  EXPECT_NE(first.find(R"("StockLabel":)"), std::string::npos) << "the game's start shows in the first frame";
   ASSERT_EQ(run.Run("frame 0.1"), "");
   run.Object("PanelTitle")->Find<brennik::UiControlComponent>()->text = "Harbour";
   run.Object("PanelHint")->SetActive(false);
@@ -130,15 +137,15 @@ TEST(ScriptedRuns, TheTranscriptHoldsWhatChangedOnEachFrame) {
   ASSERT_EQ(run.Run("frame 0.1\nframe 0.1"), "");
   run.Object("PanelHint")->SetActive(true);
   ASSERT_EQ(run.Run("frame 0.1"), "");
-  ASSERT_EQ(run.transcript().size(), 4u);
-  EXPECT_EQ(run.transcript()[0], R"({"frame":1})");
+  ASSERT_EQ(run.transcript().size(), 6u);
+  EXPECT_EQ(run.transcript()[2], R"({"frame":3})");
   std::string path = run.services().StoreFilePath();
   std::string audio = run.audio().back().ToString();
-  EXPECT_EQ(run.transcript()[1], R"({"frame":2,"labels":{"PanelTitle":"Harbour"},"deactivated":["PanelHint"],)"
+  EXPECT_EQ(run.transcript()[3], R"({"frame":4,"labels":{"PanelTitle":"Harbour"},"deactivated":["PanelHint"],)"
                                  R"("log":["a line"],"audio":[")" + audio + R"("],"saves":[{"path":")" + path +
                                      R"(","ok":true}]})");
-  EXPECT_EQ(run.transcript()[2], R"({"frame":3})") << "what did not change again is not repeated";
-  EXPECT_EQ(run.transcript()[3], R"({"frame":4,"activated":["PanelHint"]})");
+  EXPECT_EQ(run.transcript()[4], R"({"frame":5})") << "what did not change again is not repeated";
+  EXPECT_EQ(run.transcript()[5], R"({"frame":6,"activated":["PanelHint"]})");
   EXPECT_EQ(run.Label("PanelTitle"), "Harbour");
   EXPECT_NE(run.SaveFile().find('{'), std::string::npos);
 }
@@ -154,13 +161,17 @@ TEST(ScriptedRuns, TheSameScriptOf600FramesGivesTheSameTranscriptTwice) {
     if (i % 200 == 99) script += "press 1 world 1 0 -2\nwheel -2\n";
     script += "frame 0.0166667\n";
   }
-  orv::test::TempFolder folder;
   std::vector<std::string> transcripts[2];
   for (auto& transcript : transcripts) {
+    orv::test::TempFolder folder;  // the game saves: each run starts from an empty data folder
     ScriptedEngine run(folder.path());
     AddButton(run);
     ASSERT_EQ(run.Run(script), "");
-    transcript = run.transcript();
+    // The saves name their folder, which differs between the runs.
+    for (std::string line : run.transcript()) {
+      for (size_t at; (at = line.find(folder.path())) != std::string::npos;) line.replace(at, folder.path().size(), "DATA/");
+      transcript.push_back(line);
+    }
   }
   ASSERT_EQ(transcripts[0].size(), 600u);
   EXPECT_EQ(transcripts[0], transcripts[1]);

@@ -4,6 +4,7 @@
 // `orvandel --script` uses. Tests read what the run left behind.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,11 +18,14 @@ namespace orv::test {
 
 class ScriptedEngine {
  public:
-  // `dataFolder` holds the save file (ending with a separator).
-  explicit ScriptedEngine(const std::string& dataFolder) {
+  // `dataFolder` holds the save file (ending with a separator). `beforeScene`
+  // runs once the VM has bound the bodies and before the start-up scene is
+  // built (a test answers method records there).
+  explicit ScriptedEngine(const std::string& dataFolder, const std::function<void()>& beforeScene = {}) {
     brennik::ServicesOptions o;
     o.application.args = {"--data", dataFolder};
     services_ = std::make_unique<brennik::EngineServices>(o);
+    if (beforeScene) beforeScene();
     host::Configure(*host_.engine, nullptr);
     std::string error;
     started_ = host_.engine->BuildStartupScene(&error);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "brennik/bkscript/object.hpp"
+#include "brennik/bkscript/script_types.hpp"
 #include "brennik/camera_projection.hpp"
 #include "brennik/host.hpp"
 #include "brennik/input.hpp"
@@ -437,9 +438,17 @@ class BrennikEngine {
   void SetInputSource(InputSource* source) { inputSource_ = source; }
 
   // ---- scripts ----
-  // The script of a qualified class name, created and constructed through
-  // the script-type registries; null when none knows the class.
-  bkscript::ObjectHeader* CreateScript(std::string_view qualifiedName);
+  // The record of a qualified class name: the script-type registries are
+  // asked in the assembly's order, each through its getter, and the first
+  // that holds the name answers. A registry whose getter raises is logged
+  // the first time and asked again next time.
+  bool FindScriptType(std::string_view qualifiedName, bkscript::ScriptTypeRecord* out);
+  // The script of a qualified class name, created and constructed by its
+  // record's factory; null when no registry knows the class or the factory
+  // raised (logged). `hookMask` receives the record's hook mask.
+  bkscript::ObjectHeader* CreateScript(std::string_view qualifiedName, uint32_t* hookMask = nullptr);
+  // True the first time a name no registry knows is reported: it is logged once.
+  bool FirstReportOfUnknownScript(std::string_view qualifiedName);
   // Attaches a constructed script object (nothing is attached to a destroyed
   // object). Whenever it is attached, during a hook included, it starts at
   // the beginning of the next frame: Awake, OnEnable and Start, in order of
@@ -482,6 +491,16 @@ class BrennikEngine {
   // constructor first. A script exception is logged and swallowed.
   void CallDispatcher(const char* member, const bkscript::Value* args, int32_t count);
 
+  // ---- script reload (reload.cpp says what a reload keeps and drops) ----
+  // Carries every attached script across a reload through the script-side
+  // Dispatcher: CaptureReloadFields, then one ReloadAttach per script whose
+  // class a registry knows. Returns how many scripts were carried across.
+  int ReloadScripts();
+  // The engine's halves of those two entries.
+  void CaptureReloadFields();
+  int32_t ReloadAttach(uint64_t id, bkscript::ObjectHeader* fresh, bkscript::ObjectHeader* replaced,
+                       bkscript::ObjectHeader* bag);
+
   // ---- the run ----
   // Builds the start-up scene from its file.
   bool BuildStartupScene(std::string* error);
@@ -509,6 +528,8 @@ class BrennikEngine {
   const std::deque<std::string>& logLines() const { return log_; }
   // Every line logged so far, dropped ones included.
   uint64_t logLinesWritten() const { return logLinesWritten_; }
+  // Every script exception the engine caught; one that says a member has no
+  // body is logged the first time its message is seen only.
   uint64_t scriptExceptions() const { return scriptExceptions_; }
 
  private:
@@ -550,6 +571,21 @@ class BrennikEngine {
   HookCall* currentHook_ = nullptr;
   std::unordered_map<const bkscript::RtType*, std::vector<bkscript::RtMethod*>> hookTables_;
   std::unordered_map<std::string, bkscript::RtMethod*> dispatcherMembers_;
+  // The registries' getters in the assembly's order, found on first use;
+  // whether each one's failure was logged; the unknown names logged.
+  std::vector<bkscript::RtMethod*> registryGetters_;
+  std::vector<bool> registryFailureLogged_;
+  bool registriesFound_ = false;
+  std::vector<std::string> unknownScriptsReported_;
+  std::vector<std::string> missingMethodsReported_;
+  // Between a reload's capture and its attachments: each script's state bag.
+  struct ReloadCapture {
+    uint64_t objectId;
+    bkscript::ObjectHeader* script;
+    bkscript::ObjectHeader* bag;
+  };
+  std::vector<ReloadCapture> reloadCaptures_;
+  uint64_t reloadsAttached_ = 0;  // the messages of missing-method exceptions logged
   bkscript::RtType* dispatcherType_ = nullptr;
   CollectorTotals collector_;
   std::deque<std::string> log_;

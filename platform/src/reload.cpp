@@ -1,0 +1,119 @@
+// A script reload: every attached script's state carried into a fresh
+// instance of its class, as the engine does around a new script assembly.
+// The stand-in has one assembly, so the classes stay the same; what it shows
+// is the carrying.
+//
+// What a reload keeps, for each script attached to a live scene object whose
+// class a script-type registry knows (by the class's qualified name):
+//  - the fields its class's capture puts into a state bag: the class's restore
+//    writes them into a fresh instance that the record's factory made, so a
+//    field the capture does not carry holds what the constructor gave it;
+//  - its place: the same scene object, the same position among the object's
+//    scripts, the record's hook mask, and its progress: a script that had
+//    started is not started again (no Awake, OnEnable or Start runs on the
+//    fresh instance), one that had not starts at the next frame as usual.
+// What it drops:
+//  - the old instance: it gets no OnDisable and no OnDestroy and is left to
+//    the collector, and with it every reference it held that the capture does
+//    not carry (model objects, cached scene handles: the fresh instance holds
+//    what its constructor made);
+//  - the hooks it had reported absent (the fresh instance reports again).
+// Nothing else runs: no hook, no scene change, no save, so a reload never
+// writes the save file. A script whose class no registry knows, or whose
+// capture, factory or restore raises (logged), stays as it was.
+#include <cstring>
+
+#include "brennik/bkscript/value_conversions.hpp"
+#include "brennik/bkscript/vm.hpp"
+#include "brennik/engine.hpp"
+
+namespace brennik {
+
+namespace bk = bkscript;
+
+namespace {
+
+constexpr const char* kStateBagClass = "Brennik.StateBag";
+
+bk::ObjectHeader* NewStateBag(bk::BkVm& vm) {
+  for (int32_t i = 0; i < vm.TypeCount(); ++i) {
+    bk::RtType* type = vm.Type(i);
+    if (std::strcmp(type->fullName, kStateBagClass) != 0) continue;
+    bk::ObjectHeader* bag = vm.NewInstance(type);
+    for (bk::RtMethod* m : vm.methods)
+      if (m->owner == type && (m->flags & bk::kMethodConstructor) != 0) {
+        bk::Value self = bk::Value::Object(bag);
+        vm.Invoke(m, &self, 1);
+        break;
+      }
+    return bag;
+  }
+  vm.Throw("System.MissingMethodException", "the script assembly declares no Brennik.StateBag");
+}
+
+}  // namespace
+
+void BrennikEngine::CaptureReloadFields() {
+  reloadCaptures_.clear();
+  std::vector<std::pair<GameObject*, bk::ObjectHeader*>> attached;
+  for (const auto& scene : scenes_.scenes())
+    for (const auto& o : scene->objects())
+      if (!o->destroyed())
+        for (const AttachedScript& s : o->scripts) attached.emplace_back(o.get(), s.object);
+  for (const auto& [owner, script] : attached) {
+    bk::ScriptTypeRecord record;
+    if (!FindScriptType(script->type->fullName, &record) || record.captureState == nullptr) continue;
+    try {
+      bk::ObjectHeader* bag = NewStateBag(*vm_);
+      bk::Value args[2] = {bk::Value::Object(script), bk::Value::Object(bag)};
+      vm_->InvokeDelegate(record.captureState, args, 2);
+      reloadCaptures_.push_back({owner->id(), script, bag});
+    } catch (const bk::BkThrow& thrown) {
+      LogScriptException(std::string(script->type->fullName) + " capture", thrown.exception);
+    }
+  }
+}
+
+int32_t BrennikEngine::ReloadAttach(uint64_t id, bk::ObjectHeader* fresh, bk::ObjectHeader* replaced,
+                                    bk::ObjectHeader* bag) {
+  GameObject* owner = FindObject(id);
+  bk::ScriptTypeRecord record;
+  if (owner == nullptr || fresh == nullptr || replaced == nullptr || !FindScriptType(fresh->type->fullName, &record))
+    return 0;
+  // Restored first: a restore that raises leaves the old script in its place.
+  bk::Value args[2] = {bk::Value::Object(fresh), bk::Value::Object(bag)};
+  if (record.restoreState != nullptr) vm_->InvokeDelegate(record.restoreState, args, 2);
+  for (AttachedScript& s : owner->scripts)
+    if (s.object == replaced) {
+      s.object = fresh;
+      s.hookMask = record.hookMask;
+      s.absentHooks = 0;
+      ++reloadsAttached_;
+      return 1;
+    }
+  return 0;
+}
+
+int BrennikEngine::ReloadScripts() {
+  CallDispatcher("CaptureReloadFields", nullptr, 0);
+  uint64_t before = reloadsAttached_;
+  const std::vector<ReloadCapture> captures = reloadCaptures_;  // the list stays a root until the end
+  for (const ReloadCapture& c : captures) {
+    bk::ScriptTypeRecord record;
+    if (!FindScriptType(c.script->type->fullName, &record) || record.factory == nullptr) continue;
+    bk::ObjectHeader* fresh = nullptr;
+    try {
+      fresh = bk::ValueToObject(vm_->InvokeDelegate(record.factory, nullptr, 0));
+    } catch (const bk::BkThrow& thrown) {
+      LogScriptException(record.qualifiedName + " factory", thrown.exception);
+      continue;
+    }
+    bk::Value args[4] = {bk::Value::Int64(static_cast<int64_t>(c.objectId)), bk::Value::Object(fresh),
+                         bk::Value::Object(c.script), bk::Value::Object(c.bag)};
+    CallDispatcher("ReloadAttach", args, 4);
+  }
+  reloadCaptures_.clear();
+  return static_cast<int>(reloadsAttached_ - before);
+}
+
+}  // namespace brennik
