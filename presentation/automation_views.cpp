@@ -64,9 +64,9 @@ void TableLayout(bk::BkVm& vm, scr::GameDirector* self, bool table) {
   for (int32_t name : kMapObjects) Show(vm, FindObject(vm, self, name), !table);
   for (int32_t i = 0; i < kCategories; ++i) {
     ShowNumbered(vm, self, lit::AutomationRowText, i, table);
-    ShowNumbered(vm, self, lit::AutomationStatusGroupText, i, false);
-    ShowNumbered(vm, self, lit::AutomationSlotGroupText, i, false);
-    ShowNumbered(vm, self, lit::AutomationIdleMarkText, i, false);
+    ShowNumbered(vm, self, lit::TableStatusGroupName, i, false);
+    ShowNumbered(vm, self, lit::TableSlotGroupName, i, false);
+    ShowNumbered(vm, self, lit::TableIdleMarkName, i, false);
   }
 }
 
@@ -90,24 +90,24 @@ void AutomationTable(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* stat
 
   for (int32_t i = 0; i < kCategories; ++i) {
     const int32_t st = GameState_CategoryStatus(vm, state, i);
-    SetNumbered(vm, self, lit::AutomationNameLabelText, i, GameDirector_CategoryName(vm, i));
-    ShowNumbered(vm, self, lit::AutomationStatusGroupText, i, st != 0);
-    ShowNumbered(vm, self, lit::AutomationSlotGroupText, i, st == 0);
+    SetNumbered(vm, self, lit::TableNameLabelName, i, GameDirector_CategoryName(vm, i));
+    ShowNumbered(vm, self, lit::TableStatusGroupName, i, st != 0);
+    ShowNumbered(vm, self, lit::TableSlotGroupName, i, st == 0);
     if (st != 0) {
-      SetNumbered(vm, self, lit::AutomationStatusLabelText, i, GameDirector_CategoryStatusText(vm, st));
-      ShowNumbered(vm, self, lit::AutomationIdleMarkText, i, false);
+      SetNumbered(vm, self, lit::TableStatusLabelName, i, GameDirector_CategoryStatusText(vm, st));
+      ShowNumbered(vm, self, lit::TableIdleMarkName, i, false);
     } else {
       // An ok category without a slot shows its idle mark in place of the
       // slot group shown just above.
       const int32_t s = rt::ArrayLoadInt(vm, automation->Slots, i);
-      ShowNumbered(vm, self, lit::AutomationSlotGroupText, i, s > 0);
+      ShowNumbered(vm, self, lit::TableSlotGroupName, i, s > 0);
       if (s > 0) {
-        SetNumbered(vm, self, lit::AutomationSlotLabelText, i,
+        SetNumbered(vm, self, lit::TableSlotLabelName, i,
                     rt::ConcatStrings2(
                         vm, Text(s > kind18Count ? lit::AutomationSlotWaitingLead : lit::AutomationSlotReadyLead),
                         NumberText(vm, s)));
       }
-      ShowNumbered(vm, self, lit::AutomationIdleMarkText, i, s == 0);
+      ShowNumbered(vm, self, lit::TableIdleMarkName, i, s == 0);
     }
   }
   Set(vm, self, lit::PanelStatusName,

@@ -35,9 +35,9 @@ class AutomationView : public ViewTest {
 
   bool MapShown(int32_t k) { return Shown(Lit(kMapObjects[k])); }
   bool RowShown(int32_t i) { return Shown(Named(lit::AutomationRowText, i)); }
-  bool StatusGroup(int32_t i) { return Shown(Named(lit::AutomationStatusGroupText, i)); }
-  bool SlotGroup(int32_t i) { return Shown(Named(lit::AutomationSlotGroupText, i)); }
-  bool IdleMark(int32_t i) { return Shown(Named(lit::AutomationIdleMarkText, i)); }
+  bool StatusGroup(int32_t i) { return Shown(Named(lit::TableStatusGroupName, i)); }
+  bool SlotGroup(int32_t i) { return Shown(Named(lit::TableSlotGroupName, i)); }
+  bool IdleMark(int32_t i) { return Shown(Named(lit::TableIdleMarkName, i)); }
 
   // The map objects and rows as the base map shows them (table off) or as
   // the table shows them.
@@ -167,19 +167,19 @@ TEST_F(AutomationView, EachCategoryShowsItsStatusItsSlotOrItsIdleMark) {
     for (int32_t i = 0; i < 10; ++i) {
       const std::string at = std::string(c.why) + ", category " + std::to_string(i);
       const int32_t st = Status(i), s = Slot(i);
-      EXPECT_EQ(Label(Named(lit::AutomationNameLabelText, i)), TextOf(bodies::GameDirector_CategoryName(vm, i))) << at;
+      EXPECT_EQ(Label(Named(lit::TableNameLabelName, i)), TextOf(bodies::GameDirector_CategoryName(vm, i))) << at;
       EXPECT_EQ(StatusGroup(i), st != 0) << at;
       EXPECT_EQ(SlotGroup(i), st == 0 && s > 0) << at;
       EXPECT_EQ(IdleMark(i), st == 0 && s == 0) << at;
       if (st != 0) {
         sawStatus = true;
-        EXPECT_EQ(Label(Named(lit::AutomationStatusLabelText, i)),
+        EXPECT_EQ(Label(Named(lit::TableStatusLabelName, i)),
                   TextOf(bodies::GameDirector_CategoryStatusText(vm, st)))
             << at;
       } else if (s > 0) {
         sawSlot = true;
         const int32_t lead = s > c.kind18 ? lit::AutomationSlotWaitingLead : lit::AutomationSlotReadyLead;
-        EXPECT_EQ(Label(Named(lit::AutomationSlotLabelText, i)), Lit(lead) + std::to_string(s)) << at;
+        EXPECT_EQ(Label(Named(lit::TableSlotLabelName, i)), Lit(lead) + std::to_string(s)) << at;
       } else {
         sawIdle = true;
       }
@@ -207,7 +207,7 @@ TEST_F(AutomationView, TheSlotLeadTurnsAtTheKind18Count) {
     for (int32_t i = 0; i < 10; ++i) {
       const int32_t s = Slot(i);
       if (s == 0) continue;
-      EXPECT_EQ(Label(Named(lit::AutomationSlotLabelText, i)), Lit(c.leads[s - 1]) + std::to_string(s))
+      EXPECT_EQ(Label(Named(lit::TableSlotLabelName, i)), Lit(c.leads[s - 1]) + std::to_string(s))
           << "kind-18 count " << c.kind18 << ", slot " << s;
     }
   }
