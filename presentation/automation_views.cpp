@@ -7,7 +7,6 @@
 // demolition indicators over a facility the screen shows and fills the
 // demolition screen's panel.
 #include "presentation/scene_view.hpp"
-#include "runtime/calls.hpp"
 
 namespace orv::bodies {
 
@@ -134,8 +133,7 @@ void GameDirector_RefreshAutomationView(bk::BkVm& vm, scr::GameDirector* self) {
 
   if (!table) return;
   if (screen == kOfflineReportScreen) {
-    bk::Value arg = bk::Value::Object(self);
-    rt::CallThroughRecord(vm, meth::GameDirector_RefreshOfflineReportPanel, &arg, 1);
+    GameDirector_RefreshOfflineReportPanel(vm, self);
     return;
   }
   AutomationTable(vm, self, state, automation, idle, lv17, a);

@@ -64,9 +64,6 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [this](const bk::Value*, int32_t) { return bk::Value::Object(vm.NewStringUtf8(refusal)); }};
   AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> home = Logged<meth::GameDirector_RefreshHomeAnchorView>("home");
-  // Built on another branch; the automation view hands screen 15 over to it.
-  AnsweredRecord<meth::GameDirector_RefreshOfflineReportPanel> report =
-      Logged<meth::GameDirector_RefreshOfflineReportPanel>("offline report panel");
   AnsweredRecord<meth::GameDirector_SetRegionView> region = Logged<meth::GameDirector_SetRegionView>("region");
   AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> specialPanel =
       Logged<meth::GameDirector_RefreshSpecialRegionPanel>("special panel");
@@ -110,8 +107,7 @@ TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel)
       {"the expansion screen", 16, false, Then(kViews, {"region off", "expansion panel"})},
       {"the goals screen", 14, false, Then(kViews, {"region off", "goal panel"})},
       {"the demolition screen: its view wrote the panel", 17, false, Then(kViews, {"region off"})},
-      {"the offline report: the automation view hands it to the report panel", 15, false,
-       Then(kViews, {"offline report panel", "region off"})},
+      {"the offline report: the automation view wrote it", 15, false, Then(kViews, {"region off"})},
   };
   for (const Case& c : cases) {
     d->ScreenMode = c.screen;
@@ -587,8 +583,8 @@ TEST_F(Refresh, TheQueueAutomationAndDemolitionViewsRunInTurnAroundTheHomeAnchor
        lit::MainFacilityLabel, ""},
       {"the automation view, after the queue view and the home anchor", 15, lit::AutomationCounterName,
        lit::QueueCounterName, "home"},
-      {"the demolition view, after the automation view handed over the report", 15, lit::DemolitionMarkerName,
-       lit::AutomationCounterName, "offline report panel"},
+      {"the demolition view, after the automation view", 15, lit::DemolitionMarkerName, lit::AutomationCounterName,
+       "home"},
   };
   for (const Case& c : cases) {
     d->ScreenMode = c.screen;

@@ -53,11 +53,8 @@ class AutomationView : public ViewTest {
     state()->Kind14Building->Paused = 1;
   }
 
-  int32_t reportCalls = 0;
-  AnsweredRecord<meth::GameDirector_RefreshOfflineReportPanel> report{[this](const bk::Value*, int32_t) {
-    ++reportCalls;
-    return bk::Value::Null();
-  }};
+  // The offline report panel wrote the title.
+  bool ReportTitle() { return Label(lit::PanelTitleName).rfind(Lit(lit::ReportTitleLead), 0) == 0; }
 };
 
 TEST_F(AutomationView, TheSlotsAreRenumberedAndTheCounterWrittenOnEveryScreen) {
@@ -127,20 +124,22 @@ TEST_F(AutomationView, LeavingTheTableHidesEveryRowAndGroupOnce) {
   ExpectLayout(false, "back on the base map");
 }
 
-TEST_F(AutomationView, TheOfflineReportScreenHandsTheRowsToTheReportPanel) {
-  bodies::GameDirector_SetLabelText(vm, d, rt::Literal(lit::PanelTitleName), vm.NewStringUtf8("before"));
-  for (int32_t screen : {0, 13, 4}) {
-    ASSERT_EQ(Refresh(screen), "no exception");
-    EXPECT_EQ(reportCalls, 0) << screen;
-  }
-  ASSERT_EQ(Refresh(15), "no exception");
-  EXPECT_EQ(reportCalls, 1);
-  bodies::GameDirector_SetLabelText(vm, d, rt::Literal(lit::PanelTitleName), vm.NewStringUtf8("before"));
-  ASSERT_EQ(Refresh(15), "no exception");
-  EXPECT_EQ(Label(lit::PanelTitleName), "before") << "the automation table is not written on the report";
-  for (int32_t screen : {0, 4}) {
-    ASSERT_EQ(Refresh(screen), "no exception");
-    EXPECT_EQ(Label(lit::PanelTitleName), "before") << screen;
+TEST_F(AutomationView, TheOfflineReportScreenHandsThePanelToTheReport) {
+  const struct {
+    const char* why;
+    int32_t screen;
+    bool report, untouched;
+  } cases[] = {
+      {"the base map: no panel", 0, false, true},
+      {"the automation screen: the automation table", 13, false, false},
+      {"the offline report: the report's panel, not the table", 15, true, false},
+      {"a facility screen: no panel", 4, false, true},
+  };
+  for (const auto& c : cases) {
+    bodies::GameDirector_SetLabelText(vm, d, rt::Literal(lit::PanelTitleName), vm.NewStringUtf8("before"));
+    ASSERT_EQ(Refresh(c.screen), "no exception") << c.why;
+    EXPECT_EQ(ReportTitle(), c.report) << c.why << ": " << Label(lit::PanelTitleName);
+    EXPECT_EQ(Label(lit::PanelTitleName) == "before", c.untouched) << c.why;
   }
 }
 
