@@ -382,7 +382,8 @@ void GameDirector_PlaceLocationRing(bk::BkVm& vm, scr::GameDirector* self) {
   rt::Frame frame(vm, meth::GameDirector_PlaceLocationRing);
   const RingPair pair = RingPairOf(self->SelectedLocation);
   const float offset = pair.d * kRingOffsetPerD;
-  const Vec3 at = rt::Vec3Add(LocationAnchor(vm, self, self->SelectedLocation), rt::Vec3Scale(self->OrbitDirection, offset));
+  const Vec3 anchor = LocationAnchor(vm, self, self->SelectedLocation);
+  const Vec3 at = rt::Vec3Add(anchor, rt::Vec3Scale(self->OrbitDirection, offset));
   const float scale = pair.c * pair.d;
   const bk::Value ring = TransformOf(vm, self, lit::SelectionRingName);
   api::Transform_set_Position(vm, ring, at);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brennik/bkscript/api.hpp"
 #include "brennik/bkscript/engine_calls.hpp"
@@ -159,7 +160,8 @@ TEST_F(OrbitCamera, ThePresetPutsTheEyeUpAndBackAndLooksAlongTheNegatedDirection
   ExpectNear(scene->rig().transform.position, d->OrbitEye, "the rig stands at the eye");
   const Vec3 a = RayPoint({640, 360}, 1.0f);
   const Vec3 b = RayPoint({640, 360}, 2.0f);
-  ExpectNear(Vec3{b.x - a.x, b.y - a.y, b.z - a.z}, {0.0426f, -0.5227f, -0.8515f}, "the view's centre looks along -dir");
+  ExpectNear(Vec3{b.x - a.x, b.y - a.y, b.z - a.z}, {0.0426f, -0.5227f, -0.8515f},
+             "the view's centre looks along -dir");
   const Vec3 eye = d->OrbitEye, dir = d->OrbitDirection;
   ExpectNear(TransformOf(Lit(lit::RegionBackdropName)).position,
              {eye.x - 55 * dir.x, eye.y - 55 * dir.y, eye.z - 55 * dir.z}, "backdrop 55 ahead");
@@ -565,6 +567,43 @@ TEST_F(OrbitCamera, InspectLooksAtTheHomeWhenTheSelectedLocationIsUnknown) {
   }
 }
 
+TEST_F(OrbitCamera, TheKeysCloseTheScreenAndResetTheCamera) {
+  constexpr int32_t kEscapeKey = 0x400001;
+  constexpr int32_t kHomeKey = 0x40000D;
+  bodies::GameDirector_SetScreen(vm, d, 2);
+  d->OrbitDistance = 12;
+  d->LocationInspect = 1;
+  InputEvents home;
+  home.keysDown = {kHomeKey};
+  Frame(home);
+  EXPECT_NEAR(d->OrbitDistance, 29.5f, kTolerance);
+  EXPECT_EQ(d->LocationInspect, 0);
+  EXPECT_EQ(d->ScreenMode, 2);
+  InputEvents escape;
+  escape.keysDown = {kEscapeKey};
+  Frame(escape);
+  EXPECT_EQ(d->ScreenMode, 0) << "closed";
+}
+
+TEST_F(OrbitCamera, TwoTouchesEndThePressAndTheOrbitWithoutAPick) {
+  bodies::GameDirector_SetRegionCameraPreset(vm, d);
+  anchors[5] = Vec3{300, 0, 0};
+  d->SelectedLocation = 2;
+  Frame(Press(kPrimary, PixelOf(anchors[5])));
+  d->OrbitPressed = 1;
+  InputEvents two;
+  two.touches = std::vector<Vec2>{{100, 100}, {200, 200}};
+  Frame(two);
+  EXPECT_EQ(d->PrimaryHeld, 0);
+  EXPECT_EQ(d->OrbitPressed, 0);
+  InputEvents none;
+  none.touches = std::vector<Vec2>{};
+  Frame(none);
+  Frame(Release(kPrimary, PixelOf(anchors[5])));
+  EXPECT_EQ(d->SelectedLocation, 2) << "the release of an ended press picks nothing";
+  EXPECT_EQ(panels, 0);
+}
+
 TEST_F(OrbitCamera, AMissingStateOrSceneObjectRaisesTheNullReference) {
   scr::GameDirector* loose = NewDirector();
   EXPECT_EQ(Raised(vm, [&] { bodies::GameDirector_ApplyOrbitCamera(vm, loose); })
@@ -574,8 +613,9 @@ TEST_F(OrbitCamera, AMissingStateOrSceneObjectRaisesTheNullReference) {
   Click(lit::InspectButtonName);
   source.Add({});
   scene->engine().input().BeginFrame(&source);
-  EXPECT_EQ(Raised(vm, [&] { bodies::GameDirector_HandleRegionInput(vm, d); }).rfind("System.NullReferenceException", 0),
-            0u);
+  EXPECT_EQ(
+      Raised(vm, [&] { bodies::GameDirector_HandleRegionInput(vm, d); }).rfind("System.NullReferenceException", 0),
+      0u);
 }
 
 }  // namespace
