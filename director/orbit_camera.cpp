@@ -420,3 +420,111 @@ void GameDirector_HandleRegionInput(bk::BkVm& vm, scr::GameDirector* self) {
 }
 
 }  // namespace orv::bodies
+
+namespace orv::bodies {
+
+namespace {
+
+constexpr int32_t kCloseUpActivityFirst = 7;   // the activity whose secondary button leaves the location
+constexpr int32_t kCloseUpActivityLeave = 8;
+constexpr int32_t kCloseUpActivityCargo = 9;
+constexpr int32_t kLeaveCode = 171;
+constexpr int32_t kUnlockCode = 172;
+constexpr int32_t kUnloadCode = 173;
+constexpr int32_t kDepartCode = 131;
+constexpr int32_t kPickCodeBase = 160;
+constexpr int32_t kUnlockLevel = 2;
+
+void RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
+  CallOnSelf(vm, meth::GameDirector_RefreshCloseUpView, self);
+}
+
+// The pick steps round the location's group; a location without picks has
+// nothing to step through, and the press does nothing there.
+void AdvancePick(bk::BkVm& vm, scr::GameDirector* self, int32_t group) {
+  if (group <= 0) return;
+  self->CloseUpDay = self->CloseUpDay % group + 1;
+  RefreshCloseUpView(vm, self);
+}
+
+// Offline the model takes the unlock itself; its refusal stays on the toast
+// label without the toast's timer. Online the server decides.
+void OneTimeUnlock(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state) {
+  if (self->Online != 0) {
+    GameDirector_SendActionCode(vm, self, kUnlockCode);
+    return;
+  }
+  if (GameState_TryOneTimeUnlock(vm, state) == 0) {
+    GameDirector_SetLabelText(vm, self, Text(lit::ToastLabelName), Text(lit::UnlockRefusedText));
+    return;
+  }
+  GameDirector_SaveGame(vm, self);
+  GameDirector_RefreshUi(vm, self);
+}
+
+// Online, on the day view with several server slots and no request in
+// flight, the reset button moves to the next slot and polls it.
+bool NextServerSlot(bk::BkVm& vm, scr::GameDirector* self, scr::Expedition* expedition) {
+  scr::NetPlayer* player = self->LocalPlayer;
+  if (self->Online == 0 || self->CloseUpOn != 0 || expedition->SlotCount <= 1 || player == nullptr ||
+      self->PendingStamp != 0)
+    return false;
+  const int32_t slot = expedition->ServerSlot % expedition->SlotCount + 1;
+  self->ServerSlot = slot;
+  player->ServerSlot = slot;
+  bk::Value args[4] = {Obj(player), bk::Value::Int64(0), bk::Value::Int32(0), bk::Value::Int32(0)};
+  rt::CallThroughRecord(vm, meth::NetPlayer_SendCommand, args, 4);
+  GameDirector_SetLabelText(vm, self, Text(lit::ToastLabelName),
+                            rt::ConcatStrings2(vm, Text(lit::NextSlotToastText), GameDirector_LevelText(vm, slot)));
+  return true;
+}
+
+}  // namespace
+
+// The branches are tried in this order and the first that acts ends the
+// frame; a button polled by an earlier branch and not taken there is lost.
+void GameDirector_HandleCloseUpButtons(bk::BkVm& vm, scr::GameDirector* self) {
+  rt::Frame frame(vm, meth::GameDirector_HandleCloseUpButtons);
+  scr::GameState* state = Checked(vm, self->State);
+  scr::Expedition* expedition = Checked(vm, state->Expedition);
+  const int32_t location = self->CloseUpOn != 0 ? expedition->Target : GameState_DatePhase(vm, state);
+  const int32_t group = Expedition_LocationGroup(vm, expedition, location);
+  if (self->CloseUpOn != 0 && expedition->Activity == kCloseUpActivityFirst &&
+      Clicked(vm, self, self->SecondaryButton))
+    return GameDirector_PerformAction(vm, self, kLeaveCode);
+  if (self->CloseUpOn == 0 && state->OneTimeUnlock == 0 &&
+      Checked(vm, state->MainFacility)->Level >= kUnlockLevel && Clicked(vm, self, self->PrimaryButton))
+    return OneTimeUnlock(vm, self, state);
+  if (self->CloseUpOn != 0 && Clicked(vm, self, self->PrimaryButton)) {
+    if (expedition->Activity == kCloseUpActivityCargo)
+      return GameDirector_PerformAction(vm, self, expedition->Cargo > 0 ? kUnloadCode : kDepartCode);
+    if (expedition->Activity == kCloseUpActivityLeave) return GameDirector_CloseScreen(vm, self);
+    if (Expedition_CanSelectLocation(vm, expedition, state, self->CloseUpDay) != 0)
+      return GameDirector_PerformAction(vm, self, kPickCodeBase + self->CloseUpDay);
+    return AdvancePick(vm, self, group);
+  }
+  if (Clicked(vm, self, self->CloseButton) || Clicked(vm, self, self->SecondaryButton) ||
+      api::Input_KeyPressed(vm, kEscapeKey))
+    return GameDirector_CloseScreen(vm, self);
+  if (Clicked(vm, self, self->RegionButton)) {
+    GameDirector_CloseScreen(vm, self);
+    return GameDirector_OpenRegionView(vm, self);
+  }
+  if (Clicked(vm, self, self->OverviewButton)) return GameDirector_OpenOverview(vm, self);
+  if (Clicked(vm, self, self->PauseButton)) return GameDirector_TogglePause(vm, self);
+  if (Clicked(vm, self, self->PrimaryButton) || Clicked(vm, self, self->RotateButton))
+    return AdvancePick(vm, self, group);
+  if (Clicked(vm, self, self->ResetCameraButton)) {
+    if (NextServerSlot(vm, self, expedition)) return;
+    self->CloseUpDay = self->CloseUpOn != 0 ? 1 : GameState_DateDay(vm, state);
+    return RefreshCloseUpView(vm, self);
+  }
+  for (int32_t k = 1; k <= group; ++k) {
+    if (ClickedEntry(vm, self, k)) {
+      self->CloseUpDay = k;
+      return RefreshCloseUpView(vm, self);
+    }
+  }
+}
+
+}  // namespace orv::bodies

@@ -604,6 +604,108 @@ TEST_F(OrbitCamera, TwoTouchesEndThePressAndTheOrbitWithoutAPick) {
   EXPECT_EQ(panels, 0);
 }
 
+// ---- the close-up screen ----
+
+class CloseUpButtons : public OrbitCamera {
+ protected:
+  void CloseUpFrame() {
+    source.Add({});
+    scene->engine().input().BeginFrame(&source);
+    const std::string raised = Raised(vm, [&] { bodies::GameDirector_HandleCloseUpButtons(vm, d); });
+    ASSERT_EQ(raised, "no exception");
+  }
+  int32_t redraws = 0;
+  AnsweredRecord<meth::GameDirector_RefreshCloseUpView> closeUp{[this](const bk::Value*, int32_t) {
+    ++redraws;
+    return bk::Value::Null();
+  }};
+};
+
+TEST_F(CloseUpButtons, RotateStepsThePickRoundTheLocationsGroupAndDoesNothingWithoutOne) {
+  struct Case {
+    const char* why;
+    int32_t location, from, to;
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {"location 8 has ten picks: 10 wraps to 1", 8, 10, 1, true},
+      {"location 8: 9 to 10", 8, 9, 10, true},
+      {"location 1 has six: 6 wraps to 1", 1, 6, 1, true},
+      {"location 3 has nine", 3, 8, 9, true},
+      {"location 4 has none: nothing happens", 4, 2, 2, false},
+      {"a value outside 1..10 has none either", 11, 3, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->CloseUpOn = 1;
+    d->State->Expedition->Target = c.location;
+    d->State->Expedition->Activity = 7;
+    d->CloseUpDay = c.from;
+    const int32_t before = redraws;
+    Click(lit::RotateButtonName);
+    CloseUpFrame();
+    EXPECT_EQ(d->CloseUpDay, c.to);
+    EXPECT_EQ(redraws, before + (c.redrawn ? 1 : 0));
+    scene->Control(Lit(lit::RotateButtonName))->pressed = false;
+  }
+}
+
+TEST_F(CloseUpButtons, TheChoiceButtonsReachAsFarAsTheGroup) {
+  struct Case {
+    const char* why;
+    int32_t location, button;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"location 8: the tenth button chooses", 8, 10, true},
+      {"location 1: the sixth chooses", 1, 6, true},
+      {"location 1: the seventh is beyond its six", 1, 7, false},
+      {"location 4: not even the first", 4, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->CloseUpOn = 1;
+    d->State->Expedition->Target = c.location;
+    d->CloseUpDay = 0;
+    const std::string name = Lit(lit::ChoiceButtonName) + std::to_string(c.button);
+    scene->Control(name)->pressed = true;
+    CloseUpFrame();
+    EXPECT_EQ(d->CloseUpDay, c.taken ? c.button : 0);
+    EXPECT_EQ(scene->Control(name)->pressed, !c.taken) << "a button beyond the group is not polled";
+    scene->Control(name)->pressed = false;
+  }
+}
+
+TEST_F(CloseUpButtons, ResetGoesBackToTheFirstPickOrToTodayOffline) {
+  d->CloseUpOn = 1;
+  d->State->Expedition->Target = 8;
+  d->CloseUpDay = 7;
+  Click(lit::ResetCameraButtonName);
+  CloseUpFrame();
+  EXPECT_EQ(d->CloseUpDay, 1);
+  d->CloseUpOn = 0;
+  d->CloseUpDay = 7;
+  Click(lit::ResetCameraButtonName);
+  CloseUpFrame();
+  EXPECT_EQ(d->CloseUpDay, bodies::GameState_DateDay(vm, d->State));
+  EXPECT_EQ(redraws, 2);
+}
+
+TEST_F(CloseUpButtons, RotateBeforeResetAndTheChoicesLast) {
+  d->CloseUpOn = 1;
+  d->State->Expedition->Target = 8;
+  d->CloseUpDay = 3;
+  Click(lit::ResetCameraButtonName);
+  Click(lit::RotateButtonName);
+  scene->Control(Lit(lit::ChoiceButtonName) + "9")->pressed = true;
+  CloseUpFrame();
+  EXPECT_EQ(d->CloseUpDay, 4) << "the rotate first";
+  CloseUpFrame();
+  EXPECT_EQ(d->CloseUpDay, 1) << "then the reset";
+  CloseUpFrame();
+  EXPECT_EQ(d->CloseUpDay, 9) << "then the choice";
+}
+
 TEST_F(OrbitCamera, AMissingStateOrSceneObjectRaisesTheNullReference) {
   scr::GameDirector* loose = NewDirector();
   EXPECT_EQ(Raised(vm, [&] { bodies::GameDirector_ApplyOrbitCamera(vm, loose); })
