@@ -271,3 +271,39 @@ TEST(SelfTests, WithoutTheSwitchNothingIsLogged) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The level-up sequence's time steps, with the income paused or running,
+// are the same whatever its checks give; the expedition's 500 s follow.
+TEST(SelfTests, TheTimeStepsAreMadeInOrderWhateverACheckGives) {
+  static std::vector<std::string> steps;
+  const std::vector<std::string> expected = {"7",    "4",    "100 paused", "2592000", "1000",
+                                             "1000", "1000", "500"};
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "every level-up refused" : "correct rules");
+    steps.clear();
+    const SelfTestRun r = RunWithSwitch(20, [refused]() -> std::shared_ptr<void> {
+      auto time = std::make_shared<AnsweredRecord<meth::GameState_AdvanceTime>>([](const bk::Value* a, int32_t) {
+        auto* g = static_cast<scr::GameState*>(bk::ValueToObject(a[0]));
+        const int32_t seconds = bk::ValueToInt32(a[1]);
+        steps.push_back(std::to_string(seconds) + (g->MainPaused != 0 ? " paused" : ""));
+        bodies::GameState_AdvanceTime(VmOf(), g, seconds);
+        return Nothing();
+      });
+      if (!refused) return time;
+      auto levelUp = std::make_shared<AnsweredRecord<meth::GameState_StartLevelUp>>(
+          [](const bk::Value*, int32_t) { return bk::Value::Int32(0); });
+      return std::make_shared<std::pair<decltype(time), decltype(levelUp)>>(time, levelUp);
+    });
+    // The player's own game runs its catch-up through the same record: only
+    // the self-tests' steps are read, the first eight.
+    ASSERT_GE(steps.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 8), expected);
+    EXPECT_EQ(r.lines.size(), 11u);
+  }
+}
+
+}  // namespace
+}  // namespace orv::test
