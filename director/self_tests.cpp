@@ -149,9 +149,9 @@ bool ExpeditionSequence(bk::BkVm& vm) {
 void Press(bk::BkVm& vm, scr::UiButton* button) { api::UiButton_Press(vm, ButtonHandle(vm, button)); }
 
 void LogStep(bk::BkVm& vm, scr::GameDirector* self) {
-  Log(vm, rt::ConcatStrings4(vm, Text(lit::SelfTestStepLeadText),
-                             TextOf(vm, ext::BaseLib_Int32ToText, I32(self->ScreenMode)), Text(lit::SelfTestStepYawText),
-                             TextOf(vm, ext::BaseLib_FloatToText, F32(self->CameraYaw))));
+  bk::StringObject* screen = TextOf(vm, ext::BaseLib_Int32ToText, I32(self->ScreenMode));
+  bk::StringObject* yaw = TextOf(vm, ext::BaseLib_FloatToText, F32(self->CameraYaw));
+  Log(vm, rt::ConcatStrings4(vm, Text(lit::SelfTestStepLeadText), screen, Text(lit::SelfTestStepYawText), yaw));
 }
 
 bool YawWithin(const scr::GameDirector* self, float low, float high) {
@@ -220,7 +220,10 @@ void GameDirector_RunRuleSelfTest(bk::BkVm& vm, scr::GameDirector* self) {
       const int32_t d = CallInt(vm, meth::Expedition_DistanceB, {Obj(e), I32(b)});
       e->Mode = 0;
       const int32_t t = CallInt(vm, meth::Expedition_TripTime, {Obj(e), I32(b)});
-      if (d > kFarDistance) ++far; else ++near;
+      if (d > kFarDistance)
+        ++far;
+      else
+        ++near;
       if (t > longest) longest = t;
       e->Mode = kTransportMode;
       const int32_t transport = CallInt(vm, meth::Expedition_TripTime, {Obj(e), I32(b)});

@@ -115,7 +115,9 @@ SelfTestRun RunWithSwitch(int32_t frames, const Answers& answers = {}) {
       {"--selftest"});
   EXPECT_TRUE(run.started()) << run.startError();
   for (int32_t t : kResultTexts) L(t);
-  for (int32_t t : {lit::SelfTestStepLeadText, lit::SelfTestStepYawText, lit::StartLogLevelText, lit::StartLogStockText}) L(t);
+  for (int32_t t :
+       {lit::SelfTestStepLeadText, lit::SelfTestStepYawText, lit::StartLogLevelText, lit::StartLogStockText})
+    L(t);
   size_t seen = 0;
   for (int32_t f = 0; f < frames; ++f) {
     EXPECT_EQ(run.Run("frame 0.1\n"), "");
@@ -173,9 +175,11 @@ TEST(SelfTests, WithCorrectRulesEveryLineIsAPassOnItsFrame) {
       {14, {Step(1, "90"), L(lit::SelfTestZoomPassText)}},
       {17, {Step(1, "0"), L(lit::SelfTestUiPassText)}},
   };
-  for (const auto& [frame, lines] : stepFrames) EXPECT_EQ(r.linesByFrame[static_cast<size_t>(frame - 1)], lines) << frame;
+  for (const auto& [frame, lines] : stepFrames)
+    EXPECT_EQ(r.linesByFrame[static_cast<size_t>(frame - 1)], lines) << frame;
   // The self-tests' own game states are not the player's.
-  EXPECT_EQ(r.startLine.rfind(L(lit::StartLogLevelText) + "1" + L(lit::StartLogStockText) + "60", 0), 0u) << r.startLine;
+  const std::string untouched = L(lit::StartLogLevelText) + "1" + L(lit::StartLogStockText) + "60";
+  EXPECT_EQ(r.startLine.rfind(untouched, 0), 0u) << r.startLine;
 }
 
 // Each check made to fail by a rule or camera operation answered wrongly:
@@ -190,7 +194,8 @@ TEST(SelfTests, EachGroupLogsItsFailTextAlone) {
       {"a transport trip not six longer",
        Answer<meth::Expedition_TripTime>([](const bk::Value* a, int32_t) {
          auto* e = static_cast<scr::Expedition*>(bk::ValueToObject(a[0]));
-         return bk::Value::Int32(bodies::Expedition_TripTime(VmOf(), e, bk::ValueToInt32(a[1])) + (e->Mode == 3 ? 1 : 0));
+         const int32_t t = bodies::Expedition_TripTime(VmOf(), e, bk::ValueToInt32(a[1]));
+         return bk::Value::Int32(t + (e->Mode == 3 ? 1 : 0));
        }),
        lit::SelfTestChartPassText},
       {"a travel time above 2047",
