@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brennik/scripted_run.hpp"
 #include "brennik/services.hpp"
@@ -20,10 +21,13 @@ class ScriptedEngine {
  public:
   // `dataFolder` holds the save file (ending with a separator). `beforeScene`
   // runs once the VM has bound the bodies and before the start-up scene is
-  // built (a test answers method records there).
-  explicit ScriptedEngine(const std::string& dataFolder, const std::function<void()>& beforeScene = {}) {
+  // built (a test answers method records there). `switches` follow the data
+  // folder on the command line.
+  explicit ScriptedEngine(const std::string& dataFolder, const std::function<void()>& beforeScene = {},
+                          const std::vector<std::string>& switches = {}) {
     brennik::ServicesOptions o;
     o.application.args = {"--data", dataFolder};
+    o.application.args.insert(o.application.args.end(), switches.begin(), switches.end());
     services_ = std::make_unique<brennik::EngineServices>(o);
     if (beforeScene) beforeScene();
     host::Configure(*host_.engine, nullptr);
