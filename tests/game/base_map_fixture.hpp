@@ -18,13 +18,10 @@ namespace orv::test {
 // has a body of its own.
 struct ViewsInTheMaking {
   static bk::Value None(const bk::Value*, int32_t) { return bk::Value{}; }
-  static bk::Value False(const bk::Value*, int32_t) { return bk::Value::Int32(0); }
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> buildQueue{&None};
   AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> homeAnchor{&None};
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> automation{&None};
   AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolition{&None};
-  AnsweredRecord<meth::GameDirector_SetRegionView> regionView{&None};
-  AnsweredRecord<meth::GameDirector_IsSpecialView> specialView{&False};
 };
 
 // One run of the program over `folder`; a second over the same folder is a

@@ -193,5 +193,29 @@ TEST_F(BaseMapWithHome, ProducersConfirmedWhileEveryWorkerIsBusyWaitInTheQueueAn
   ExpectARestartShowsTheSameGame();
 }
 
+// The home built and its worker free again, a producer is placed at once,
+// built, and demolished from its screen; the refund comes with the toast
+// that the demolition is over.
+TEST_F(BaseMapWithHome, ABuiltProducerIsDemolishedAndItsRefundIsToasted) {
+  Press(lit::Kind6ButtonName);
+  ClickWorld(-6, 22);
+  Press(lit::PrimaryButtonName);
+  EXPECT_TRUE(Shows(lit::Kind6GhostName)) << "placed, under construction";
+  Wait(20);
+  EXPECT_TRUE(Shows(lit::Kind6ModelName));
+  ExpectARestartShowsTheSameGame();
+  Press(lit::Kind6ButtonName);
+  Press(lit::DemolishButtonName);
+  Press(lit::PrimaryButtonName);
+  EXPECT_NE(R().SaveFile().find("\"DemolitionWord\": "), std::string::npos);
+  EXPECT_EQ(R().SaveFile().find("\"DemolitionWord\": 0,"), std::string::npos) << "the demolition runs, and is saved";
+  ExpectARestartShowsTheSameGame();
+  Wait(60);
+  EXPECT_EQ(Label(lit::ToastLabelName).rfind(L(lit::DemolitionDoneText), 0), 0u) << Label(lit::ToastLabelName);
+  EXPECT_GT(Label(lit::ToastLabelName).size(), L(lit::DemolitionDoneText).size()) << "the refund follows";
+  EXPECT_FALSE(Shows(lit::Kind6ModelName));
+  ExpectARestartShowsTheSameGame();
+}
+
 }  // namespace
 }  // namespace orv::test
