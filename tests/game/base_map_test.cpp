@@ -217,5 +217,36 @@ TEST_F(BaseMapWithHome, ABuiltProducerIsDemolishedAndItsRefundIsToasted) {
   ExpectARestartShowsTheSameGame();
 }
 
+// The producers built one after the other, the main facility is placed and
+// built; a research option then starts at one press and is cancelled at the
+// second of two.
+TEST_F(BaseMapWithHome, AnOptionStartsAtOnePressAndIsCancelledAtTheSecondOfTwo) {
+  ClaimFirstSite();
+  Wait(20);
+  Press(lit::Kind6ButtonName);
+  ClickWorld(-6, 22);
+  Press(lit::PrimaryButtonName);
+  Wait(600);
+  Press(lit::Kind7ButtonName);
+  ClickWorld(6, 22);
+  Press(lit::PrimaryButtonName);
+  Wait(600);
+  Press(lit::MainFacilityButtonName);
+  EXPECT_EQ(Label(lit::PanelStateName), L(lit::PlacementAllowedText)) << "its first cell is free";
+  Press(lit::PrimaryButtonName);
+  Wait(600);
+  ASSERT_TRUE(Shows(lit::MainFacilityModelName)) << Label(lit::PanelStateName) << " / " << Label(lit::ToastLabelName);
+  Press(lit::MainFacilityButtonName);
+  Press(lit::PrimaryButtonName);
+  EXPECT_EQ(Label(lit::ToastLabelName), L(lit::OptionStartedText) + L(lit::Option1Name));
+  ExpectARestartShowsTheSameGame();
+  Press(lit::MainFacilityButtonName);
+  Press(lit::PrimaryButtonName);
+  EXPECT_NE(Label(lit::ToastLabelName), L(lit::OptionCancelledText)) << "the first press only arms";
+  Press(lit::PrimaryButtonName);
+  EXPECT_EQ(Label(lit::ToastLabelName), L(lit::OptionCancelledText));
+  ExpectARestartShowsTheSameGame();
+}
+
 }  // namespace
 }  // namespace orv::test
