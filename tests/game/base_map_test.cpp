@@ -248,5 +248,43 @@ TEST_F(BaseMapWithHome, AnOptionStartsAtOnePressAndIsCancelledAtTheSecondOfTwo) 
   ExpectARestartShowsTheSameGame();
 }
 
+// With the kind-8 facility built and every research done, a worker is hired
+// by two presses on its screen: the first only arms.
+TEST_F(BaseMapWithHome, AWorkerIsHiredByTwoPresses) {
+  ClaimFirstSite();
+  Wait(20);
+  Press(lit::Kind6ButtonName);
+  ClickWorld(-6, 22);
+  Press(lit::PrimaryButtonName);
+  Wait(600);
+  Press(lit::Kind7ButtonName);
+  ClickWorld(6, 22);
+  Press(lit::PrimaryButtonName);
+  Wait(600);
+  Press(lit::MainFacilityButtonName);
+  Press(lit::PrimaryButtonName);
+  Wait(600);
+  Press(lit::Kind8ButtonName);
+  Press(lit::PrimaryButtonName);
+  Wait(600);
+  ASSERT_TRUE(Shows(lit::Kind8ModelName)) << Label(lit::PanelStateName) << " / " << Label(lit::ToastLabelName);
+  // The third row turns into the fourth option once the third is done.
+  const struct { int row; int32_t option; } research[] = {
+      {0, lit::Option1Name}, {1, lit::Option2Name}, {2, lit::Option3Name}, {2, lit::Option4Name}};
+  for (const auto& r : research) {
+    Press(lit::MainFacilityButtonName);
+    Do("click " + L(lit::RowButtonName) + std::to_string(r.row) + "\nframe 0.1");
+    Press(lit::PrimaryButtonName);
+    EXPECT_EQ(Label(lit::ToastLabelName), L(lit::OptionStartedText) + L(r.option));
+    Wait(36000);
+  }
+  Press(lit::Kind8ButtonName);
+  Press(lit::PrimaryButtonName);
+  EXPECT_EQ(Label(lit::ToastLabelName).find(L(lit::HiredLeadingText)), std::string::npos) << "the first press only arms";
+  Press(lit::PrimaryButtonName);
+  EXPECT_EQ(Label(lit::ToastLabelName), L(lit::HiredLeadingText) + "2" + L(lit::HiredTrailingText));
+  ExpectARestartShowsTheSameGame();
+}
+
 }  // namespace
 }  // namespace orv::test
