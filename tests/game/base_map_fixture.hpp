@@ -19,7 +19,6 @@ namespace orv::test {
 struct ViewsInTheMaking {
   static bk::Value None(const bk::Value*, int32_t) { return bk::Value{}; }
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> buildQueue{&None};
-  AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> homeAnchor{&None};
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> automation{&None};
   AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolition{&None};
 };
