@@ -79,6 +79,9 @@ class BaseMap : public ::testing::Test {
     const Seen after = Look();
     for (const auto& [name, text] : before.labels) {
       if (name == L(lit::ToastLabelName)) continue;  // a toast is of the moment, not of the game
+      if (!before.active.at(name)) continue;  // a hidden label keeps whatever it last showed
+      // Written only while a facility is viewed: it keeps the last one's text.
+      if (name == L(lit::DemolitionLabelName)) continue;
       EXPECT_EQ(after.labels.at(name), text) << name;
     }
     EXPECT_EQ(after.active, before.active);
