@@ -52,8 +52,7 @@ bk::Value Obj(const void* o) { return bk::Value::Object(o); }
 
 // Members that other steps build, reached through their method records.
 void CallOnSelf(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  bk::Value arg = Obj(self);
-  rt::CallThroughRecord(vm, method, &arg, 1);
+  rt::CallOnRecord(vm, method, self);
 }
 
 void Redraw(bk::BkVm& vm, scr::GameDirector* self) { CallOnSelf(vm, meth::GameDirector_RefreshUi, self); }

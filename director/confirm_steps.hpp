@@ -50,8 +50,7 @@ inline bk::StringObject* PlacementError(bk::BkVm& vm, scr::GameDirector* self, i
 }
 
 inline int32_t CallForInt(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  bk::Value arg = Obj(self);
-  return bk::ValueToInt32(rt::CallThroughRecord(vm, method, &arg, 1));
+  return bk::ValueToInt32(rt::CallOnRecord(vm, method, self));
 }
 
 inline int32_t CallForInt(bk::BkVm& vm, int32_t method, scr::GameDirector* self, int32_t value) {

@@ -22,11 +22,8 @@ constexpr int32_t kRingOffset = 31;
 constexpr int32_t kRingNear = 33;   // the cell of the near side's column or row
 constexpr int32_t kRingFar = -39;   // and of the far side's
 
-bk::Value Obj(const void* o) { return bk::Value::Object(o); }
-
 void CallOnSelf(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  bk::Value arg = Obj(self);
-  rt::CallThroughRecord(vm, method, &arg, 1);
+  rt::CallOnRecord(vm, method, self);
 }
 
 bool HasText(bk::BkVm& vm, bk::StringObject* text) { return text != nullptr && rt::StringLength(vm, text) > 0; }

@@ -17,8 +17,7 @@ bk::Value Obj(const void* o) { return bk::Value::Object(o); }
 
 // The views not built yet are reached through their method records.
 void CallView(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  bk::Value arg = Obj(self);
-  rt::CallThroughRecord(vm, method, &arg, 1);
+  rt::CallOnRecord(vm, method, self);
 }
 
 void LargeView(bk::BkVm& vm, scr::GameDirector* self, int32_t kind, int32_t objectName, int32_t countLabel) {

@@ -38,13 +38,11 @@ constexpr int32_t kScreenAutomation = 13;
 bk::Value Obj(const void* o) { return bk::Value::Object(o); }
 
 void Call(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  bk::Value arg = Obj(self);
-  rt::CallThroughRecord(vm, method, &arg, 1);
+  rt::CallOnRecord(vm, method, self);
 }
 
 bool CallFlag(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  bk::Value arg = Obj(self);
-  return bk::ValueToInt32(rt::CallThroughRecord(vm, method, &arg, 1)) != 0;
+  return bk::ValueToInt32(rt::CallOnRecord(vm, method, self)) != 0;
 }
 
 // The online members take the frame time as a double.

@@ -16,8 +16,7 @@ bk::Value Obj(const void* o) { return bk::Value::Object(o); }
 // The session's join, leave and loss, and the panel's form and reset, run
 // as the assembly defines them.
 void CallOn(bk::BkVm& vm, int32_t method, const void* target) {
-  bk::Value arg = Obj(target);
-  rt::CallThroughRecord(vm, method, &arg, 1);
+  rt::CallOnRecord(vm, method, target);
 }
 
 void Join(bk::BkVm& vm, scr::GameDirector* self, bk::StringObject* token, int64_t accountId) {

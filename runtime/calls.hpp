@@ -24,6 +24,13 @@ inline bk::Value CallThroughRecord(bk::BkVm& vm, int32_t method, bk::Value* args
   return result;
 }
 
+// A member reached through its method record with its object as the only
+// argument: the way a body calls a member another part builds.
+inline bk::Value CallOnRecord(bk::BkVm& vm, int32_t method, const void* self) {
+  bk::Value arg = bk::Value::Object(self);
+  return CallThroughRecord(vm, method, &arg, 1);
+}
+
 // A member of the base library; the flags are fixed per call site.
 inline bk::Value CallExternal(bk::BkVm& vm, int32_t external, bk::Value* args, int32_t count, bool constructs = false,
                               bool virtualCall = false) {

@@ -247,7 +247,9 @@ TEST(Invoker, TheVmPassesAReceiverExactlyWhenTheInvokerFindsAnObject) {
         refused = true;
       }
       EXPECT_EQ(refused, found == nullptr) << t.why << ", kind " << kind;
-      if (!refused) EXPECT_EQ(g_receivedObject, found) << t.why << ", kind " << kind;
+      if (!refused) {
+        EXPECT_EQ(g_receivedObject, found) << t.why << ", kind " << kind;
+      }
     }
   }
 }
