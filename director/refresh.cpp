@@ -26,16 +26,6 @@ void LargeView(bk::BkVm& vm, scr::GameDirector* self, int32_t kind, int32_t obje
                                         countLabel < 0 ? rt::Literal(lit::EmptyText) : Text(countLabel));
 }
 
-void SetRegionView(bk::BkVm& vm, scr::GameDirector* self, bool on) {
-  bk::Value args[2] = {Obj(self), bk::Value::Int32(on ? 1 : 0)};
-  rt::CallThroughRecord(vm, meth::GameDirector_SetRegionView, args, 2);
-}
-
-bool CallFlag(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  bk::Value arg = Obj(self);
-  return bk::ValueToInt32(rt::CallThroughRecord(vm, method, &arg, 1)) != 0;
-}
-
 void SetObjectActive(bk::BkVm& vm, scr::GameDirector* self, int32_t name, bool on) {
   bk::Value scene = api::Behaviour_get_Scene(vm, api::Self{self});
   api::GameObject_set_Active(vm, CheckedHandle(vm, api::Scene_Find(vm, scene, Obj(Text(name)))), on);
@@ -254,7 +244,7 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
   const int32_t activity = expedition->Activity;
   const bool want = self->ScreenMode == kScreenRegion && activity >= 7 && activity <= 9;
   if (want != (self->CloseUpOn != 0)) {
-    SetRegionView(vm, self, false);
+    GameDirector_SetRegionView(vm, self, false);
     self->CloseUpOn = want;
     self->CloseUpDay = expedition->Target == GameState_DatePhase(vm, state) ? GameState_DateDay(vm, state) : 1;
     if (expedition->Mode == 2 || expedition->Mode == 3) {
@@ -262,17 +252,17 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
       if (high > 0) self->CloseUpDay = high;
     }
   }
-  SetRegionView(vm, self, self->ScreenMode == kScreenRegion || self->ScreenMode == kScreenCloseUp);
+  GameDirector_SetRegionView(vm, self, self->ScreenMode == kScreenRegion || self->ScreenMode == kScreenCloseUp);
 
   if (!self->RegionViewOn) {
     GameDirector_SetLabelText(vm, self, Text(lit::FollowLabelName),
                               activity == 0 ? Text(lit::FollowIdleText) : GameDirector_ExpeditionStatusText(vm, self));
   }
 
-  if (CallFlag(vm, meth::GameDirector_IsSpecialView, self)) {
+  if (GameDirector_IsSpecialView(vm, self)) {
     CallView(vm, meth::GameDirector_RefreshSpecialRegionPanel, self);
   } else if (self->CloseUpOn || self->ScreenMode == kScreenCloseUp) {
-    CallView(vm, meth::GameDirector_RefreshCloseUpView, self);
+    GameDirector_RefreshCloseUpView(vm, self);
   } else if (self->ScreenMode == kScreenRegion) {
     CallView(vm, meth::GameDirector_RefreshRegionPanel, self);
   } else if (self->ScreenMode == 18) {

@@ -123,7 +123,7 @@ class Checker {
           (x.hasReceiver != 0 && x.hasReceiver != 1))
         return Fail(lines_.externals[i], "the external's slot kind, parameter count or receiver flag is out of range");
     }
-    return CheckParentsEndInARoot() && CheckStructsDoNotContainThemselves();
+    return CheckParentsEndInARoot() && CheckTypesHoldTheirParents() && CheckStructsDoNotContainThemselves();
   }
 
  private:
@@ -204,6 +204,17 @@ class Checker {
       for (int64_t t = static_cast<int64_t>(start); t >= 0 && state[static_cast<size_t>(t)] == kOnThisWalk;
            t = ScriptParent(static_cast<size_t>(t)))
         state[static_cast<size_t>(t)] = kEndsInARoot;
+    }
+    return true;
+  }
+
+  // The collector reads a script parent's fields at their own offsets in
+  // every object of the derived type, so each type's data holds its parent's.
+  bool CheckTypesHoldTheirParents() {
+    for (size_t t = 0; t < image_.types.size(); ++t) {
+      const int64_t parent = ScriptParent(t);
+      if (parent >= 0 && image_.types[static_cast<size_t>(parent)].dataSize > image_.types[t].dataSize)
+        return Fail(lines_.types[t], "the type's data is smaller than its parent's");
     }
     return true;
   }

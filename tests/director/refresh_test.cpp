@@ -15,6 +15,7 @@
 #include "brennik/bkscript/api_scene.hpp"
 #include "director/director_fixture.hpp"
 #include "director/director_scene.hpp"
+#include "runtime/invoker.hpp"
 #include "support/raised.hpp"
 
 namespace orv::test {
@@ -56,9 +57,6 @@ class Refresh : public DirectorTest {
   std::unique_ptr<DirectorScene> scene;
   std::vector<std::string> log;
   std::function<void(const std::string&)> onCall;
-  bool special = false;
-  AnsweredRecord<meth::GameDirector_IsSpecialView> isSpecial{
-      [this](const bk::Value*, int32_t) { return bk::Value::Int32(special ? 1 : 0); }};
   // Why the cursor spot is refused; empty: it is allowed.
   std::string refusal;
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
@@ -69,10 +67,18 @@ class Refresh : public DirectorTest {
       Logged<meth::GameDirector_RefreshAutomationView>("automation");
   AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolition =
       Logged<meth::GameDirector_RefreshDemolitionView>("demolition");
-  AnsweredRecord<meth::GameDirector_SetRegionView> region = Logged<meth::GameDirector_SetRegionView>("region");
+  // The region switch runs for real; the members it calls only on its way
+  // into the region view are answered, and the camera preset, called once
+  // per switch-on, logs it.
+  AnsweredRecord<meth::GameDirector_SetRegionCameraPreset> regionOn =
+      Logged<meth::GameDirector_SetRegionCameraPreset>("region on");
+  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor{
+      [](const bk::Value*, int32_t) { return rt::VectorToValue(brennik::Vec3{300.0f, 0.0f, 0.0f}); }};
   AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> specialPanel =
       Logged<meth::GameDirector_RefreshSpecialRegionPanel>("special panel");
-  AnsweredRecord<meth::GameDirector_RefreshCloseUpView> closeUp = Logged<meth::GameDirector_RefreshCloseUpView>("close-up panel");
+  // The close-up view runs for real; its call of the orbit camera, which no
+  // other view here makes, marks it.
+  AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> closeUp = Logged<meth::GameDirector_ApplyOrbitCamera>("close-up panel");
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> regionPanel =
       Logged<meth::GameDirector_RefreshRegionPanel>("region panel");
   AnsweredRecord<meth::GameDirector_RefreshFleetPanel> fleet = Logged<meth::GameDirector_RefreshFleetPanel>("fleet panel");
@@ -95,32 +101,42 @@ std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<
   return v;
 }
 
+// Each case starts on the base map, so that a region screen switches the
+// region view on.
 TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel) {
   struct Case {
     const char* why;
     int32_t screen;
-    bool special;
+    bool special;  // the expedition in mode 4 at activity 9
     std::vector<std::string> calls;
+    bool regionViewAfter;
   };
   const std::vector<Case> cases = {
-      {"the map: its panel is written here, no panel routine", 0, false, Then(kViews, {"region off"})},
-      {"a special view wins over every screen", 2, true, Then(kViews, {"region on", "special panel"})},
-      {"screen 19 shows the close-up", 19, false, Then(kViews, {"region on", "close-up panel"})},
-      {"the region screen away from the target", 2, false, Then(kViews, {"region on", "region panel"})},
-      {"the fleet screen", 18, false, Then(kViews, {"region off", "fleet panel"})},
-      {"the expansion screen", 16, false, Then(kViews, {"region off", "expansion panel"})},
-      {"the goals screen", 14, false, Then(kViews, {"region off", "goal panel"})},
-      {"the demolition screen: its view wrote the panel", 17, false, Then(kViews, {"region off"})},
-      {"the offline report: the automation view wrote it", 15, false, Then(kViews, {"region off"})},
+      {"the map: its panel is written here, no panel routine", 0, false, kViews, false},
+      {"a special view wins over every screen", 2, true, Then(kViews, {"region on", "special panel"}), true},
+      {"the special expedition off the region screen is no special view", 0, true, kViews, false},
+      {"screen 19 shows the close-up", 19, false, Then(kViews, {"region on", "close-up panel"}), true},
+      {"the region screen away from the target", 2, false, Then(kViews, {"region on", "region panel"}), true},
+      {"the fleet screen", 18, false, Then(kViews, {"fleet panel"}), false},
+      {"the expansion screen", 16, false, Then(kViews, {"expansion panel"}), false},
+      {"the goals screen", 14, false, Then(kViews, {"goal panel"}), false},
+      {"the demolition screen: its view wrote the panel", 17, false, kViews, false},
+      {"the offline report: the automation view wrote it", 15, false, kViews, false},
   };
   for (const Case& c : cases) {
+    d->RegionViewOn = false;
+    d->CloseUpOn = false;
     d->ScreenMode = c.screen;
-    special = c.special;
+    d->State->Expedition->Mode = c.special ? 4 : 0;
+    d->State->Expedition->Activity = c.special ? 9 : 0;
     Run();
     EXPECT_EQ(log, c.calls) << c.why;
+    EXPECT_EQ(d->RegionViewOn != 0, c.regionViewAfter) << c.why;
   }
 }
 
+// The cases run in turn from the plain region view: a change of the close-up
+// switches the region view off first, so the next switch-on redoes it.
 TEST_F(Refresh, ReachingTheTargetOnTheRegionScreenSwitchesTheCloseUpOnAndLeavingSwitchesItOff) {
   struct Case {
     const char* why;
@@ -129,12 +145,15 @@ TEST_F(Refresh, ReachingTheTargetOnTheRegionScreenSwitchesTheCloseUpOnAndLeaving
     std::vector<std::string> tail;
   };
   const std::vector<Case> cases = {
-      {"activity 7 on the region screen: the region view is re-created", 2, 7, true,
-       {"region off", "region on", "close-up panel"}},
-      {"activity 9 still wants it: no re-creation", 2, 9, true, {"region on", "close-up panel"}},
-      {"activity 10 leaves the close-up", 2, 10, false, {"region off", "region on", "region panel"}},
-      {"activity 8 off the region screen is not wanted", 0, 8, false, {"region off"}},
+      {"activity 7 on the region screen: the region view is re-created", 2, 7, true, {"region on", "close-up panel"}},
+      {"activity 9 still wants it: no re-creation", 2, 9, true, {"close-up panel"}},
+      {"activity 10 leaves the close-up", 2, 10, false, {"region on", "region panel"}},
+      {"activity 8 off the region screen is not wanted", 0, 8, false, {}},
   };
+  d->ScreenMode = 2;
+  d->State->Expedition->Target = 3;  // the close-up draws its location's model
+  Run();
+  ASSERT_TRUE(d->RegionViewOn);
   for (const Case& c : cases) {
     d->ScreenMode = c.screen;
     d->State->Expedition->Activity = c.activity;
@@ -142,6 +161,7 @@ TEST_F(Refresh, ReachingTheTargetOnTheRegionScreenSwitchesTheCloseUpOnAndLeaving
     EXPECT_EQ(d->CloseUpOn != 0, c.closeUpAfter) << c.why;
     EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(kViews.size()), log.end()), c.tail) << c.why;
   }
+  EXPECT_FALSE(d->RegionViewOn) << "the map switches the region view off";
 }
 
 // The ground variant, the map sites and the cursor view run in this order,
@@ -387,33 +407,42 @@ TEST_F(Refresh, TheCloseUpOpensOnTheDayOfTheTargetOrTheLocationsOwnValue) {
     SetAt(e->LocationValues, c.target, c.locationValue);
     d->CloseUpOn = c.onBefore;
     d->CloseUpDay = c.dayBefore;
+    // Read as the region switch turns on, between the day's rule and the
+    // close-up view, which puts the expedition's pick there during a visit.
+    d->RegionViewOn = false;
+    int32_t dayAtSwitch = -1;
+    onCall = [&](const std::string& entry) {
+      if (entry == "region on") dayAtSwitch = d->CloseUpDay;
+    };
     Run();
-    EXPECT_EQ(d->CloseUpDay, c.day) << c.why;
+    EXPECT_EQ(dayAtSwitch, c.day) << c.why;
     SetAt(e->LocationValues, c.target, 0);
   }
 }
 
+// A first refresh settles the region switch, which writes the follow label
+// itself; the second shows what the refresh alone writes.
 TEST_F(Refresh, TheFollowLabelIsWrittenOnlyWhileTheRegionViewIsOff) {
   struct Case {
     const char* why;
-    bool regionView;
+    int32_t screen;
     int32_t activity;
     bool idle;  // else the expedition's status
   };
   const std::vector<Case> cases = {
-      {"the expedition at home", false, 0, true},
-      {"the expedition under way", false, 3, false},
-      {"the region view shows it itself", true, 3, false},
+      {"the expedition at home", 0, 0, true},
+      {"the expedition under way", 0, 3, false},
+      {"the region view shows it itself", 2, 3, false},
   };
-  d->ScreenMode = 0;
   for (const Case& c : cases) {
-    scene->Control(Lit(lit::FollowLabelName))->text = "-";
+    d->ScreenMode = c.screen;
     d->State->Expedition->Activity = c.activity;
-    d->RegionViewOn = c.regionView;  // the region switch is answered: it stays as set
     Run();
-    const std::string expected = c.regionView ? "-"
-                                 : c.idle     ? Lit(lit::FollowIdleText)
-                                              : TextOf(bodies::GameDirector_ExpeditionStatusText(vm, d));
+    scene->Control(Lit(lit::FollowLabelName))->text = "-";
+    Run();
+    const std::string expected = c.screen == 2 ? "-"
+                                 : c.idle      ? Lit(lit::FollowIdleText)
+                                               : TextOf(bodies::GameDirector_ExpeditionStatusText(vm, d));
     EXPECT_EQ(scene->Label(Lit(lit::FollowLabelName)), expected) << c.why;
   }
 }

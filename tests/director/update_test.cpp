@@ -292,6 +292,11 @@ class DirectorFrame : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshFleetPanel> v16 = Neutral<meth::GameDirector_RefreshFleetPanel>();
   AnsweredRecord<meth::GameDirector_RefreshExpansionPanel> v17 = Neutral<meth::GameDirector_RefreshExpansionPanel>();
   AnsweredRecord<meth::GameDirector_RefreshGoalPanel> v18 = Neutral<meth::GameDirector_RefreshGoalPanel>();
+  // The region switch's camera and location members, built later; a frame
+  // that opens the region view or the close-up reaches them.
+  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor = Neutral<meth::GameDirector_LocationAnchor>();
+  AnsweredRecord<meth::GameDirector_SetRegionCameraPreset> preset = Neutral<meth::GameDirector_SetRegionCameraPreset>();
+  AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> orbit = Neutral<meth::GameDirector_ApplyOrbitCamera>();
 };
 
 // ---- the frame's steps ----
@@ -654,6 +659,9 @@ TEST_F(DirectorFrame, WhatFinishedIsToastedAndSavedInOrder) {
     SCOPED_TRACE(c.why);
     scr::GameState* s = FreshState();
     c.setup(*this, s);
+    // On the region screen the frame ends in the region's input, before the
+    // base map would count the toast time down.
+    d->ScreenMode = 2;
     d->RegionViewOn = 1;
     d->ToastTimer = 0;
     d->LastProcessedSecond = kNow - 1;
@@ -853,9 +861,10 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
       {"Escape while placing closes the screen and polling goes on", 3, {}, {kEscape}, {map}, 0, true},
       {"the close button goes on", 1, {"CloseButton"}, {}, {map}, 0, true},
       {"the overview button goes on", 0, {"OverviewButton"}, {}, {map}, 1, true},
-      {"the region button goes on", 0, {"RegionButton"}, {}, {map}, 2, true},
+      // Switching the region view on lets go of the press.
+      {"the region button goes on", 0, {"RegionButton"}, {}, {map}, 2, false},
       {"close, then the overview", 4, {"CloseButton", "OverviewButton"}, {}, {map}, 1, true},
-      {"the overview, then the region", 0, {"RegionButton", "OverviewButton"}, {}, {map}, 2, true},
+      {"the overview, then the region", 0, {"RegionButton", "OverviewButton"}, {}, {map}, 2, false},
       {"the region button before the primary button", 0, {"RegionButton", "PrimaryButton"}, {}, {"primary"}, 2, false},
       {"the primary button", 0, {"PrimaryButton"}, {}, {"primary"}, 0, false},
       {"the primary button before the pause button", 0, {"PrimaryButton", "PauseButton"}, {}, {"primary"}, 0, false},
@@ -872,6 +881,7 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
     SCOPED_TRACE(c.why);
     FreshState();
     ClearClicks();
+    d->RegionViewOn = 0;  // a case before may have switched the region view on
     d->ScreenMode = c.screen;
     d->SelectedSite = 0;
     d->PrimaryHeld = 1;

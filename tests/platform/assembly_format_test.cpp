@@ -222,3 +222,19 @@ TEST(AssemblyFormat, TheVmRefusesAnInlineStructLargerThanItsField) {
   EXPECT_FALSE(vm.LoadAssemblyBytes(fmt::WriteAssembly(image), &error));
   EXPECT_EQ(error, "line 5: the inline struct field is smaller than the data of its type");
 }
+
+// The collector traces a parent's fields inside every object of a derived
+// type: a type smaller than its parent would be traced past its end.
+TEST(AssemblyFormat, TheVmRefusesATypeSmallerThanItsParent) {
+  fmt::AssemblyImage image;
+  image.types.push_back({"Small", "T", 1, 0, 8, 8, 0, -1});
+  image.types.push_back({"Big", "T", fmt::kNoToken, 0, 64, 8, 0, -1});
+  image.fields.push_back({1, "far", 0, "obj", 56, 8, 0, fmt::kNoToken});
+  brennik::bkscript::BkVm vm;
+  std::string error;
+  EXPECT_FALSE(vm.LoadAssemblyBytes(fmt::WriteAssembly(image), &error));
+  EXPECT_EQ(error, "line 3: the type's data is smaller than its parent's");
+  // The same sizes the other way round load.
+  image.types[0].dataSize = 64;
+  EXPECT_TRUE(brennik::bkscript::BkVm().LoadAssemblyBytes(fmt::WriteAssembly(image), &error)) << error;
+}
