@@ -235,7 +235,7 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
   GameDirector_RefreshKind8FacilityView(vm, self);
   GameDirector_RefreshMainFacilityView(vm, self);
   CallView(vm, meth::GameDirector_RefreshBuildQueueView, self);
-  CallView(vm, meth::GameDirector_RefreshHomeAnchorView, self);
+  GameDirector_RefreshHomeAnchorView(vm, self);
   CallView(vm, meth::GameDirector_RefreshAutomationView, self);
   CallView(vm, meth::GameDirector_RefreshDemolitionView, self);
 
@@ -266,11 +266,11 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
   } else if (self->ScreenMode == kScreenRegion) {
     CallView(vm, meth::GameDirector_RefreshRegionPanel, self);
   } else if (self->ScreenMode == 18) {
-    CallView(vm, meth::GameDirector_RefreshFleetPanel, self);
+    GameDirector_RefreshFleetPanel(vm, self);
   } else if (self->ScreenMode == 16) {
-    CallView(vm, meth::GameDirector_RefreshExpansionPanel, self);
+    GameDirector_RefreshExpansionPanel(vm, self);
   } else if (self->ScreenMode == 14) {
-    CallView(vm, meth::GameDirector_RefreshGoalPanel, self);
+    GameDirector_RefreshGoalPanel(vm, self);
   } else if (!WritesOwnPanel(self->ScreenMode)) {
     if (GameDirector_IsPlacementMode(vm, self) && GameState_IsBuildBlocked(vm, state)) {
       // A confirm would queue the placement: say whether the spot itself is refused.

@@ -62,7 +62,6 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [this](const bk::Value*, int32_t) { return bk::Value::Object(vm.NewStringUtf8(refusal)); }};
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> queue = Logged<meth::GameDirector_RefreshBuildQueueView>("queue");
-  AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> home = Logged<meth::GameDirector_RefreshHomeAnchorView>("home");
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> automation =
       Logged<meth::GameDirector_RefreshAutomationView>("automation");
   AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolition =
@@ -81,20 +80,22 @@ class Refresh : public DirectorTest {
   AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> closeUp = Logged<meth::GameDirector_ApplyOrbitCamera>("close-up panel");
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> regionPanel =
       Logged<meth::GameDirector_RefreshRegionPanel>("region panel");
-  AnsweredRecord<meth::GameDirector_RefreshFleetPanel> fleet = Logged<meth::GameDirector_RefreshFleetPanel>("fleet panel");
-  AnsweredRecord<meth::GameDirector_RefreshExpansionPanel> expansion =
-      Logged<meth::GameDirector_RefreshExpansionPanel>("expansion panel");
-  AnsweredRecord<meth::GameDirector_RefreshGoalPanel> goals = Logged<meth::GameDirector_RefreshGoalPanel>("goal panel");
   // Built on another branch; the large-building view hands over to them.
   AnsweredRecord<meth::GameDirector_RefreshKind17Panel> kind17Panel =
       Logged<meth::GameDirector_RefreshKind17Panel>("kind-17 panel");
   AnsweredRecord<meth::GameDirector_RefreshStorageTierPanel> storagePanel =
       Logged<meth::GameDirector_RefreshStorageTierPanel>("storage-tier panel");
+  // The home-anchor view and the goal panel ask for the next goal; goal 1
+  // keeps the later goals' detail out of the way.
+  int32_t nextGoal = 1;
+  AnsweredRecord<meth::GameDirector_NextGoalCode> goalCode{
+      [this](const bk::Value*, int32_t) { return bk::Value::Int32(nextGoal); }};
 };
 
 // The views answered through their records; the map views, the large-building
-// and facility views run before them (their order is tested below).
-const std::vector<std::string> kViews = {"queue", "home", "automation", "demolition"};
+// and facility views run before them (their order is tested below), and the
+// home-anchor view between the build-queue and the automation views.
+const std::vector<std::string> kViews = {"queue", "automation", "demolition"};
 
 std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<std::string> more) {
   v.insert(v.end(), more);
@@ -102,26 +103,30 @@ std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<
 }
 
 // Each case starts on the base map, so that a region screen switches the
-// region view on.
+// region view on. The fleet, expansion and goal panels run for real: each
+// shows by the title it writes; every other panel routine is answered and
+// leaves the title be.
 TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel) {
+  const std::string untouched = "-";
   struct Case {
     const char* why;
     int32_t screen;
     bool special;  // the expedition in mode 4 at activity 9
     std::vector<std::string> calls;
     bool regionViewAfter;
+    std::string title;  // empty: the map panel titles itself
   };
   const std::vector<Case> cases = {
-      {"the map: its panel is written here, no panel routine", 0, false, kViews, false},
-      {"a special view wins over every screen", 2, true, Then(kViews, {"region on", "special panel"}), true},
-      {"the special expedition off the region screen is no special view", 0, true, kViews, false},
-      {"screen 19 shows the close-up", 19, false, Then(kViews, {"region on", "close-up panel"}), true},
-      {"the region screen away from the target", 2, false, Then(kViews, {"region on", "region panel"}), true},
-      {"the fleet screen", 18, false, Then(kViews, {"fleet panel"}), false},
-      {"the expansion screen", 16, false, Then(kViews, {"expansion panel"}), false},
-      {"the goals screen", 14, false, Then(kViews, {"goal panel"}), false},
-      {"the demolition screen: its view wrote the panel", 17, false, kViews, false},
-      {"the offline report: the automation view wrote it", 15, false, kViews, false},
+      {"the map: its panel is written here, no panel routine", 0, false, kViews, false, ""},
+      {"a special view wins over every screen", 2, true, Then(kViews, {"region on", "special panel"}), true, untouched},
+      {"the special expedition off the region screen is no special view", 0, true, kViews, false, ""},
+      {"screen 19 shows the close-up", 19, false, Then(kViews, {"region on", "close-up panel"}), true, ""},
+      {"the region screen away from the target", 2, false, Then(kViews, {"region on", "region panel"}), true, untouched},
+      {"the fleet screen", 18, false, kViews, false, Lit(lit::FleetTitleText)},
+      {"the expansion screen", 16, false, kViews, false, Lit(lit::MapTierLeadText) + "1"},
+      {"the goals screen", 14, false, kViews, false, Lit(lit::GoalTitleLead) + "1" + Lit(lit::GoalTitleClose)},
+      {"the demolition screen: its view wrote the panel", 17, false, kViews, false, untouched},
+      {"the offline report: the automation view wrote it", 15, false, kViews, false, untouched},
   };
   for (const Case& c : cases) {
     d->RegionViewOn = false;
@@ -129,9 +134,30 @@ TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel)
     d->ScreenMode = c.screen;
     d->State->Expedition->Mode = c.special ? 4 : 0;
     d->State->Expedition->Activity = c.special ? 9 : 0;
+    scene->Control(Lit(lit::PanelTitleName))->text = untouched;
     Run();
     EXPECT_EQ(log, c.calls) << c.why;
     EXPECT_EQ(d->RegionViewOn != 0, c.regionViewAfter) << c.why;
+    if (!c.title.empty()) EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), c.title) << c.why;
+  }
+}
+
+// The home-anchor view runs after the build-queue view and before the
+// automation view, on every screen: the supply line shows when it ran.
+TEST_F(Refresh, TheHomeAnchorViewRunsBetweenTheBuildQueueAndTheAutomationViews) {
+  const std::string untouched = "-";
+  for (int32_t screen : {0, 2, 4, 9, 14, 18}) {
+    d->ScreenMode = screen;
+    scene->Control(Lit(lit::SupplyLabelName))->text = untouched;
+    std::string atQueue = "not called", atAutomation = "not called";
+    onCall = [&](const std::string& entry) {
+      if (entry == "queue") atQueue = scene->Label(Lit(lit::SupplyLabelName));
+      if (entry == "automation") atAutomation = scene->Label(Lit(lit::SupplyLabelName));
+    };
+    Run();
+    EXPECT_EQ(atQueue, untouched) << "screen " << screen;
+    EXPECT_NE(atAutomation, untouched) << "screen " << screen;
+    EXPECT_NE(atAutomation, "not called") << "screen " << screen;
   }
 }
 

@@ -282,16 +282,15 @@ class DirectorFrame : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshKind8FacilityView> v6 = Neutral<meth::GameDirector_RefreshKind8FacilityView>();
   AnsweredRecord<meth::GameDirector_RefreshMainFacilityView> v7 = Neutral<meth::GameDirector_RefreshMainFacilityView>();
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> v8 = Neutral<meth::GameDirector_RefreshBuildQueueView>();
-  AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> v9 = Neutral<meth::GameDirector_RefreshHomeAnchorView>();
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> v10 = Neutral<meth::GameDirector_RefreshAutomationView>();
   AnsweredRecord<meth::GameDirector_RefreshDemolitionView> v11 = Neutral<meth::GameDirector_RefreshDemolitionView>();
   AnsweredRecord<meth::GameDirector_SetRegionView> v12 = Neutral<meth::GameDirector_SetRegionView>();
   AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> v13 = Neutral<meth::GameDirector_RefreshSpecialRegionPanel>();
   AnsweredRecord<meth::GameDirector_RefreshCloseUpView> v14 = Neutral<meth::GameDirector_RefreshCloseUpView>();
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> v15 = Neutral<meth::GameDirector_RefreshRegionPanel>();
-  AnsweredRecord<meth::GameDirector_RefreshFleetPanel> v16 = Neutral<meth::GameDirector_RefreshFleetPanel>();
-  AnsweredRecord<meth::GameDirector_RefreshExpansionPanel> v17 = Neutral<meth::GameDirector_RefreshExpansionPanel>();
-  AnsweredRecord<meth::GameDirector_RefreshGoalPanel> v18 = Neutral<meth::GameDirector_RefreshGoalPanel>();
+  // The home-anchor view and the goal panel run for real and ask for the
+  // next goal: goal 1.
+  AnsweredRecord<meth::GameDirector_NextGoalCode> v9{[](const bk::Value*, int32_t) { return bk::Value::Int32(1); }};
   // The region switch's camera and location members, built later; a frame
   // that opens the region view or the close-up reaches them.
   AnsweredRecord<meth::GameDirector_LocationAnchor> anchor = Neutral<meth::GameDirector_LocationAnchor>();
