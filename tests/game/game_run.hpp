@@ -15,13 +15,11 @@ namespace orv::test {
 // one here as soon as its member has a body.
 struct ViewsWithoutBodies {
   static bk::Value Nothing(const bk::Value*, int32_t) { return bk::Value{}; }
-  AnsweredRecord<meth::GameDirector_SetRegionView> regionView{&Nothing};
-  AnsweredRecord<meth::GameDirector_IsSpecialView> specialView{
-      [](const bk::Value*, int32_t) { return bk::Value::Int32(0); }};
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> buildQueueView{&Nothing};
-  AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> homeAnchorView{&Nothing};
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> automationView{&Nothing};
   AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolitionView{&Nothing};
+  // No goal to advise: the home-anchor view shows its general hint.
+  AnsweredRecord<meth::GameDirector_NextGoalCode> nextGoal{[](const bk::Value*, int32_t) { return bk::Value::Int32(0); }};
 };
 
 // One start of the program over `dataFolder` with the UTC clock at `utc`
