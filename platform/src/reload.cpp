@@ -6,23 +6,35 @@
 // What a reload keeps, for each script attached to a live scene object whose
 // class a script-type registry knows (by the class's qualified name):
 //  - the fields its class's capture puts into a state bag: the class's restore
-//    writes them into a fresh instance that the record's factory made, so a
-//    field the capture does not carry holds what the constructor gave it;
+//    writes them into a fresh instance that the record's factory made;
+//  - the references the bag does not carry: every instance field the
+//    collector traces (object, text, array and delegate slots and tagged
+//    values, the class's own and its parents') under a name the bag holds no
+//    entry for moves from the old instance to the fresh one after the
+//    restore, and the old instance's slot is cleared. So a fresh script goes
+//    on with the objects the old one owned and the scene handles it found:
+//    the director keeps its game state (the stocks), its offline report, its
+//    worker avatars, its sign-in panel, its audio settings, its networked
+//    player and its buttons, and what its constructor made in their place is
+//    left to the collector;
 //  - its place: the same scene object, the same position among the object's
 //    scripts, the record's hook mask, and its progress: a script that had
 //    started is not started again (no Awake, OnEnable or Start runs on the
 //    fresh instance), one that had not starts at the next frame as usual.
 // What it drops:
+//  - every plain value field (numbers, flags, vectors) and inline struct the
+//    bag does not carry: it holds what the constructor gave it;
 //  - the old instance: it gets no OnDisable and no OnDestroy and is left to
-//    the collector, and with it every reference it held that the capture does
-//    not carry (model objects, cached scene handles: the fresh instance holds
-//    what its constructor made);
+//    the collector, holding none of the references that moved;
 //  - the hooks it had reported absent (the fresh instance reports again).
-// Nothing else runs: no hook, no scene change, no save, so a reload never
-// writes the save file. A script whose class no registry knows, or whose
-// capture, factory or restore raises (logged), stays as it was.
+// Nothing is moved between instances of two different classes. Nothing else
+// runs: no hook, no scene change, no save, so a reload never writes the save
+// file. A script whose class no registry knows, or whose capture, factory or
+// restore raises (logged), stays as it was, with all its references.
 #include <cstring>
 
+#include "brennik/bkscript/collector.hpp"
+#include "brennik/bkscript/state_bag.hpp"
 #include "brennik/bkscript/value_conversions.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "brennik/engine.hpp"
@@ -49,6 +61,26 @@ bk::ObjectHeader* NewStateBag(bk::BkVm& vm) {
     return bag;
   }
   vm.Throw("System.MissingMethodException", "the script assembly declares no Brennik.StateBag");
+}
+
+// The references the bag does not carry move from `replaced` to `fresh`, by
+// the class's field layout.
+void MoveUncarriedReferences(bk::BkVm& vm, bk::ObjectHeader* replaced, bk::ObjectHeader* fresh,
+                             bk::ObjectHeader* bag) {
+  if (replaced->kind != bk::kKindInstance || fresh->kind != bk::kKindInstance || replaced->type != fresh->type) return;
+  for (const bk::RtType* t = fresh->type; t != nullptr; t = t->parent)
+    for (int32_t i = 0; i < t->fieldCount; ++i) {
+      const bk::RtField* f = t->fields[i];
+      if ((f->flags & (bk::kFieldStatic | bk::kFieldConstant)) != 0) continue;
+      if (f->trace != bk::kTraceReference && f->trace != bk::kTraceValue) continue;
+      bk::Value carried;
+      if (bag != nullptr && bk::StateBagFind(vm, bag, f->name, &carried)) continue;
+      auto* from = static_cast<unsigned char*>(bk::InstanceData(replaced)) + f->offset;
+      auto* to = static_cast<unsigned char*>(bk::InstanceData(fresh)) + f->offset;
+      if (fresh->oldGeneration != 0 && fresh->remembered == 0) bk::GcRememberSlow(fresh);
+      std::memcpy(to, from, static_cast<size_t>(f->size));
+      std::memset(from, 0, static_cast<size_t>(f->size));
+    }
 }
 
 }  // namespace
@@ -85,6 +117,7 @@ int32_t BrennikEngine::ReloadAttach(uint64_t id, bk::ObjectHeader* fresh, bk::Ob
   if (record.restoreState != nullptr) vm_->InvokeDelegate(record.restoreState, args, 2);
   for (AttachedScript& s : owner->scripts)
     if (s.object == replaced) {
+      MoveUncarriedReferences(*vm_, replaced, fresh, bag);
       s.object = fresh;
       s.hookMask = record.hookMask;
       s.absentHooks = 0;

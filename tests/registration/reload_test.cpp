@@ -1,14 +1,19 @@
 // A script reload: each attached script's captured state carried into a
-// fresh instance that takes its place. The director's capture and restore
-// are answered here with a few fields until its reflection set exists.
+// fresh instance that takes its place, and the references the bag does not
+// carry moved to it. The director's capture and restore are answered here
+// with a few fields, so that a test sees which fields came through the bag
+// and can make either of them raise.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "assembly/layouts.hpp"
+#include "brennik/bkscript/state_bag.hpp"
 #include "registration/registry_fixture.hpp"
 #include "support/scripted_engine.hpp"
 #include "support/temp_folder.hpp"
@@ -38,9 +43,13 @@ struct DirectorStateAnswered {
   ~DirectorStateAnswered() { Bags().clear(); }
   int captureFailures = 0, restoreFailures = 0;
   int captures = 0, restores = 0;
+  std::vector<std::string> emptyEntries;  // keys the capture also puts into the bag, each holding null
   AnsweredRecord<meth::GameDirectorReflection_CaptureState> capture{[this](const bk::Value* a, int32_t) {
     ++captures;
     if (captureFailures > 0) rt::CurrentVm->Throw("System.InvalidOperationException", "capture failed");
+    for (const std::string& key : emptyEntries)
+      bk::api::StateBag_Set(*rt::CurrentVm, bk::api::Self{rt::ValueToObject(a[1])},
+                            bk::Value::Object(rt::CurrentVm->NewStringUtf8(key)), bk::Value::Null());
     scr::GameDirector* d = Director(a[0]);
     Bags()[rt::ValueToObject(a[1])] = {d->ScreenMode, std::bit_cast<uint32_t>(d->CameraYaw), d->LastProcessedSecond};
     return bk::Value{};
@@ -137,8 +146,63 @@ TEST(ScriptReload, AScriptWhoseCaptureOrRestoreRaisesStaysAsItWas) {
     scr::GameDirector* old = w.AttachedDirector();
     EXPECT_EQ(w.engine().ReloadScripts(), 1) << "only the player controller is carried across";
     EXPECT_EQ(w.AttachedDirector(), old);
+    EXPECT_NE(old->State, nullptr) << "the director that stays keeps what it owns";
+    EXPECT_NE(old->Audio, nullptr);
     EXPECT_EQ(w.engine().scriptExceptions(), 1u);
   }
+}
+
+// The director's references are no captured fields: they move from the old
+// instance to the fresh one, which goes on with the old one's game.
+TEST(ScriptReload, TheReferencesTheBagDoesNotCarryMoveToTheFreshDirector) {
+  struct Case {
+    const char* why;
+    std::function<const void*(const scr::GameDirector*)> slot;
+  };
+  const std::vector<Case> cases = {
+      {"the game state: the stocks go on", [](const scr::GameDirector* d) { return d->State; }},
+      {"the offline report", [](const scr::GameDirector* d) { return d->Report; }},
+      {"the first worker avatar", [](const scr::GameDirector* d) { return d->Avatar0; }},
+      {"the last worker avatar", [](const scr::GameDirector* d) { return d->Avatar2; }},
+      {"the sign-in panel", [](const scr::GameDirector* d) { return d->Login; }},
+      {"the audio settings", [](const scr::GameDirector* d) { return d->Audio; }},
+      {"a button found by the start, which the constructor leaves null",
+       [](const scr::GameDirector* d) { return d->MusicButton; }},
+      {"an array of buttons", [](const scr::GameDirector* d) { return d->SiteButtons; }},
+  };
+  ReloadWorld w;
+  scr::GameDirector* old = w.AttachedDirector();
+  old->ScreenMode = 3;
+  rt::StoreReference(old, old->MusicButton,
+                     static_cast<scr::UiButton*>(w.host.vm().NewInstance(rt::TypeTable[ty::UiButton])));
+  std::vector<const void*> owned;
+  for (const Case& c : cases) owned.push_back(c.slot(old));
+  ASSERT_EQ(w.engine().ReloadScripts(), 2);
+  scr::GameDirector* fresh = w.AttachedDirector();
+  ASSERT_NE(fresh, old);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].why);
+    ASSERT_NE(owned[i], nullptr);
+    EXPECT_EQ(cases[i].slot(fresh), owned[i]) << "the fresh director holds the old one's, not its constructor's";
+    EXPECT_EQ(cases[i].slot(old), nullptr) << "moved, not shared";
+  }
+  EXPECT_EQ(fresh->ScreenMode, 3) << "the value fields still come from the bag";
+}
+
+// A field the bag holds an entry for is the restore's to write, reference
+// or not: nothing moves over it.
+TEST(ScriptReload, AReferenceTheBagCarriesIsLeftToTheRestore) {
+  ReloadWorld w;
+  w.state.emptyEntries = {"Report"};
+  scr::GameDirector* old = w.AttachedDirector();
+  scr::OfflineReport* report = old->Report;
+  scr::GameState* state = old->State;
+  ASSERT_EQ(w.engine().ReloadScripts(), 2);
+  scr::GameDirector* fresh = w.AttachedDirector();
+  EXPECT_NE(fresh->Report, nullptr) << "the constructor's report";
+  EXPECT_NE(fresh->Report, report);
+  EXPECT_EQ(old->Report, report);
+  EXPECT_EQ(fresh->State, state) << "the fields the bag does not name still move";
 }
 
 TEST(ScriptReload, AScriptNoRegistryKnowsStaysAsItWas) {
