@@ -18,8 +18,6 @@ struct ViewsWithoutBodies {
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> buildQueueView{&Nothing};
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> automationView{&Nothing};
   AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolitionView{&Nothing};
-  // No goal to advise: the home-anchor view shows its general hint.
-  AnsweredRecord<meth::GameDirector_NextGoalCode> nextGoal{[](const bk::Value*, int32_t) { return bk::Value::Int32(0); }};
 };
 
 // One start of the program over `dataFolder` with the UTC clock at `utc`
