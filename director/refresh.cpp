@@ -234,10 +234,10 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
   GameDirector_RefreshKind7ProducerView(vm, self);
   GameDirector_RefreshKind8FacilityView(vm, self);
   GameDirector_RefreshMainFacilityView(vm, self);
-  CallView(vm, meth::GameDirector_RefreshBuildQueueView, self);
+  GameDirector_RefreshBuildQueueView(vm, self);
   GameDirector_RefreshHomeAnchorView(vm, self);
-  CallView(vm, meth::GameDirector_RefreshAutomationView, self);
-  CallView(vm, meth::GameDirector_RefreshDemolitionView, self);
+  GameDirector_RefreshAutomationView(vm, self);
+  GameDirector_RefreshDemolitionView(vm, self);
 
   // The close-up is wanted on the region screen while the expedition is at
   // its target (activities 7 to 9); switching it re-creates the region view.

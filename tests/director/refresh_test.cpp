@@ -61,11 +61,6 @@ class Refresh : public DirectorTest {
   std::string refusal;
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [this](const bk::Value*, int32_t) { return bk::Value::Object(vm.NewStringUtf8(refusal)); }};
-  AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> queue = Logged<meth::GameDirector_RefreshBuildQueueView>("queue");
-  AnsweredRecord<meth::GameDirector_RefreshAutomationView> automation =
-      Logged<meth::GameDirector_RefreshAutomationView>("automation");
-  AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolition =
-      Logged<meth::GameDirector_RefreshDemolitionView>("demolition");
   // The region switch runs for real; the members it calls only on its way
   // into the region view are answered, and the camera preset, called once
   // per switch-on, logs it.
@@ -93,9 +88,10 @@ class Refresh : public DirectorTest {
 };
 
 // The views answered through their records; the map views, the large-building
-// and facility views run before them (their order is tested below), and the
-// home-anchor view between the build-queue and the automation views.
-const std::vector<std::string> kViews = {"queue", "automation", "demolition"};
+// and facility views, the build-queue, home-anchor, automation and
+// demolition views all run for real (their order is tested below): none is
+// answered any more.
+const std::vector<std::string> kViews = {};
 
 std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<std::string> more) {
   v.insert(v.end(), more);
@@ -114,7 +110,7 @@ TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel)
     bool special;  // the expedition in mode 4 at activity 9
     std::vector<std::string> calls;
     bool regionViewAfter;
-    std::string title;  // empty: the map panel titles itself
+    std::string title;  // empty: the map panel titles itself; "*": any title of the screen's view
   };
   const std::vector<Case> cases = {
       {"the map: its panel is written here, no panel routine", 0, false, kViews, false, ""},
@@ -125,8 +121,8 @@ TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel)
       {"the fleet screen", 18, false, kViews, false, Lit(lit::FleetTitleText)},
       {"the expansion screen", 16, false, kViews, false, Lit(lit::MapTierLeadText) + "1"},
       {"the goals screen", 14, false, kViews, false, Lit(lit::GoalTitleLead) + "1" + Lit(lit::GoalTitleClose)},
-      {"the demolition screen: its view wrote the panel", 17, false, kViews, false, untouched},
-      {"the offline report: the automation view wrote it", 15, false, kViews, false, untouched},
+      {"the demolition screen: its view wrote the panel", 17, false, kViews, false, "*"},
+      {"the offline report: the automation view wrote it", 15, false, kViews, false, "*"},
   };
   for (const Case& c : cases) {
     d->RegionViewOn = false;
@@ -138,26 +134,34 @@ TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel)
     Run();
     EXPECT_EQ(log, c.calls) << c.why;
     EXPECT_EQ(d->RegionViewOn != 0, c.regionViewAfter) << c.why;
-    if (!c.title.empty()) EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), c.title) << c.why;
+    // "*": the screen's own view wrote a title of its own.
+    if (c.title == "*") {
+      EXPECT_NE(scene->Label(Lit(lit::PanelTitleName)), untouched) << c.why;
+    } else if (!c.title.empty()) {
+      EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)), c.title) << c.why;
+    }
   }
 }
 
 // The home-anchor view runs after the build-queue view and before the
 // automation view, on every screen: the supply line shows when it ran.
 TEST_F(Refresh, TheHomeAnchorViewRunsBetweenTheBuildQueueAndTheAutomationViews) {
+  // A view whose object is missing raises and ends the refresh there: the
+  // home anchor's supply line shows whether it ran before.
   const std::string untouched = "-";
   for (int32_t screen : {0, 2, 4, 9, 14, 18}) {
-    d->ScreenMode = screen;
-    scene->Control(Lit(lit::SupplyLabelName))->text = untouched;
-    std::string atQueue = "not called", atAutomation = "not called";
-    onCall = [&](const std::string& entry) {
-      if (entry == "queue") atQueue = scene->Label(Lit(lit::SupplyLabelName));
-      if (entry == "automation") atAutomation = scene->Label(Lit(lit::SupplyLabelName));
-    };
-    Run();
-    EXPECT_EQ(atQueue, untouched) << "screen " << screen;
-    EXPECT_NE(atAutomation, untouched) << "screen " << screen;
-    EXPECT_NE(atAutomation, "not called") << "screen " << screen;
+    for (const auto& [missing, homeRan] : {std::pair{lit::QueueCounterName, false}, {lit::AutomationCounterName, true}}) {
+      d->ScreenMode = screen;
+      d->RegionViewOn = false;
+      scene->Control(Lit(lit::SupplyLabelName))->text = untouched;
+      brennik::GameObject* o = scene->Object(Lit(missing));
+      ASSERT_NE(o, nullptr);
+      o->SetName("gone");
+      const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+      o->SetName(Lit(missing));
+      EXPECT_EQ(raised.rfind("System.NullReferenceException", 0), 0u) << "screen " << screen << ": " << raised;
+      EXPECT_EQ(scene->Label(Lit(lit::SupplyLabelName)) != untouched, homeRan) << "screen " << screen << " without " << Lit(missing);
+    }
   }
 }
 
@@ -625,6 +629,60 @@ TEST_F(OverviewPanel, ALevelUpThatWouldQueueShowsItsPriceAndTheQueuesAnswer) {
   Run();
   EXPECT_EQ(Label(lit::PanelStatusName), TextOf(bodies::PlacedItemList_WhyNotEnqueue(vm, s->BuildQueue, s, 9, 0)));
   EXPECT_NE(Label(lit::PanelStatusName), "");
+}
+
+// The build-queue view runs after the main-facility view and before the home
+// anchor, then the automation view, then the demolition view: an object one
+// of them misses ends the refresh there; the label the view before it writes
+// and the log of the answered views show which ran.
+TEST_F(Refresh, TheQueueAutomationAndDemolitionViewsRunInTurnAroundTheHomeAnchor) {
+  struct Case {
+    const char* why;
+    int32_t screen, missing, writtenBefore;
+    bool homeRan;  // the home anchor's supply line was written before
+  };
+  const std::vector<Case> cases = {
+      {"the queue view, after the main facility and before the home anchor", 0, lit::QueueCounterName,
+       lit::MainFacilityLabel, false},
+      {"the automation view, after the queue view and the home anchor", 15, lit::AutomationCounterName,
+       lit::QueueCounterName, true},
+      {"the demolition view, after the automation view", 15, lit::DemolitionMarkerName, lit::AutomationCounterName,
+       true},
+  };
+  for (const Case& c : cases) {
+    d->ScreenMode = c.screen;
+    scene->Control(Lit(c.writtenBefore))->text = "untouched";
+    scene->Control(Lit(lit::SupplyLabelName))->text = "untouched";
+    brennik::GameObject* o = scene->Object(Lit(c.missing));
+    ASSERT_NE(o, nullptr) << c.why;
+    o->SetName("gone");
+    log.clear();
+    const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+    o->SetName(Lit(c.missing));
+    EXPECT_EQ(raised.rfind("System.NullReferenceException", 0), 0u) << c.why << ": " << raised;
+    EXPECT_NE(scene->Label(Lit(c.writtenBefore)), "untouched") << c.why;
+    EXPECT_EQ(scene->Label(Lit(lit::SupplyLabelName)) != "untouched", c.homeRan) << c.why;
+  }
+}
+
+// The queue, automation and demolition screens keep the panel their views
+// wrote: nothing later in the refresh writes over it.
+TEST_F(Refresh, TheQueueAutomationAndDemolitionScreensKeepThePanelTheirViewsWrote) {
+  const struct {
+    const char* why;
+    int32_t screen;
+    std::string titleLead;
+  } cases[] = {
+      {"the queue screen", 7, Lit(lit::QueueSingleWorkerText)},
+      {"the automation screen", 13, Lit(lit::AutomationTitleLead)},
+      {"the demolition screen", 17, Lit(lit::DemolitionTitleText)},
+  };
+  for (const auto& c : cases) {
+    d->ScreenMode = c.screen;
+    Run();
+    EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)).rfind(c.titleLead, 0), 0u)
+        << c.why << ": " << scene->Label(Lit(lit::PanelTitleName));
+  }
 }
 
 }  // namespace

@@ -392,14 +392,25 @@ TEST_F(StartUp, TheFirstPassSetsTheOnlineOptionsAtAnyPosition) {
   }
 }
 
+// Every member a plain offline start reaches has its body; the developer
+// client's does not yet, and a start that asks for it stops there.
 TEST_F(StartUp, AMemberWithoutABodyEndsStartWithItsMissingMethodException) {
-  brennik::ServicesOptions o;
-  o.log = [](const std::string&) {};
-  services = std::make_unique<brennik::EngineServices>(o);
-  scr::GameDirector* d = NewDirector();
-  calls.log.ProgramResult("Behaviour_get_Scene", scene);
-  calls.log.ProgramResult("Behaviour_get_GameObject", api::Handle(*rig));
-  EXPECT_NE(Raised(vm, [&] { bodies::GameDirector_Start(vm, d); }).find("System.MissingMethodException"), std::string::npos);
+  for (const auto& [args, missing] : {std::pair{std::vector<std::string>{}, false}, {{"--dev-client"}, true}}) {
+    brennik::ServicesOptions o;
+    o.log = [](const std::string&) {};
+    o.application.args = args;
+    services = std::make_unique<brennik::EngineServices>(o);
+    scr::GameDirector* d = NewDirector();
+    calls.log.ProgramResult("Behaviour_get_Scene", scene);
+    calls.log.ProgramResult("Behaviour_get_GameObject", api::Handle(*rig));
+    const std::string raised = Raised(vm, [&] { bodies::GameDirector_Start(vm, d); });
+    if (missing) {
+      EXPECT_NE(raised.find("System.MissingMethodException"), std::string::npos) << raised;
+      EXPECT_NE(raised.find("StartDevClient"), std::string::npos) << raised;
+    } else {
+      EXPECT_EQ(raised, "no exception");
+    }
+  }
 }
 
 TEST_F(StartUp, AButtonThatIsNoButtonOrIsMissingEndsStart) {
