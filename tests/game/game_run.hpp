@@ -1,5 +1,5 @@
 // The game as a player meets it: the program's scripted run over a data
-// folder, with the views that have no body yet answered by doing nothing.
+// folder.
 #pragma once
 
 #include <memory>
@@ -11,26 +11,14 @@
 
 namespace orv::test {
 
-// Views other members still lack a body for. Each answer draws nothing; drop
-// one here as soon as its member has a body.
-struct ViewsWithoutBodies {
-  static bk::Value Nothing(const bk::Value*, int32_t) { return bk::Value{}; }
-  AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> buildQueueView{&Nothing};
-  AnsweredRecord<meth::GameDirector_RefreshAutomationView> automationView{&Nothing};
-  AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolitionView{&Nothing};
-};
-
 // One start of the program over `dataFolder` with the UTC clock at `utc`
 // from the first frame on.
 class GameRun {
  public:
   GameRun(const std::string& dataFolder, int64_t utc) {
-    run_ = std::make_unique<ScriptedEngine>(dataFolder, [this] { views_.emplace(); });
+    run_ = std::make_unique<ScriptedEngine>(dataFolder);
     Do("clock utc set " + std::to_string(utc) + "\nframe 0.1\n");
   }
-  // The answers patch the run's VM: they go before it does.
-  ~GameRun() { views_.reset(); }
-
   // Runs script lines; a bad line fails the test.
   void Do(const std::string& script) { EXPECT_EQ(run_->Run(script), "") << script; }
   // `seconds` UTC seconds, one frame of a tenth of a second after each.
@@ -50,7 +38,6 @@ class GameRun {
   }
 
  private:
-  std::optional<ViewsWithoutBodies> views_;
   std::unique_ptr<ScriptedEngine> run_;
 };
 
