@@ -26,9 +26,6 @@ constexpr int32_t kMapObjects[7] = {lit::AutomationMap1Name, lit::AutomationMap2
                                     lit::AutomationMap7Name};
 constexpr int32_t kIndicators[3] = {lit::DemolitionMarkerName, lit::DemolitionBeamName, lit::DemolitionSignName};
 
-void Set(bk::BkVm& vm, scr::GameDirector* self, int32_t label, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, Text(label), value);
-}
 void SetNumbered(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t n, bk::StringObject* value) {
   GameDirector_SetLabelText(vm, self, NumberedName(vm, family, n), value);
 }

@@ -17,12 +17,6 @@ constexpr int32_t kWorkersScreen = 6;
 constexpr int32_t kQueueScreen = 7;
 constexpr int32_t kOptionsScreen = 8;
 
-void Set(bk::BkVm& vm, scr::GameDirector* self, int32_t label, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, Text(label), value);
-}
-void SetRow(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t row, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, NumberedName(vm, family, row), value);
-}
 
 bool IsEmpty(const bk::StringObject* text) { return text == nullptr || text->length == 0; }
 

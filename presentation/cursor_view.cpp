@@ -53,12 +53,6 @@ int32_t SiteDescription(int32_t site) {
   }
 }
 
-void Set(bk::BkVm& vm, scr::GameDirector* self, int32_t label, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, Text(label), value);
-}
-void SetRow(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t row, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, NumberedName(vm, family, row), value);
-}
 
 struct CursorInputs {
   bool placing;

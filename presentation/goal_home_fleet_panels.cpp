@@ -14,13 +14,9 @@ using namespace orv::presentation;
 
 namespace {
 
-void Set(bk::BkVm& vm, scr::GameDirector* self, int32_t label, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, Text(label), value);
-}
+using presentation::Set;
 void Set(bk::BkVm& vm, scr::GameDirector* self, int32_t label, int32_t literal) { Set(vm, self, label, Text(literal)); }
-void SetRow(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t row, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, NumberedName(vm, family, row), value);
-}
+using presentation::SetRow;
 void SetRow(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t row, int32_t literal) {
   SetRow(vm, self, family, row, Text(literal));
 }

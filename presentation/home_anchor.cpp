@@ -23,12 +23,6 @@ constexpr int32_t kStoreCap = 60;
 constexpr int32_t kRateUpgradeCost = 50;
 constexpr int32_t kMostYieldForHome = 20;
 
-void Set(bk::BkVm& vm, scr::GameDirector* self, int32_t label, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, Text(label), value);
-}
-void SetRow(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t row, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, NumberedName(vm, family, row), value);
-}
 
 bk::StringObject* Join(bk::BkVm& vm, std::initializer_list<const bk::ObjectHeader*> parts) {
   std::u16string text;

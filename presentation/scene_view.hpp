@@ -48,6 +48,15 @@ inline bk::Value FindNumbered(bk::BkVm& vm, scr::GameDirector* self, int32_t lit
   return FindObject(vm, self, NumberedName(vm, literal, n));
 }
 
+// Writes a label of the director's scene: one named by a literal, or the
+// row-th of a numbered family.
+inline void Set(bk::BkVm& vm, scr::GameDirector* self, int32_t label, bk::StringObject* value) {
+  bodies::GameDirector_SetLabelText(vm, self, Text(label), value);
+}
+inline void SetRow(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t row, bk::StringObject* value) {
+  bodies::GameDirector_SetLabelText(vm, self, NumberedName(vm, family, row), value);
+}
+
 // The object's transform; an object without one raises the null-reference
 // exception.
 bk::Value TransformOf(bk::BkVm& vm, const bk::Value& object);
