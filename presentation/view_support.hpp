@@ -11,6 +11,7 @@
 #include "assembly/ids.hpp"
 #include "assembly/layouts.hpp"
 #include "brennik/bkscript/api_scene.hpp"
+#include "presentation/scene_view.hpp"
 #include "runtime/arrays.hpp"
 #include "runtime/calls.hpp"
 #include "runtime/checks.hpp"
@@ -25,12 +26,7 @@ namespace bk = brennik::bkscript;
 namespace api = brennik::bkscript::api;
 using brennik::Vec3;
 
-template <typename T>
-inline T* Checked(bk::BkVm& vm, T* p) {
-  return rt::CheckNotNull(vm, p);
-}
-
-inline bk::StringObject* Text(int32_t literal) { return rt::Literal(literal); }
+// Checked, Text, TileWorld and the label writers come from scene_view.hpp.
 
 inline bk::StringObject* Number(bk::BkVm& vm, int32_t n) {
   std::u16string text;
@@ -80,13 +76,11 @@ class SceneOf {
   bk::Value scene_;
 };
 
-inline Vec3 TileWorld(bk::BkVm& vm, int32_t tile) { return bodies::TileGrid_TileToWorld(vm, tile); }
-
 inline void SetLabel(bk::BkVm& vm, scr::GameDirector* self, bk::StringObject* name, bk::StringObject* value) {
   bodies::GameDirector_SetLabelText(vm, self, name, value);
 }
 inline void SetLabel(bk::BkVm& vm, scr::GameDirector* self, int32_t nameLiteral, bk::StringObject* value) {
-  bodies::GameDirector_SetLabelText(vm, self, Text(nameLiteral), value);
+  Set(vm, self, nameLiteral, value);
 }
 
 // The shared info panel: the four single labels and the numbered rows.
