@@ -34,11 +34,11 @@ constexpr int32_t kVisitSeconds = 90;
 constexpr Quat kVisitTurn{0.17f, 0.75f, -0.25f, 0.59f};
 
 // The expedition's activities the traveller's placement tells apart.
-constexpr int32_t kLaunching = 1;
+constexpr int32_t kDeparting = 1;
 constexpr int32_t kTravelling = 3;
-constexpr int32_t kWorking = 5;
-constexpr int32_t kLanding = 6;
-constexpr int32_t kServing = 10;
+constexpr int32_t kLocationWork = 5;
+constexpr int32_t kSecondLocationWork = 6;  // 30 seconds
+constexpr int32_t kLocationWorkFinished = 10;
 
 // The steps a task spends on each leg; a kind without a leg has no carrier.
 int32_t LegLength(int32_t kind) {
@@ -176,10 +176,10 @@ void GameDirector_AnimateRoutePreview(bk::BkVm& vm, scr::GameDirector* self, dou
   const float m = std::min(1.0f, RunClock(vm) - self->ActivityStampTime);
   const int32_t activity = e->Activity;
   const float timer = static_cast<float>(e->ActivityTimer);
-  // The circle closes in while the traveller lands and opens again as it
-  // lifts off.
-  if (activity == kLanding) r -= 0.56f * ((30.0f - timer) + m) / 30.0f;
-  if (activity == kLaunching) r -= 0.56f * (timer - m) / 40.0f;
+  // The circle closes in during the second work at the location and opens
+  // out again during the departure.
+  if (activity == kSecondLocationWork) r -= 0.56f * ((30.0f - timer) + m) / 30.0f;
+  if (activity == kDeparting) r -= 0.56f * (timer - m) / 40.0f;
 
   const Vec3 at = LocationAnchor(vm, self, target);
   Vec3 position;
@@ -194,7 +194,7 @@ void GameDirector_AnimateRoutePreview(bk::BkVm& vm, scr::GameDirector* self, dou
     facing = Vec3{-std::sin(theta), 0.0f, std::cos(theta)};
   }
 
-  const bool hovering = activity == kWorking || activity == kServing;
+  const bool hovering = activity == kLocationWork || activity == kLocationWorkFinished;
   float size = TravellerScale(e->Mode);
   if (hovering || self->LocationInspect != 0) size *= 0.12f;
   Scale(vm, traveller, Vec3{size, size, size});

@@ -151,12 +151,13 @@ class SpecialBoard : public DirectorTest {
   std::unique_ptr<DirectorScene> scene;
   brennik::ScriptedInputSource source;
   std::vector<std::string> log;
-  // What the online send says when it refuses, as it does without a connection.
-  std::string sendRefusal = "not connected";
+  // What the online send says when it refuses, as it does without a
+  // connection or with a request in flight.
+  std::string sendRefusal = "refused by the send";
 
   AnsweredRecord<meth::GameDirector_SendAction> send{[this](const bk::Value* args, int32_t) {
     log.push_back("send " + std::to_string(bk::ValueToInt32(args[1])) + " " + std::to_string(bk::ValueToInt32(args[2])));
-    if (d->Online == 0) {
+    if (d->Online == 0 || d->PendingStamp != 0) {
       std::u16string text(sendRefusal.begin(), sendRefusal.end());
       bodies::GameDirector_SetLabelText(vm, d, rt::Literal(lit::ToastLabelName), rt::FinishInterpolation(vm, text));
     }
@@ -235,12 +236,18 @@ TEST_F(SpecialBoard, AChangedChoiceRedrawsTheBoardAtOnce) {
 TEST_F(SpecialBoard, TheChoiceGoesOnlyToTheServerAndOfflineItIsRefusedAndNeverApplied) {
   struct Case {
     const char* why;
-    bool online;
+    bool online, pending, refused;
   };
-  for (const Case& c : {Case{"offline", false}, Case{"online", true}}) {
+  const std::vector<Case> cases = {
+      {"offline the send refuses it", false, false, true},
+      {"online with a request in flight too", true, true, true},
+      {"online it goes out", true, false, false},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     d->Online = c.online;
     d->SnapshotsSeen = c.online ? 1 : 0;
+    d->PendingStamp = c.pending ? 7 : 0;
     d->SpecialChoice = 3;
     d->UiDirty = 0;
     const int32_t slot = d->ServerSlot;
@@ -254,7 +261,7 @@ TEST_F(SpecialBoard, TheChoiceGoesOnlyToTheServerAndOfflineItIsRefusedAndNeverAp
     EXPECT_EQ(d->ScreenMode, 2) << "the board stays until the server accepts";
     EXPECT_EQ(d->ServerSlot, slot);
     EXPECT_EQ(d->UiDirty, 0);
-    EXPECT_EQ(Label(lit::ToastLabelName), c.online ? "" : sendRefusal) << "nothing overwrites the send's refusal";
+    EXPECT_EQ(Label(lit::ToastLabelName), c.refused ? sendRefusal : "") << "nothing overwrites the send's refusal";
   }
 }
 

@@ -308,7 +308,7 @@ TEST_F(TravelAnimations, TheTravellerCirclesItsTargetAtTheSizeOfItsMode) {
   }
 }
 
-TEST_F(TravelAnimations, TheCircleClosesInWhileLandingAndOpensAgainWhileLiftingOff) {
+TEST_F(TravelAnimations, TheCircleClosesInDuringTheSecondWorkAndOpensOutDuringTheDeparture) {
   sizes[7] = 10;  // radius 1.26
   struct Case {
     const char* why;
@@ -316,11 +316,11 @@ TEST_F(TravelAnimations, TheCircleClosesInWhileLandingAndOpensAgainWhileLiftingO
     float m, radius;
   };
   const std::vector<Case> cases = {
-      {"landing begins at the full radius", 6, 30, 0.0f, 1.26f},
-      {"halfway through the landing", 6, 15, 0.0f, 0.98f},
+      {"the second work begins at the full radius", 6, 30, 0.0f, 1.26f},
+      {"halfway through the second work", 6, 15, 0.0f, 0.98f},
       {"the fraction of the second counts, up to 1", 6, 1, 5.0f, 1.26f - 0.56f},
-      {"the lift-off begins close in", 1, 40, 0.0f, 0.70f},
-      {"halfway through the lift-off", 1, 20, 0.0f, 0.98f},
+      {"the departure begins close in", 1, 40, 0.0f, 0.70f},
+      {"halfway through the departure", 1, 20, 0.0f, 0.98f},
       {"another activity keeps the radius", 2, 20, 0.0f, 1.26f},
   };
   e()->Target = 7;
@@ -397,8 +397,8 @@ TEST_F(TravelAnimations, WorkingAtTheLocationTheTravellerHoversAndDriftsTowardIt
     Vec3 at;
   };
   const std::vector<Case> cases = {
-      {"working, 20 seconds left", 5, 20, {14, 1.4f, 16.25f}},
-      {"the second work, run out", 10, 0, {14, 1.4f, 15.45f}},
+      {"the location work, 20 seconds left", 5, 20, {14, 1.4f, 16.25f}},
+      {"the work finished, its timer run out", 10, 0, {14, 1.4f, 15.45f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
