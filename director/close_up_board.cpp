@@ -4,7 +4,6 @@
 // selection among them and sends the chosen one to the server, which alone
 // decides it. The board is seen from a fixed camera and has no camera input.
 #include "brennik/bkscript/api_library.hpp"
-#include "director/director.hpp"
 #include "presentation/scene_view.hpp"
 
 namespace orv::bodies {
