@@ -136,9 +136,9 @@ TEST_F(BaseMap, TheHomeGoesWhereThePlayerClicksAndIsBuiltAsTheClockMovesOn) {
   ExpectARestartShowsTheSameGame();
 }
 
-// The sign-in panel is hidden by its root control alone: its edits and
-// buttons, inside it, must not take the pointer, or a click at the centre
-// of the view never reaches the map.
+// The sign-in panel is hidden by its root control alone, and the table
+// rows' labels by their rows: the controls inside them must not take the
+// pointer, or a click at the centre of the view never reaches the map.
 TEST_F(BaseMap, AClickWhereTheHiddenSignInPanelLiesMovesTheCursor) {
   Press(lit::SitesButtonName);
   const std::string position = R().Label(L(lit::PanelValueName) + "2");
