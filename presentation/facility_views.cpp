@@ -3,7 +3,7 @@
 // facility's model where it stands, a ghost while it is built or placed,
 // its map labels on every screen, and, only on its own screen, the shared
 // info panel. They keep nothing: every call recomputes from the state.
-#include "presentation/view_support.hpp"
+#include "presentation/scene_view.hpp"
 
 namespace orv::bodies {
 
@@ -36,20 +36,20 @@ Placement Begin(bk::BkVm& vm, scr::GameDirector* self, int32_t screen, int32_t t
 
 // A facility under demolition hides its model; a placed one is moved to its
 // tile whether shown or not.
-void ShowModel(bk::BkVm& vm, const SceneOf& scene, int32_t name, scr::GameState* state, int32_t kind, int32_t tile,
+void ShowModel(bk::BkVm& vm, scr::GameDirector* self, int32_t name, scr::GameState* state, int32_t kind, int32_t tile,
                int32_t work) {
-  const bk::Value model = scene.Find(name);
-  scene.Show(model, tile != 0 && work == 0 && state->DemolitionKind != kind);
-  if (tile != 0) scene.Place(model, TileWorld(vm, tile));
+  const bk::Value model = FindObject(vm, self, name);
+  Show(vm, model, tile != 0 && work == 0 && state->DemolitionKind != kind);
+  if (tile != 0) Place(vm, model, TileWorld(vm, tile));
 }
 
 // Under construction the ghost stands on the facility's tile; while placing
 // it follows the cursor over allowed tiles. A hidden ghost is not moved.
-void ShowGhost(bk::BkVm& vm, const SceneOf& scene, int32_t name, const Placement& p, int32_t work) {
-  const bk::Value ghost = scene.Find(name);
+void ShowGhost(bk::BkVm& vm, scr::GameDirector* self, int32_t name, const Placement& p, int32_t work) {
+  const bk::Value ghost = FindObject(vm, self, name);
   const bool shown = work >= 1 || (p.placing && IsEmpty(p.error));
-  scene.Show(ghost, shown);
-  if (shown) scene.Place(ghost, TileWorld(vm, p.tile));
+  Show(vm, ghost, shown);
+  if (shown) Place(vm, ghost, TileWorld(vm, p.tile));
 }
 
 bk::StringObject* ErrorOrAllowed(const Placement& p) {
@@ -59,13 +59,15 @@ bk::StringObject* ErrorOrAllowed(const Placement& p) {
 bool Boosted(bk::BkVm& vm, scr::GameState* state) { return Checked(vm, state->MainFacility)->Boost != 0; }
 
 bk::StringObject* Ratio(bk::BkVm& vm, int32_t count, int32_t total) {
-  return Join(vm, Number(vm, count), Text(lit::RatioSeparatorText), Number(vm, total));
+  return rt::ConcatStrings3(vm, NumberText(vm, count), Text(lit::RatioSeparatorText), NumberText(vm, total));
 }
 
-bk::StringObject* WorkLeft(bk::BkVm& vm, int32_t work) { return Join(vm, Number(vm, work), Text(lit::WorkSuffixText)); }
+bk::StringObject* WorkLeft(bk::BkVm& vm, int32_t work) {
+  return rt::ConcatStrings2(vm, NumberText(vm, work), Text(lit::WorkSuffixText));
+}
 
 bk::StringObject* Need(bk::BkVm& vm, int32_t missing, int32_t unit) {
-  return Join(vm, Text(lit::NeedPrefixText), Number(vm, missing), Text(unit));
+  return rt::ConcatStrings3(vm, Text(lit::NeedPrefixText), NumberText(vm, missing), Text(unit));
 }
 
 bk::StringObject* Avatar0Status(bk::BkVm& vm, scr::GameDirector* self) {
@@ -119,8 +121,10 @@ bk::StringObject* ProducerStatus(bk::BkVm& vm, scr::GameState* state, const Prod
   if (BaseCore_CycleProgressPercent(vm, Checked(vm, state->BaseCore), state) < 100) return Text(lit::SupplyWaitingText);
   if (p.kind == 6) return Text(lit::Kind6ProducingText);
   if (p.kind == 7) return Text(lit::Kind7ProducingText);
-  return Join(vm, Text(lit::Kind13StepLead), Number(vm, p.steps), Text(lit::RatioSeparatorText), Number(vm, 4),
-              Text(lit::SecondsUnitText));
+  return rt::ConcatStrings2(vm,
+                            rt::ConcatStrings4(vm, Text(lit::Kind13StepLead), NumberText(vm, p.steps),
+                                               Text(lit::RatioSeparatorText), NumberText(vm, 4)),
+                            Text(lit::SecondsUnitText));
 }
 
 void ProducerPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, const Producer& p,
@@ -130,16 +134,17 @@ void ProducerPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state,
   panel.Title(Text(k6 ? lit::Kind6TitleText : k7 ? lit::Kind7TitleText : lit::Kind13TitleText));
   panel.Subtitle(Text(k6 ? lit::Kind6Name : k7 ? lit::Kind7Name : lit::Kind13Name));
   panel.Caption(1, Text(k6 ? lit::Kind6FirstCaption : k7 ? lit::Kind7FirstCaption : lit::Kind13FirstCaption));
-  panel.Value(1, k7 ? Join(vm, Number(vm, 2), Text(lit::Kind7ConversionText), Number(vm, 1), Text(lit::UnitKind6Text))
-                    : Number(vm, 3));
+  panel.Value(1, k7 ? rt::ConcatStrings4(vm, NumberText(vm, 2), Text(lit::Kind7ConversionText), NumberText(vm, 1),
+                                         Text(lit::UnitKind6Text))
+                    : NumberText(vm, 3));
   panel.Caption(2, Text(lit::OutputCaptionText));
   if (k6) {
     const bool improved = MainFacility_HasOption(vm, Checked(vm, state->MainFacility), 2) != 0;
-    panel.Value(2, Join(vm, Text(improved ? lit::Kind6ImprovedOutputLead : lit::Kind6OutputLead), Number(vm, 2),
-                        Text(lit::SecondsUnitText)));
+    panel.Value(2, rt::ConcatStrings3(vm, Text(improved ? lit::Kind6ImprovedOutputLead : lit::Kind6OutputLead),
+                                      NumberText(vm, 2), Text(lit::SecondsUnitText)));
   } else {
-    panel.Value(2, Join(vm, Text(k7 ? lit::Kind7OutputLead : lit::Kind13OutputLead), Number(vm, k7 ? 3 : 4),
-                        Text(lit::SecondsUnitText)));
+    panel.Value(2, rt::ConcatStrings3(vm, Text(k7 ? lit::Kind7OutputLead : lit::Kind13OutputLead),
+                                      NumberText(vm, k7 ? 3 : 4), Text(lit::SecondsUnitText)));
   }
 
   if (at.placing) {
@@ -148,8 +153,9 @@ void ProducerPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state,
     const int32_t time = (k6 ? 8 : 10) - (Boosted(vm, state) ? 2 : 0);
     panel.State(ErrorOrAllowed(at));
     panel.Caption(3, Text(p.kind == 13 ? lit::Kind13CostCaption : lit::CostCaptionText));
-    panel.Value(3, Join(vm, Number(vm, cost), Text(p.kind == 13 ? lit::SecondCostUnitText : lit::BuildCostUnitText),
-                        Number(vm, time), Text(lit::DurationSuffixText)));
+    panel.Value(3, rt::ConcatStrings4(vm, NumberText(vm, cost),
+                                      Text(p.kind == 13 ? lit::SecondCostUnitText : lit::BuildCostUnitText),
+                                      NumberText(vm, time), Text(lit::DurationSuffixText)));
     if (IsEmpty(at.error)) {
       panel.Status(Text(k7 ? lit::Kind7BuildText : lit::Kind6BuildText));
     } else if (p.kind == 13 && SiteLevel(vm, state, 2) < 0) {
@@ -193,12 +199,11 @@ bk::StringObject* ProducerNameLabel(bk::BkVm& vm, scr::GameState* state, const P
 
 void RefreshProducer(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, const Producer& p,
                      const ProducerNames& names) {
-  const SceneOf scene(vm, self);
   const Placement at = Begin(vm, self, p.screen, p.tile);
-  SetLabel(vm, self, names.stockLabel, Number(vm, p.stock));
-  SetLabel(vm, self, names.nameLabel, ProducerNameLabel(vm, state, p, at));
-  ShowModel(vm, scene, names.model, state, p.kind, p.tile, p.work);
-  ShowGhost(vm, scene, names.ghost, at, p.work);
+  Set(vm, self, names.stockLabel, NumberText(vm, p.stock));
+  Set(vm, self, names.nameLabel, ProducerNameLabel(vm, state, p, at));
+  ShowModel(vm, self, names.model, state, p.kind, p.tile, p.work);
+  ShowGhost(vm, self, names.ghost, at, p.work);
   if (self->ScreenMode != p.screen) return;
   ProducerPanel(vm, self, state, p, at);
 }
@@ -225,7 +230,8 @@ void HireRows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state) {
   const int32_t c7 = GameState_NextWorkerKind7Cost(vm, state);
   const int32_t s6 = Checked(vm, state->Kind6Producer)->Stock;
   const int32_t s7 = Checked(vm, state->Kind7Producer)->Stock;
-  panel.Value(3, Join(vm, Number(vm, c6), Text(lit::HireCostSeparator), Number(vm, c7), Text(lit::UnitKind7Text)));
+  panel.Value(3, rt::ConcatStrings4(vm, NumberText(vm, c6), Text(lit::HireCostSeparator), NumberText(vm, c7),
+                                    Text(lit::UnitKind7Text)));
   bk::StringObject* action = nullptr;
   if (s6 < c6) {
     action = Need(vm, c6 - s6, lit::UnitKind6Text);
@@ -233,19 +239,20 @@ void HireRows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state) {
     action = Need(vm, c7 - s7, lit::UnitKind7Text);
   } else if (self->HireArmed == count + 1) {
     // A first press armed this hire: show what the stocks keep after paying.
-    panel.Subtitle(Join(vm, Text(lit::HireLeadText), Number(vm, self->HireArmed)));
+    panel.Subtitle(rt::ConcatStrings2(vm, Text(lit::HireLeadText), NumberText(vm, self->HireArmed)));
     panel.State(Text(lit::HireArmedText));
     panel.Caption(1, Text(lit::HireArmedFirstCaption));
-    panel.Value(1, Number(vm, s6 - c6));
+    panel.Value(1, NumberText(vm, s6 - c6));
     panel.Caption(2, Text(lit::HireArmedSecondCaption));
-    panel.Value(2, Number(vm, s7 - c7));
+    panel.Value(2, NumberText(vm, s7 - c7));
     panel.Caption(3, Text(lit::HireArmedThirdCaption));
     action = Text(lit::HireArmedAction);
   } else {
-    action = Join(vm, Text(lit::HireLeadText), Number(vm, count + 1));
+    action = rt::ConcatStrings2(vm, Text(lit::HireLeadText), NumberText(vm, count + 1));
   }
   const int32_t wait = GameState_WaitTicksFor(vm, state, c6, c7);
-  if (wait > 0) panel.Caption(3, Join(vm, Text(lit::WaitLeadText), Number(vm, wait), Text(lit::SecondsUnitText)));
+  if (wait > 0)
+    panel.Caption(3, rt::ConcatStrings3(vm, Text(lit::WaitLeadText), NumberText(vm, wait), Text(lit::SecondsUnitText)));
   panel.Status(action);
 }
 
@@ -261,23 +268,23 @@ void Kind8Panel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
     panel.Caption(2, Text(lit::Kind7HeldCaption));
     panel.Value(2, Ratio(vm, Checked(vm, state->Kind7Producer)->Stock, 3));
     panel.Caption(3, Text(lit::CostCaptionText));
-    panel.Value(3, Join(vm, Number(vm, Boosted(vm, state) ? 10 : 12), Text(lit::Kind8TimeSuffix)));
+    panel.Value(3, rt::ConcatStrings2(vm, NumberText(vm, Boosted(vm, state) ? 10 : 12), Text(lit::Kind8TimeSuffix)));
     panel.Status(Text(IsEmpty(at.error) ? lit::Kind8BuildText : lit::PlacementRefusedStatusText));
     return;
   }
   // The three job rows replace the title.
   const int32_t count = state->WorkerCount;
-  panel.Title(Join(vm, Text(lit::WorkerLeadText), Number(vm, count), Text(lit::WorkerSuffixText)));
+  panel.Title(rt::ConcatStrings3(vm, Text(lit::WorkerLeadText), NumberText(vm, count), Text(lit::WorkerSuffixText)));
   panel.Caption(1, Text(lit::Worker0Caption));
   panel.Value(
       1, GameDirector_KindAmountText(vm, self, GameState_NextMainWorkerJob(vm, state), Returning(vm, self->Avatar0)));
   panel.Caption(2, Text(lit::Worker1Caption));
   panel.Value(2, count >= 2 ? GameDirector_KindAmountText(vm, self, state->Worker1Job, Returning(vm, self->Avatar1))
                             : Text(lit::NoWorkerText));
-  panel.Caption(3,
-                Join(vm, Text(lit::Worker2Lead),
-                     count == 3 ? GameDirector_KindAmountText(vm, self, state->Worker2Job, Returning(vm, self->Avatar2))
-                                : Text(lit::NoWorkerText)));
+  panel.Caption(3, rt::ConcatStrings2(vm, Text(lit::Worker2Lead),
+                                      count == 3 ? GameDirector_KindAmountText(vm, self, state->Worker2Job,
+                                                                               Returning(vm, self->Avatar2))
+                                                 : Text(lit::NoWorkerText)));
   if (k8->BuildWorkLeft != 0) {
     panel.State(Avatar0Status(vm, self));
     panel.Value(3, WorkLeft(vm, k8->BuildWorkLeft));
@@ -285,8 +292,8 @@ void Kind8Panel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
     return;
   }
   scr::PlacedItemList* queue = Checked(vm, state->BuildQueue);
-  panel.State(Join(vm, Number(vm, GameState_BusyWorkerCount(vm, state)), Text(lit::BusySeparatorText),
-                   Number(vm, PlacedItemList_Count(vm, queue)), Text(lit::QueuedSuffixText)));
+  panel.State(rt::ConcatStrings4(vm, NumberText(vm, GameState_BusyWorkerCount(vm, state)), Text(lit::BusySeparatorText),
+                                 NumberText(vm, PlacedItemList_Count(vm, queue)), Text(lit::QueuedSuffixText)));
   HireRows(vm, self, state);
 }
 
@@ -295,11 +302,13 @@ void Kind8Panel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
 bk::StringObject* MainFacilityLabel(bk::BkVm& vm, scr::GameState* state, const scr::MainFacility* main,
                                     const Placement& at) {
   if (main->Option >= 1) {
-    return Join(vm, Text(lit::OptionLeadText), Number(vm, main->OptionTimer), Text(lit::SecondsUnitText));
+    return rt::ConcatStrings3(vm, Text(lit::OptionLeadText), NumberText(vm, main->OptionTimer),
+                              Text(lit::SecondsUnitText));
   }
   if (main->Tile != 0 && main->BuildWorkLeft == 0) return Text(lit::MainBuiltText);
   if (main->BuildWorkLeft > 0) {
-    return Join(vm, Text(lit::MainConstructionLead), Number(vm, main->BuildWorkLeft), Text(lit::SecondsUnitText));
+    return rt::ConcatStrings3(vm, Text(lit::MainConstructionLead), NumberText(vm, main->BuildWorkLeft),
+                              Text(lit::SecondsUnitText));
   }
   if (at.placing) return Text(lit::MainPlacingText);
   if (PlacedItemList_IndexOfKind(vm, Checked(vm, state->BuildQueue), 10) >= 0) return Text(lit::MainQueuedText);
@@ -334,15 +343,15 @@ void OptionsPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, 
   if (running == 0) {
     panel.State(Text(main->OptionBits == 15 ? lit::AllResearchedText : lit::NoOptionText));
   } else {
-    panel.State(Join(vm, GameDirector_NoticeKindName(vm, running), Text(lit::OptionSeparatorText),
-                     Number(vm, main->OptionTimer), Text(lit::DurationSuffixText)));
+    panel.State(rt::ConcatStrings4(vm, GameDirector_NoticeKindName(vm, running), Text(lit::OptionSeparatorText),
+                                   NumberText(vm, main->OptionTimer), Text(lit::DurationSuffixText)));
   }
   panel.Caption(1, GameDirector_OptionLabel(vm, self, 1));
   panel.Value(1, GameDirector_OptionCostText(vm, self, 1));
   panel.Caption(2, GameDirector_OptionLabel(vm, self, 2));
   panel.Value(2, GameDirector_OptionCostText(vm, self, 2));
-  panel.Caption(3, Join(vm, GameDirector_OptionLabel(vm, self, third), Text(lit::OptionSeparatorText),
-                        GameDirector_OptionCostText(vm, self, third)));
+  panel.Caption(3, rt::ConcatStrings3(vm, GameDirector_OptionLabel(vm, self, third), Text(lit::OptionSeparatorText),
+                                      GameDirector_OptionCostText(vm, self, third)));
   panel.Value(3, OptionDescription(selected));
 
   const scr::Kind8Facility* k8 = Checked(vm, state->Kind8Facility);
@@ -356,8 +365,8 @@ void OptionsPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, 
     if (self->ArmedOption == selected) {
       // A first press armed the cancel: show what it gives back.
       const int32_t refund = MainFacility_OptionRefund(vm, main, state);
-      panel.Value(3, Join(vm, Text(lit::RefundLeadText), Number(vm, refund),
-                          Text(refund == 1 ? lit::OneUnitText : lit::UnitKind7Text)));
+      panel.Value(3, rt::ConcatStrings3(vm, Text(lit::RefundLeadText), NumberText(vm, refund),
+                                        Text(refund == 1 ? lit::OneUnitText : lit::UnitKind7Text)));
       panel.Status(Text(lit::CancelArmedText));
     } else {
       panel.Status(Text(lit::OptionRunningText));
@@ -369,8 +378,9 @@ void OptionsPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, 
   } else if (s7 < cost) {
     panel.Status(Need(vm, cost - s7, lit::UnitKind7Text));
   } else {
-    panel.Status(Join(vm, Text(lit::DurationLeadText), Number(vm, MainFacility_OptionDuration(vm, main, selected)),
-                      Text(lit::DurationSuffixText)));
+    panel.Status(rt::ConcatStrings3(vm, Text(lit::DurationLeadText),
+                                    NumberText(vm, MainFacility_OptionDuration(vm, main, selected)),
+                                    Text(lit::DurationSuffixText)));
   }
 }
 
@@ -378,7 +388,8 @@ void MainFacilityPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* st
                        const Placement& at) {
   const Panel panel{vm, self};
   const bool built = main->Tile >= 1 && main->BuildWorkLeft == 0;
-  panel.Subtitle(built ? Join(vm, Text(lit::MainLevelLead), Number(vm, main->Level)) : Text(lit::MainSubtitleText));
+  panel.Subtitle(built ? rt::ConcatStrings2(vm, Text(lit::MainLevelLead), NumberText(vm, main->Level))
+                       : Text(lit::MainSubtitleText));
   if (built) {
     OptionsPanel(vm, self, state, main);
     return;
@@ -392,7 +403,7 @@ void MainFacilityPanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* st
   panel.Caption(3, Text(lit::CostCaptionText));
   if (at.placing) {
     // No boost reduction here.
-    panel.Value(3, Join(vm, Number(vm, 12), Text(lit::DurationSuffixText)));
+    panel.Value(3, rt::ConcatStrings2(vm, NumberText(vm, 12), Text(lit::DurationSuffixText)));
     panel.Status(Text(IsEmpty(at.error) ? lit::MainFacilityBuildText : lit::PlacementRefusedStatusText));
   } else {
     panel.Value(3, WorkLeft(vm, main->BuildWorkLeft));
@@ -428,21 +439,20 @@ void GameDirector_RefreshKind8FacilityView(bk::BkVm& vm, scr::GameDirector* self
   scr::GameState* state = Checked(vm, self->State);
   const scr::Kind8Facility* k8 = Checked(vm, state->Kind8Facility);
   const int32_t tile = k8->Tile, work = k8->BuildWorkLeft;
-  const SceneOf scene(vm, self);
   const Placement at = Begin(vm, self, kScreenKind8, tile);
-  SetLabel(vm, self, lit::Kind8NameLabel,
+  Set(vm, self, lit::Kind8NameLabel,
            Text(tile != 0    ? lit::Kind8PlacedLabel
                 : at.placing ? lit::Kind8PlacingText
                              : lit::Kind8BuildText));
-  ShowModel(vm, scene, lit::Kind8ModelName, state, 8, tile, work);
+  ShowModel(vm, self, lit::Kind8ModelName, state, 8, tile, work);
   // The station markers stand beside a finished facility, demolished or not.
   const bool built = tile >= 1 && work == 0;
   for (int32_t i = 1; i <= 2; ++i) {
-    const bk::Value marker = scene.Find(Join(vm, Text(lit::Kind8StationText), Number(vm, i)));
-    scene.Show(marker, built);
-    if (built) scene.Place(marker, rt::Vec3Add(TileWorld(vm, tile), Vec3{i == 1 ? -0.9f : 0.9f, 0.78f, 0.38f}));
+    const bk::Value marker = FindNumbered(vm, self, lit::Kind8StationText, i);
+    Show(vm, marker, built);
+    if (built) Place(vm, marker, Add(TileWorld(vm, tile), Vec3{i == 1 ? -0.9f : 0.9f, 0.78f, 0.38f}));
   }
-  ShowGhost(vm, scene, lit::Kind8GhostName, at, work);
+  ShowGhost(vm, self, lit::Kind8GhostName, at, work);
   if (self->ScreenMode != kScreenKind8) return;
   Kind8Panel(vm, self, state, at);
 }
@@ -451,11 +461,10 @@ void GameDirector_RefreshMainFacilityView(bk::BkVm& vm, scr::GameDirector* self)
   rt::Frame frame(vm, meth::GameDirector_RefreshMainFacilityView);
   scr::GameState* state = Checked(vm, self->State);
   scr::MainFacility* main = Checked(vm, state->MainFacility);
-  const SceneOf scene(vm, self);
   const Placement at = Begin(vm, self, kScreenMainFacility, main->Tile);
-  SetLabel(vm, self, lit::MainFacilityLabel, MainFacilityLabel(vm, state, main, at));
-  ShowModel(vm, scene, lit::MainFacilityModelName, state, 10, main->Tile, main->BuildWorkLeft);
-  ShowGhost(vm, scene, lit::MainFacilityGhostName, at, main->BuildWorkLeft);
+  Set(vm, self, lit::MainFacilityLabel, MainFacilityLabel(vm, state, main, at));
+  ShowModel(vm, self, lit::MainFacilityModelName, state, 10, main->Tile, main->BuildWorkLeft);
+  ShowGhost(vm, self, lit::MainFacilityGhostName, at, main->BuildWorkLeft);
   if (self->ScreenMode != kScreenMainFacility) return;
   MainFacilityPanel(vm, self, state, main, at);
 }

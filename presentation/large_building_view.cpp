@@ -5,7 +5,7 @@
 // ghost's and the map label's names are that name followed by a suffix.
 #include <algorithm>
 
-#include "presentation/view_support.hpp"
+#include "presentation/scene_view.hpp"
 
 namespace orv::bodies {
 
@@ -20,8 +20,11 @@ void CallPanelRecord(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
   rt::CallThroughRecord(vm, method, &arg, 1);
 }
 
+// Arithmetic on values that may come from a save wraps to 32 bits.
+int32_t Wrapped(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
 bk::StringObject* Ratio(bk::BkVm& vm, int32_t count, int32_t total) {
-  return Join(vm, Number(vm, count), Text(lit::RatioSeparatorText), Number(vm, total));
+  return rt::ConcatStrings3(vm, NumberText(vm, count), Text(lit::RatioSeparatorText), NumberText(vm, total));
 }
 
 // What a view of one building works from; kind is the caller's, which also
@@ -41,21 +44,23 @@ bk::StringObject* MapLabel(bk::BkVm& vm, scr::GameState* state, const Large& b) 
   if (b.placing) {
     label = Text(lit::PlacingStateText);
   } else if (PlacedItemList_IndexOfKind(vm, Checked(vm, state->BuildQueue), b.kind) >= 0) {
-    label = Join(vm, LargeBuilding_KindSubtitle(vm, b.building), Text(lit::QueuedSuffixText));
+    label = rt::ConcatStrings2(vm, LargeBuilding_KindSubtitle(vm, b.building), Text(lit::QueuedSuffixText));
   } else {
     label = LargeBuilding_KindName(vm, b.building);
   }
   const bool standing = b.tile >= 1 && b.work <= 0;
   if (b.kind == 16 && state->StorageTier > 0) {
-    label = Join(vm, Text(lit::TierLeadText), Number(vm, state->StorageTier + 1));
+    label = rt::ConcatStrings2(vm, Text(lit::TierLeadText), NumberText(vm, state->StorageTier + 1));
   }
   if (b.kind == 18 && standing) {
-    label = Join(vm, Text(lit::Kind18MapLead), Number(vm, b.count), Text(lit::RatioSeparatorText),
-                 Number(vm, Checked(vm, state->Kind17Building)->Count));
+    label = rt::ConcatStrings4(vm, Text(lit::Kind18MapLead), NumberText(vm, b.count), Text(lit::RatioSeparatorText),
+                               NumberText(vm, Checked(vm, state->Kind17Building)->Count));
   }
   if (b.kind == 17 && standing) {
-    label = Join(vm, Text(lit::Kind17MapLead), Number(vm, b.count), Text(lit::RatioSeparatorText), Number(vm, 8),
-                 Text(GameState_IsUpkeepOverdue(vm, state) ? lit::WarningMarkText : lit::EmptyText));
+    label = rt::ConcatStrings2(vm,
+                               rt::ConcatStrings4(vm, Text(lit::Kind17MapLead), NumberText(vm, b.count),
+                                                  Text(lit::RatioSeparatorText), NumberText(vm, 8)),
+                               Text(GameState_IsUpkeepOverdue(vm, state) ? lit::WarningMarkText : lit::EmptyText));
   }
   return label;
 }
@@ -72,8 +77,8 @@ void Kind18Rows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
   if (atCap) {
     status = Text(lit::Kind18AtCapText);
   } else if (BaseCore_CycleProgressPercent(vm, Checked(vm, state->BaseCore), state) >= 100) {
-    status = Join(vm, Text(lit::Kind18ProgressLead), Number(vm, Wrapped(int64_t{progress} * 100) / 30),
-                  Text(lit::Kind18PercentSuffix));
+    status = rt::ConcatStrings3(vm, Text(lit::Kind18ProgressLead),
+                                NumberText(vm, Wrapped(int64_t{progress} * 100) / 30), Text(lit::Kind18PercentSuffix));
   } else {
     status = Text(lit::SupplyWaitingText);
   }
@@ -83,7 +88,8 @@ void Kind18Rows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
   panel.Caption(1, Text(lit::Kind18CountCaption));
   panel.Value(1, Ratio(vm, c18, c17));
   panel.Caption(3, Text(atCap ? lit::Kind18AtCapCaption : lit::Kind18ProgressCaption));
-  panel.Value(3, atCap ? Text(lit::Kind18AtCapValue) : Join(vm, Ratio(vm, progress, 30), Text(lit::Kind18StepSuffix)));
+  panel.Value(3, atCap ? Text(lit::Kind18AtCapValue)
+                       : rt::ConcatStrings2(vm, Ratio(vm, progress, 30), Text(lit::Kind18StepSuffix)));
   panel.Status(Text(paused ? lit::Kind18PausedAction : atCap ? lit::Kind18AtCapAction : lit::Kind18RunningAction));
 }
 
@@ -91,7 +97,7 @@ void Kind18Rows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
 void Kind16Rows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state) {
   const Panel panel{vm, self};
   const int32_t tier = state->StorageTier;
-  panel.Title(Join(vm, Text(lit::Kind16TitleLead), Number(vm, tier + 1)));
+  panel.Title(rt::ConcatStrings2(vm, Text(lit::Kind16TitleLead), NumberText(vm, tier + 1)));
   if (self->StorageTierShown && tier > 0) {
     CallPanelRecord(vm, meth::GameDirector_RefreshStorageTierPanel, self);
     return;
@@ -99,15 +105,16 @@ void Kind16Rows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state) {
   panel.State(Text(tier == 0 ? lit::StorageTier0Text : tier == 1 ? lit::StorageTier1Caption : lit::StorageTier2Caption));
   if (tier > 0) {
     panel.Caption(3, Text(lit::Kind16TierCaption));
-    panel.Value(3, Join(vm, Number(vm, 1000), Text(lit::MainCapSuffix)));
+    panel.Value(3, rt::ConcatStrings2(vm, NumberText(vm, 1000), Text(lit::MainCapSuffix)));
     panel.Status(Text(lit::Kind16TierAction));
     return;
   }
-  panel.Caption(3, Join(vm, Text(lit::UpgradeLeadText), Number(vm, 500), Text(lit::Kind16ArrowText), Number(vm, 1000)));
-  panel.Value(3, Join(vm, Number(vm, 160), Text(lit::UnitMainText)));
+  panel.Caption(3, rt::ConcatStrings4(vm, Text(lit::UpgradeLeadText), NumberText(vm, 500), Text(lit::Kind16ArrowText),
+                                      NumberText(vm, 1000)));
+  panel.Value(3, rt::ConcatStrings2(vm, NumberText(vm, 160), Text(lit::UnitMainText)));
   if (state->MainStock < 160) {
-    panel.Status(Join(vm, Text(lit::NeedPrefixText), Number(vm, Wrapped(int64_t{160} - state->MainStock)),
-                      Text(lit::UnitMainText)));
+    panel.Status(rt::ConcatStrings3(vm, Text(lit::NeedPrefixText),
+                                    NumberText(vm, Wrapped(int64_t{160} - state->MainStock)), Text(lit::UnitMainText)));
   } else {
     panel.Status(Text(lit::Kind16UpgradeAction));
   }
@@ -120,19 +127,20 @@ void GeneralRows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, c
   if (b.placing) {
     panel.State(IsEmpty(b.error) ? Text(lit::PlacementAllowedText) : b.error);
     const int32_t demand = LargeBuilding_DemandUnits(vm, building);
-    panel.Caption(3, demand == 0
-                         ? Text(lit::LargeNoDemandText)
-                         : Join(vm, Text(lit::LargeDemandLead), Number(vm, demand), Text(lit::LargeDemandSuffix)));
+    panel.Caption(3, demand == 0 ? Text(lit::LargeNoDemandText)
+                                 : rt::ConcatStrings3(vm, Text(lit::LargeDemandLead), NumberText(vm, demand),
+                                                      Text(lit::LargeDemandSuffix)));
     const bool boost = Checked(vm, state->MainFacility)->Boost != 0;
     const int32_t work = LargeBuilding_BuildWork(vm, building) - (boost ? 2 : 0);
-    panel.Value(3, Join(vm, Number(vm, LargeBuilding_BuildCost(vm, building)), Text(lit::SecondCostUnitText),
-                        Number(vm, work), Text(lit::DurationSuffixText)));
+    panel.Value(
+        3, rt::ConcatStrings4(vm, NumberText(vm, LargeBuilding_BuildCost(vm, building)), Text(lit::SecondCostUnitText),
+                              NumberText(vm, work), Text(lit::DurationSuffixText)));
     if (b.kind == 18 && Checked(vm, state->Kind17Building)->Count == 0) {
       panel.Status(Text(lit::NeedsKind17PanelText));
     } else if (rt::StringEquals(b.error, Text(lit::WaitingForServerText))) {
       panel.Status(Text(lit::LargeBusyText));
     } else if (IsEmpty(b.error)) {
-      panel.Status(Join(vm, Text(lit::LargeBuildLead), LargeBuilding_KindName(vm, building)));
+      panel.Status(rt::ConcatStrings2(vm, Text(lit::LargeBuildLead), LargeBuilding_KindName(vm, building)));
     } else if (SiteLevel(vm, state, 3) < 0) {
       panel.Status(Text(lit::LargeSiteMissingText));
     } else {
@@ -143,7 +151,7 @@ void GeneralRows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, c
   if (b.work > 0) {
     panel.State(GameDirector_WorkerStatusText(vm, self, b.kind));
     panel.Caption(3, Text(lit::WorkCaptionText));
-    panel.Value(3, Join(vm, Number(vm, b.work), Text(lit::WorkSuffixText)));
+    panel.Value(3, rt::ConcatStrings2(vm, NumberText(vm, b.work), Text(lit::WorkSuffixText)));
     panel.Status(Text(lit::NoActionText));
     return;
   }
@@ -158,13 +166,15 @@ void GeneralRows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, c
   } else if (SiteLevel(vm, state, 3) < 2) {
     status = Text(lit::LargeSiteText);
   } else if (BaseCore_CycleProgressPercent(vm, Checked(vm, state->BaseCore), state) >= 100) {
-    status = Join(vm, Text(lit::LargeProgressLead), Number(vm, building->Progress), Text(lit::RatioSeparatorText),
-                  Number(vm, steps), Text(lit::SecondsUnitText));
+    status = rt::ConcatStrings2(vm,
+                                rt::ConcatStrings4(vm, Text(lit::LargeProgressLead), NumberText(vm, building->Progress),
+                                                   Text(lit::RatioSeparatorText), NumberText(vm, steps)),
+                                Text(lit::SecondsUnitText));
   } else {
     status = Text(lit::SupplyWaitingText);
   }
   panel.State(status);
-  panel.Caption(3, Join(vm, LargeBuilding_KindSubtitle(vm, building), Text(lit::LargeStockSuffix)));
+  panel.Caption(3, rt::ConcatStrings2(vm, LargeBuilding_KindSubtitle(vm, building), Text(lit::LargeStockSuffix)));
   panel.Value(3, Ratio(vm, b.count, capacity));
   panel.Status(Text(paused ? lit::LargePausedAction : lit::LargeRunningAction));
 }
@@ -177,16 +187,19 @@ void LargePanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
   panel.Title(Text(lit::LargeTitleText));
   panel.Subtitle(LargeBuilding_KindName(vm, building));
   panel.Caption(1, Text(lit::LargeFirstCaption));
-  panel.Value(1, Join(vm, Number(vm, 2), Text(lit::RatioSeparatorText),
-                      Number(vm, std::max(SiteLevel(vm, state, 3), 0)), Text(lit::LargeFirstSuffix)));
+  panel.Value(1, rt::ConcatStrings4(vm, NumberText(vm, 2), Text(lit::RatioSeparatorText),
+                                    NumberText(vm, std::max(SiteLevel(vm, state, 3), 0)), Text(lit::LargeFirstSuffix)));
   panel.Caption(2, Text(lit::OutputCaptionText));
   panel.Value(
-      2, Join(vm, Text(lit::LargeOutputLead), LargeBuilding_KindSubtitle(vm, building), Text(lit::RatioSeparatorText),
-              Number(vm, LargeBuilding_StepsPerProduct(vm, building)), Text(lit::SecondsUnitText)));
+      2, rt::ConcatStrings2(vm,
+                            rt::ConcatStrings4(vm, Text(lit::LargeOutputLead), LargeBuilding_KindSubtitle(vm, building),
+                                               Text(lit::RatioSeparatorText),
+                                               NumberText(vm, LargeBuilding_StepsPerProduct(vm, building))),
+                            Text(lit::SecondsUnitText)));
   if (b.kind == 18) {
     panel.Title(Text(lit::Kind18TitleText));
     panel.Caption(1, Text(lit::Kind18FirstCaption));
-    panel.Value(1, Join(vm, Number(vm, 30), Text(lit::SecondsUnitText)));
+    panel.Value(1, rt::ConcatStrings2(vm, NumberText(vm, 30), Text(lit::SecondsUnitText)));
     panel.Caption(2, Text(lit::Kind18SecondCaption));
     panel.Value(2, Text(lit::Kind18SecondValue));
     if (standing) {
@@ -196,9 +209,9 @@ void LargePanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
   } else if (b.kind == 17) {
     panel.Title(Text(lit::Kind17TitleText));
     panel.Caption(1, Text(lit::Kind17FirstCaption));
-    panel.Value(1, Number(vm, 8));
+    panel.Value(1, NumberText(vm, 8));
     panel.Caption(2, Text(lit::Kind17SecondCaption));
-    panel.Value(2, Number(vm, 2));
+    panel.Value(2, NumberText(vm, 2));
     if (standing) {
       CallPanelRecord(vm, meth::GameDirector_RefreshKind17Panel, self);
       return;
@@ -208,7 +221,8 @@ void LargePanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
     panel.Caption(2, Text(lit::Kind16SecondCaption));
     if (b.placing || b.work > 0) {
       // The storage capacity before and after the building.
-      bk::StringObject* change = Join(vm, Number(vm, 100), Text(lit::Kind16ArrowText), Number(vm, 250));
+      bk::StringObject* change =
+          rt::ConcatStrings3(vm, NumberText(vm, 100), Text(lit::Kind16ArrowText), NumberText(vm, 250));
       panel.Value(1, change);
       panel.Value(2, change);
     } else {
@@ -243,23 +257,24 @@ void GameDirector_RefreshLargeBuildingView(bk::BkVm& vm, scr::GameDirector* self
   // A building that could produce but for a third site below level 2 is short.
   const bool isShort = LargeBuilding_CanProduce(vm, b.building, state) && SiteLevel(vm, state, 3) < 2;
   if (kind < 16 || kind > 18) {
-    SetLabel(vm, self, countLabel,
-             Join(vm, Number(vm, b.count), Text(isShort ? lit::WarningMarkText : lit::EmptyText)));
+    GameDirector_SetLabelText(
+        vm, self, countLabel,
+        rt::ConcatStrings2(vm, NumberText(vm, b.count), Text(isShort ? lit::WarningMarkText : lit::EmptyText)));
   }
-  SetLabel(vm, self, Join(vm, objectName, Text(lit::LargeLabelSuffix)), MapLabel(vm, state, b));
+  GameDirector_SetLabelText(vm, self, rt::ConcatStrings2(vm, objectName, Text(lit::LargeLabelSuffix)),
+                            MapLabel(vm, state, b));
 
-  const SceneOf scene(vm, self);
-  const bk::Value model = scene.Find(objectName);
-  scene.Show(model, b.tile >= 1 && b.work <= 0 && state->DemolitionKind != kind);
-  if (b.tile >= 1) scene.Place(model, TileWorld(vm, b.tile));
+  const bk::Value model = FindObject(vm, self, objectName);
+  Show(vm, model, b.tile >= 1 && b.work <= 0 && state->DemolitionKind != kind);
+  if (b.tile >= 1) Place(vm, model, TileWorld(vm, b.tile));
 
   // Online, the ghost stays on the chosen tile while the placement request
   // for it is in flight, though the error text then says to wait.
   const bool requested = self->Online && self->PendingStamp != 0 && self->PendingArg == b.at;
-  const bk::Value ghost = scene.Find(Join(vm, objectName, Text(lit::LargeGhostSuffix)));
+  const bk::Value ghost = FindObject(vm, self, rt::ConcatStrings2(vm, objectName, Text(lit::LargeGhostSuffix)));
   const bool ghostShown = b.work > 0 || (b.placing && (IsEmpty(b.error) || requested));
-  scene.Show(ghost, ghostShown);
-  if (ghostShown) scene.Place(ghost, TileWorld(vm, b.at));
+  Show(vm, ghost, ghostShown);
+  if (ghostShown) Place(vm, ghost, TileWorld(vm, b.at));
 
   if (!selected) return;
   LargePanel(vm, self, state, b);

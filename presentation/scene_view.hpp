@@ -11,6 +11,7 @@
 #include "assembly/layouts.hpp"
 #include "brennik/bkscript/api_scene.hpp"
 #include "runtime/arrays.hpp"
+#include "runtime/calls.hpp"
 #include "runtime/checks.hpp"
 #include "runtime/frame.hpp"
 #include "runtime/strings.hpp"
@@ -81,5 +82,33 @@ inline Vec3 TileWorld(bk::BkVm& vm, int32_t tile) { return bodies::TileGrid_Tile
 // The run clock as the animations read it: seconds since start, narrowed to
 // single precision.
 float RunClock(bk::BkVm& vm);
+
+// The shared info panel: its four single labels and its three numbered rows.
+struct Panel {
+  bk::BkVm& vm;
+  scr::GameDirector* self;
+
+  void Title(bk::StringObject* t) const { Set(vm, self, lit::PanelTitleName, t); }
+  void Subtitle(bk::StringObject* t) const { Set(vm, self, lit::PanelSubtitleName, t); }
+  void State(bk::StringObject* t) const { Set(vm, self, lit::PanelStateName, t); }
+  void Status(bk::StringObject* t) const { Set(vm, self, lit::PanelStatusName, t); }
+  void Caption(int32_t row, bk::StringObject* t) const { SetRow(vm, self, lit::PanelCaptionName, row, t); }
+  void Value(int32_t row, bk::StringObject* t) const { SetRow(vm, self, lit::PanelValueName, row, t); }
+};
+
+// An error text allows the action when it is missing or empty.
+inline bool IsEmpty(const bk::StringObject* s) { return s == nullptr || s->length == 0; }
+
+// The text that explains why the current screen's facility cannot be placed
+// or queued at the tile; empty when it can.
+inline bk::StringObject* PlacementErrorText(bk::BkVm& vm, scr::GameDirector* self, int32_t tile) {
+  bk::Value args[2] = {bk::Value::Object(self), bk::Value::Int32(tile)};
+  return static_cast<bk::StringObject*>(
+      bk::ValueToObject(rt::CallThroughRecord(vm, meth::GameDirector_PlacementErrorText, args, 2)));
+}
+
+inline int32_t SiteLevel(bk::BkVm& vm, scr::GameState* state, int32_t site) {
+  return rt::ArrayLoadInt(vm, Checked(vm, state->WorldMap)->SiteLevels, site);
+}
 
 }  // namespace orv::presentation

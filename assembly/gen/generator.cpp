@@ -106,6 +106,10 @@ struct FamilyDef {
   // by each number of meshFirst..meshLast; empty role: no mesh.
   std::string meshRole;
   int meshFirst = 0, meshLast = 0;
+  // The family whose objects this family's lie inside, declared earlier:
+  // one object that holds them all, or a numbered family over the same
+  // range whose object n holds object n. -1: none.
+  int parent = -1;
 };
 
 // A class with a reflection set: its captured fields (every instance field
@@ -237,7 +241,7 @@ int WholeNumber(const std::string& s, const std::string& where) {
 
 // family Role "text" [first..last [SuffixRole "text"]] [inactive] [canvas]
 //        [control label|button|lineedit x y width height [step dx dy]]
-//        [mesh NodeRole first..last]
+//        [mesh NodeRole first..last] [parent ParentRole]
 // Each role is declared as a literal of that text.
 void ParseFamily(const std::string& body, const std::string& where, Definition* def) {
   auto w = QuotedWords(body, where);
@@ -285,9 +289,20 @@ void ParseFamily(const std::string& body, const std::string& where, Definition* 
       f.meshFirst = WholeNumber(range.substr(0, dots), where);
       f.meshLast = WholeNumber(range.substr(dots + 2), where);
       if (f.meshLast < f.meshFirst) Die(where, "a range runs upwards");
+    } else if (w[k] == "parent") {
+      if (k + 1 >= w.size()) Die(where, "parent needs the role of the family it lies inside");
+      const std::string& role = w[++k];
+      for (size_t e = 0; e < def->families.size(); ++e)
+        if (def->literals[def->families[e].prefixLiteral].role == role) f.parent = static_cast<int>(e);
+      if (f.parent < 0) Die(where, "parent names no earlier family '" + role + "'");
     } else {
       Die(where, "unexpected '" + w[k] + "' in family line");
     }
+  }
+  if (f.parent >= 0) {
+    const FamilyDef& p = def->families[f.parent];
+    if (p.numbered && (!f.numbered || p.first != f.first || p.last != f.last))
+      Die(where, "inside a numbered family, a family numbers the same range");
   }
   if (f.canvas && !f.control.empty()) Die(where, "an object is a canvas or a control, not both");
   if (!f.meshRole.empty() && (f.canvas || !f.control.empty()))
@@ -713,7 +728,10 @@ void WriteNameFamilies(const Definition& d, const std::string& outDir, const std
        "  int32_t suffix;\n  bool active;\n  bool canvas;\n  ControlKind control;\n"
        "  // The control's rectangle in viewport pixels (origin top left, y down);\n"
        "  // each next number's moves by (stepX, stepY).\n"
-       "  int32_t x, y, width, height, stepX, stepY;\n};\n\n";
+       "  int32_t x, y, width, height, stepX, stepY;\n"
+       "  // The family its objects lie inside (-1: none): its one object, or,\n"
+       "  // when numbered, its object of the same number.\n"
+       "  int32_t parent;\n};\n\n";
   o << "inline constexpr int32_t kNameFamilyCount = " << d.families.size() << ";\n";
   o << "inline constexpr NameFamily kNameFamilies[kNameFamilyCount > 0 ? kNameFamilyCount : 1] = {\n";
   for (const FamilyDef& f : d.families) {
@@ -724,7 +742,7 @@ void WriteNameFamilies(const Definition& d, const std::string& outDir, const std
     o << "    {" << f.prefixLiteral << ", " << (f.numbered ? "true" : "false") << ", " << f.first << ", " << f.last
       << ", " << f.suffixLiteral << ", " << (f.active ? "true" : "false") << ", " << (f.canvas ? "true" : "false")
       << ", ControlKind::" << kind << ", " << f.rect[0] << ", " << f.rect[1] << ", " << f.rect[2] << ", "
-      << f.rect[3] << ", " << f.step[0] << ", " << f.step[1] << "},  // " << CppQuote(d.literals[f.prefixLiteral].text) << "\n";
+      << f.rect[3] << ", " << f.step[0] << ", " << f.step[1] << ", " << f.parent << "},  // " << CppQuote(d.literals[f.prefixLiteral].text) << "\n";
   }
   o << "};\n\n}  // namespace orv::scene\n";
   WriteIfChanged(outDir + "/scene_names.hpp", o.str());
@@ -739,6 +757,10 @@ void WriteNameFamilies(const Definition& d, const std::string& outDir, const std
     for (const std::string& n : NamesOf(d, f)) {
       s << (firstObject ? "\n" : ",\n") << "    { \"name\": " << JsonQuote(n);
       firstObject = false;
+      if (f.parent >= 0) {
+        const FamilyDef& p = d.families[f.parent];
+        s << ", \"parent\": " << JsonQuote(NamesOf(d, p)[p.numbered ? i : 0]);
+      }
       if (!f.active) s << ", \"active\": false";
       if (f.canvas) s << ", \"components\": [ { \"type\": \"Canvas\", \"sortOrder\": 0 } ]";
       if (!f.meshRole.empty()) {

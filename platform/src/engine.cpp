@@ -322,6 +322,11 @@ void BrennikEngine::DestroyObject(uint64_t id) {
   refs.clear();
   for (const AttachedScript& s : object->scripts) refs.push_back({object, s.serial});
   for (const ScriptRef& ref : refs) DetachDestroyed(ref);
+  // Taken after the object's own hooks, which may have destroyed some already.
+  std::vector<uint64_t> inside;
+  for (const auto& o : object->scene().objects())
+    if (o->parent() == object && !o->destroyed()) inside.push_back(o->id());
+  for (uint64_t child : inside) DestroyObject(child);
 }
 
 void BrennikEngine::RemoveDestroyedObjects() {

@@ -9,6 +9,8 @@
 //                                      scene first (default: the one registered under "name")
 //     "objects": [                     added after the factory's, in order
 //       { "name": "HUD", "active": true,
+//         "parent": "Panel",           optional: the object it lies inside, the first
+//                                      one of that name listed before it in the file
 //         "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y, z],
 //         "components": [ { "type": "Canvas", "sortOrder": 0 },
 //                         { "type": "Camera", "isMain": true, "fieldOfView": 60,
@@ -24,6 +26,9 @@
 //         "scripts": [ "Namespace.ClassName" ] } ] }   object of that name
 // Every member but "format", "version" and "name" may be left out.
 #include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "brennik/bkscript/vm.hpp"
@@ -122,6 +127,13 @@ void UiControlComponent::BeginFrame() {
   clickPending = false;
 }
 
+bool UiControlComponent::Shown() const {
+  if (owner == nullptr || !owner->ActiveInHierarchy() || !visible) return false;
+  for (const GameObject* p = owner->parent(); p != nullptr; p = p->parent())
+    if (const auto* c = p->Find<UiControlComponent>(); c != nullptr && !c->visible) return false;
+  return true;
+}
+
 void FocusControl(Scene& scene, UiControlComponent* control) {
   for (const auto& o : scene.objects())
     if (auto* c = o->Find<UiControlComponent>()) c->focused = false;
@@ -148,6 +160,22 @@ void ComponentList::DeleteAll() {
 GameObject::GameObject(Scene& scene, uint64_t id) : scene_(&scene), id_(id) {}
 
 GameObject::~GameObject() { components.DeleteAll(); }
+
+bool GameObject::SetParent(GameObject* parent) {
+  if (parent != nullptr) {
+    if (parent->destroyed() || &parent->scene() != scene_) return false;
+    for (const GameObject* p = parent; p != nullptr; p = p->parent_)
+      if (p == this) return false;
+  }
+  parent_ = parent;
+  return true;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+  for (const GameObject* o = this; o != nullptr; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
 
 bkscript::ObjectHeader* GameObject::AddScript(std::string_view qualifiedName, std::string_view, std::string_view) {
   BrennikEngine& engine = scene_->engine();
@@ -184,7 +212,7 @@ std::optional<bool> Scene::ControlAt(Vec2 pixel) const {
   for (const auto& o : objects_) {
     const auto* c = o->Find<UiControlComponent>();
     if (c == nullptr || o->destroyed()) continue;
-    if (o->active() && c->visible && c->rect.Contains(pixel)) return true;
+    if (c->Shown() && c->rect.Contains(pixel)) return true;
     over = false;
   }
   return over;
@@ -327,6 +355,7 @@ struct ComponentDesc {
 };
 struct ObjectDesc {
   std::string name;
+  std::optional<size_t> parent;  // the index of the parent's description
   bool active = true;
   Vec3 position, rotation, scale;
   std::vector<ComponentDesc> components;
@@ -400,6 +429,7 @@ SceneDesc Describe(const json& file) {
   const json* objects = Member(file, "objects");
   if (objects == nullptr) return scene;
   if (!objects->is_array()) Fail("scene", "\"objects\" must be a list");
+  std::unordered_map<std::string, size_t> firstNamed;  // a parent is always one listed earlier: no loops
   for (size_t i = 0; i < objects->size(); ++i) {
     const json& o = (*objects)[i];
     std::string where = "object " + std::to_string(i);
@@ -407,6 +437,12 @@ SceneDesc Describe(const json& file) {
     ObjectDesc d;
     d.name = Text(o, "name", where);
     where += " (\"" + d.name + "\")";
+    if (Member(o, "parent") != nullptr) {
+      auto parent = firstNamed.find(Text(o, "parent", where));
+      if (parent == firstNamed.end()) Fail(where, "\"parent\" must name an object listed before it");
+      d.parent = parent->second;
+    }
+    firstNamed.emplace(d.name, i);
     d.active = Flag(o, "active", where, true);
     d.position = Triple(o, "position", where, {});
     d.rotation = Triple(o, "rotation", where, {});
@@ -473,9 +509,12 @@ bool SceneManager::LoadSceneText(std::string_view text, std::string* error) {
   Scene& scene = CreateScene(desc.name);
   if (SceneFactory factory = FactoryFor(desc.factory)) factory(scene);
   else if (desc.factory != desc.name) engine_->Log("no scene factory is registered as '" + desc.factory + "'");
+  std::vector<GameObject*> built;
   for (const ObjectDesc& d : desc.objects) {
     GameObject& o = scene.AddGameObject();
+    built.push_back(&o);
     o.SetName(d.name);
+    if (d.parent) o.SetParent(built[*d.parent]);
     o.SetActive(d.active);
     o.transform.position = d.position;
     o.transform.rotation = Quat::FromEulerDegrees(d.rotation);

@@ -196,7 +196,7 @@ ScriptedRun::Snapshot ScriptedRun::Take() const {
   if (scene == nullptr) return s;
   for (const auto& o : scene->objects()) {
     if (o->destroyed()) continue;
-    s.active.emplace(o->name(), o->active());
+    s.active.emplace(o->name(), o->ActiveInHierarchy());
     // Only labels: a line edit's text may be a secret.
     if (const auto* c = o->Find<UiControlComponent>(); c != nullptr && c->kind == ControlKind::kLabel)
       s.labels.emplace(o->name(), c->text);

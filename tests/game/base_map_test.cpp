@@ -59,7 +59,7 @@ class BaseMap : public ::testing::Test {
     Seen s;
     for (const auto& o : R().engine().sceneManager().Active()->objects()) {
       if (o->destroyed()) continue;
-      s.active[o->name()] = o->active();
+      s.active[o->name()] = o->ActiveInHierarchy();
       if (const auto* c = o->Find<brennik::UiControlComponent>(); c != nullptr && c->kind == brennik::ControlKind::kLabel)
         s.labels[o->name()] = c->text;
     }
@@ -136,10 +136,10 @@ TEST_F(BaseMap, TheHomeGoesWhereThePlayerClicksAndIsBuiltAsTheClockMovesOn) {
   ExpectARestartShowsTheSameGame();
 }
 
-// Disabled while it fails: the sign-in panel is hidden by its root control
-// alone, and its edits and buttons, still shown, take the pointer, so a
-// click at the centre of the view never reaches the map.
-TEST_F(BaseMap, DISABLED_AClickWhereTheHiddenSignInPanelLiesMovesTheCursor) {
+// The sign-in panel is hidden by its root control alone, and the table
+// rows' labels by their rows: the controls inside them must not take the
+// pointer, or a click at the centre of the view never reaches the map.
+TEST_F(BaseMap, AClickWhereTheHiddenSignInPanelLiesMovesTheCursor) {
   Press(lit::SitesButtonName);
   const std::string position = R().Label(L(lit::PanelValueName) + "2");
   ClickWorld(0, 0);  // the camera looks at the origin: the centre of the view

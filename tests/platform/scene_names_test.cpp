@@ -1,7 +1,7 @@
 // The scene-name families and the generated main scene agree: every name the
 // code can build from the assembly's literals is an object of the scene file,
 // every object of the file is such a name, made by one family only, and each
-// starts as its row says.
+// starts as its row says, inside the object its row names.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -67,6 +67,14 @@ TEST(SceneNames, EveryBuiltNameIsAnObjectOfTheSceneFileAndEveryObjectIsABuiltNam
     SCOPED_TRACE(o->name());
     const NameFamily& row = *it->second.family;
     EXPECT_EQ(o->active(), row.active);
+    std::string parent;
+    if (row.parent >= 0) {
+      const NameFamily& holder = kNameFamilies[row.parent];
+      parent = LiteralText(host.vm(), holder.prefix);
+      if (holder.numbered) parent += std::to_string(holder.first + it->second.index);
+      if (holder.numbered && holder.suffix >= 0) parent += LiteralText(host.vm(), holder.suffix);
+    }
+    EXPECT_EQ(o->parent() == nullptr ? "" : o->parent()->name(), parent);
     EXPECT_EQ(o->Find<brennik::ui::next::Canvas>() != nullptr, row.canvas);
     auto* control = o->Find<brennik::UiControlComponent>();
     ASSERT_EQ(control != nullptr, row.control != orv::scene::ControlKind::kNone);

@@ -51,7 +51,7 @@ class ScriptedEngine {
     return host_.engine->sceneManager().Active()->FindByName(name);
   }
   std::string Label(const std::string& name) const { return Object(name)->Find<brennik::UiControlComponent>()->text; }
-  bool Active(const std::string& name) const { return Object(name)->active(); }
+  bool Active(const std::string& name) const { return Object(name)->ActiveInHierarchy(); }
   brennik::SaveStore& store() { return services_->store(); }
   std::string SaveFile() const { return ReadFile(services_->StoreFilePath()); }
   const std::deque<std::string>& log() const { return host_.engine->logLines(); }

@@ -125,6 +125,11 @@ class UiControlComponent : public Component {
   // Starts a frame: a button that is not in toggle mode forgets the last
   // frame's click, then a click waiting from the last frame lands.
   void BeginFrame();
+
+  // Whether the control is on the screen: its object is active in the
+  // hierarchy, the control is visible, and so is the control of every
+  // parent that has one (a hidden panel hides the controls inside it).
+  bool Shown() const;
 };
 
 // The control that holds the keyboard focus moves to `control` (null: none).
@@ -290,9 +295,21 @@ class GameObject {
   bkscript::ObjectHeader* AddScript(std::string_view qualifiedName, std::string_view fieldOverrides,
                                     std::string_view sourceAsset);
 
-  // The object's own active flag; an inactive object is still found by name.
+  // The object's own active flag, as the last SetActive left it; an inactive
+  // object is still found by name.
   bool active() const { return active_; }
   void SetActive(bool active) { active_ = active; }
+
+  // The object this one lies inside, or null for a root of its scene.
+  GameObject* parent() const { return parent_; }
+  // Puts the object inside `parent` (null: makes it a root). Refused, and
+  // nothing changes, when the parent is destroyed, of another scene, or the
+  // object itself or one inside it: a hierarchy never loops.
+  bool SetParent(GameObject* parent);
+  // Whether the object takes part in the scene: it and every parent are
+  // active. What takes input, what shows and what the record of active
+  // objects holds ask this, never the object's own flag alone.
+  bool ActiveInHierarchy() const;
 
   // The first component of that engine type, or null.
   template <typename T>
@@ -316,6 +333,7 @@ class GameObject {
   friend class BrennikEngine;
   bool destroyed_ = false;
   bool active_ = true;
+  GameObject* parent_ = nullptr;
   Scene* scene_;
   uint64_t id_;
   std::string name_;
@@ -332,8 +350,8 @@ class Scene {
   // The first object of that name, in the order they were added; destroyed
   // objects are not found.
   GameObject* FindByName(std::string_view name) const;
-  // Whether a pixel lies inside the rectangle of a visible control of an
-  // active object; nullopt when the scene has no control at all.
+  // Whether a pixel lies inside the rectangle of a control that is shown;
+  // nullopt when the scene has no control at all.
   std::optional<bool> ControlAt(Vec2 pixel) const;
   // Frees the objects that were destroyed (the engine calls it when no hook runs).
   void RemoveDestroyed();
@@ -479,7 +497,8 @@ class BrennikEngine {
   // in attachment order, tells the script-side Dispatcher, and detaches them.
   // From then on the object is not found; it is freed at once when no hook
   // is running, else as soon as the last running hook has returned. Any hook
-  // may destroy any object, its own included.
+  // may destroy any object, its own included. The objects inside it go with
+  // it, each after it and the same way, so none outlives its parent.
   void DestroyObject(uint64_t id);
   // Work handed to the main-thread context: the delegate runs with its state
   // when the engine thread next drains its work; both stay reachable till then.

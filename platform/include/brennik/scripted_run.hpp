@@ -21,7 +21,9 @@
 //
 // A transcript line, one per frame, holds "frame" (counted from 1) and, when
 // they changed, "labels" (name: text), "activated" and "deactivated"
-// (names), "log" (lines), "audio" (calls) and "saves" ({"path", "ok"}).
+// (names of objects whose being active in the hierarchy changed: a parent
+// switched lists the objects inside it too), "log" (lines), "audio" (calls)
+// and "saves" ({"path", "ok"}).
 #pragma once
 
 #include <cstdint>
