@@ -38,6 +38,9 @@ case(other_key_count "keys, not 63" "${start}#> file keys 63\n")
 case(file_written "the save file changed" "${start}#> file unchanged\n")
 # The second of income is not saved: a restart there writes a later second.
 case(restart_after_unsaved_time "different save file" "${start}${second}#> restart\n")
+# Whether the player has touched the screen is not saved: a restart shows
+# the hint labels a mouse player sees.
+case(restart_forgets_a_touch "after the restart ControlHintLabel1 shows" "${start}touch 300 300\nframe 0.1\ntouch none\nframes 40 0.1\n#> restart\n")
 case(no_such_literal "no literal NoSuchRole" "${start}#> ToastLabel=NoSuchRole\n")
 case(no_such_expectation "no expectation" "${start}#> what\n")
 
