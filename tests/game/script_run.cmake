@@ -95,9 +95,9 @@ literal_text(OverviewButtonName overview)
 literal_text(ToastLabelName toast)
 literal_text(DemolitionLabelName demolition)
 
-# The lines of the text in VARIABLE as PREFIX_0, PREFIX_1, ... and their number in PREFIX_count.
-# Kept apart rather than as a list, since a label's text may hold ';' or an
-# unmatched bracket.
+# The lines of the text in VARIABLE as PREFIX_0, PREFIX_1, ... and their
+# number in PREFIX_count; kept apart rather than as a list, since a label's
+# text may hold ';' or an unmatched bracket.
 macro(split_lines variable prefix)
   set(_rest "${${variable}}")
   set(${prefix}_count 0)
