@@ -13,12 +13,18 @@ namespace {
 
 constexpr int64_t kStart = 1800000000;
 constexpr int64_t kDay = 86400;
-const char* const kMouseHint = "Drag to pan, wheel to zoom, right-drag to turn";
-const char* const kSaveFailed = "The game could not be saved";
+
+// A literal's text, as the labels and the log hold it.
+std::string L(int32_t literal) {
+  const bk::StringObject* s = rt::Literal(literal);
+  std::string out;
+  for (int32_t i = 0; i < s->length; ++i) out += s->units[i] < 0x80 ? static_cast<char>(s->units[i]) : '?';
+  return out;
+}
 
 int StartLines(const ScriptedEngine& run) {
   int n = 0;
-  for (const std::string& line : run.log()) n += line.rfind("Started: base level ", 0) == 0 ? 1 : 0;
+  for (const std::string& line : run.log()) n += line.rfind(L(lit::StartLogLevelText), 0) == 0 ? 1 : 0;
   return n;
 }
 
@@ -27,14 +33,15 @@ TEST(OfflineStart, AFreshStartShowsTheMapWithTheFirstStockAndWritesEveryKey) {
   GameRun game(data.path(), kStart);
   EXPECT_EQ(game.director()->ScreenMode, 1);
   EXPECT_EQ(game.Label("StockLabel"), "60");
-  EXPECT_EQ(game.Label("IncomeLabel"), "Income running");
-  EXPECT_EQ(game.Label("ToastLabel"), kMouseHint);
+  EXPECT_EQ(game.Label("IncomeLabel"), L(lit::IncomeRunningText));
+  EXPECT_EQ(game.Label("ToastLabel"), L(lit::MouseHintText));
   brennik::SaveStore file;
   ASSERT_TRUE(file.Load(game.run().services().StoreFilePath(), {})) << "the start-up writes the file";
   EXPECT_EQ(file.ints().size() + file.texts().size(), 64u);
   EXPECT_EQ(file.GetInt("MainStock", -1), 60);
   EXPECT_EQ(StartLines(game.run()), 1);
-  EXPECT_EQ(game.run().log().back(), "Started: base level 1, main stock 60, saved True");
+  EXPECT_EQ(game.run().log().back(), L(lit::StartLogLevelText) + "1" + L(lit::StartLogStockText) + "60" +
+                                        L(lit::StartLogSavedText) + "True");
   for (const std::string& line : game.run().log()) EXPECT_EQ(line.find("exception"), std::string::npos) << line;
 }
 
@@ -60,13 +67,13 @@ TEST(OfflineStart, TheLevelUpPaysItsPriceRunsItsWorkAndToastsEachStep) {
     GameRun game(data.path(), kStart);
     game.Do(std::string(c.input) + "\nframe 0.1\n");
     EXPECT_EQ(game.Label("StockLabel"), "20") << "60 less the price of 40";
-    EXPECT_EQ(game.Label("ToastLabel"), "The base level-up has started");
+    EXPECT_EQ(game.Label("ToastLabel"), L(lit::LevelUpStartedText));
     EXPECT_EQ(game.SavedInt("MainStock"), 20) << "the paid level-up is saved at once";
     const int32_t left = game.SavedInt("LevelUpLeft");
     ASSERT_GT(left, 0);
     game.Seconds(left);
     EXPECT_EQ(game.director()->State->BaseLevel, 2);
-    EXPECT_EQ(game.Label("ToastLabel"), "Base level 2");
+    EXPECT_EQ(game.Label("ToastLabel"), L(lit::BaseLevelReachedText) + "2");
     EXPECT_EQ(game.SavedInt("BaseLevel"), 2);
   }
 }
@@ -84,12 +91,12 @@ TEST(OfflineStart, APauseStopsTheIncomeAndIsSaved) {
     TempFolder data;
     GameRun game(data.path(), kStart);
     game.Do(std::string(c.input) + "\nframe 0.1\n");
-    EXPECT_EQ(game.Label("IncomeLabel"), "Income paused");
+    EXPECT_EQ(game.Label("IncomeLabel"), L(lit::IncomePausedText));
     EXPECT_EQ(game.SavedInt("MainPaused"), 1);
     game.Seconds(5);
     EXPECT_EQ(game.Label("StockLabel"), "60");
     game.Do(std::string(c.input) + "\nframe 0.1\n");
-    EXPECT_EQ(game.Label("IncomeLabel"), "Income running");
+    EXPECT_EQ(game.Label("IncomeLabel"), L(lit::IncomeRunningText));
     EXPECT_EQ(game.SavedInt("MainPaused"), 0);
     game.Seconds(1);
     EXPECT_EQ(game.Label("StockLabel"), "62");
@@ -154,13 +161,13 @@ TEST(OfflineStart, AFailedWriteToastsThenLeavesItsHintAndKeepsTheOldFile) {
   game.Do("key 80\nframe 0.1\n");
   ASSERT_FALSE(game.run().store().writes().empty());
   EXPECT_FALSE(game.run().store().writes().back().succeeded);
-  EXPECT_EQ(game.Label("ToastLabel"), kSaveFailed);
+  EXPECT_EQ(game.Label("ToastLabel"), L(lit::SaveFailedText));
   game.Do("frames 60 0.1\n");  // the toast runs out
-  EXPECT_EQ(game.Label("ToastLabel"), kSaveFailed) << "the hint line keeps the failure in view";
+  EXPECT_EQ(game.Label("ToastLabel"), L(lit::SaveFailedText)) << "the hint line keeps the failure in view";
   EXPECT_EQ(ReadFile(path), before);
   game.run().store().SetWriteFault({});
   game.Do("key 80\nframe 0.1\nframes 60 0.1\n");
-  EXPECT_EQ(game.Label("ToastLabel"), kMouseHint) << "a save that works takes the failure hint away";
+  EXPECT_EQ(game.Label("ToastLabel"), L(lit::MouseHintText)) << "a save that works takes the failure hint away";
 }
 
 }  // namespace
