@@ -650,6 +650,22 @@ TEST_F(TripChart, TheScreenButtonsComeFirstAndTheThreeClicksAreTakenBeforeTheLea
   }
 }
 
+TEST_F(TripChart, OfflineTheWayBackIsAppliedToTheModelAndPaidBySiteFour) {
+  OnYear(2);
+  ArrivedAt(3, kAtLocation);
+  d->Online = false;
+  d->ChartNode = 3;
+  d->ChartArrived = true;
+  d->ScreenMode = 2;
+  SiteFourLevel(9);
+  Click(lit::InspectButtonName);
+  ASSERT_EQ(Input(), "no exception");
+  EXPECT_EQ(e->Activity, kOnChartTrip);
+  EXPECT_TRUE(e->Returning);
+  EXPECT_EQ(At(d->State->WorldMap->SiteLevels, 4), 4) << "the way back's 5 levels paid";
+  EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(TripChart, TheFollowToggleMovesInOnTheTravellerAndBackToTheChartsView) {
   OnYear(2);
   OnTheWay(3, 20, false);
