@@ -206,13 +206,15 @@ TEST_F(TripChart, NodeSizesAndTheShownObjectsFollowTheFace) {
   struct Case {
     const char* why;
     int32_t bound, activity, selected;
-    bool nodesShown;
+    bool nodesShown, wasArrived;
   };
   const Case cases[] = {
-      {"choosing: the year's node, the selection and the rest", 0, kAtHomeLocation, 5, true},
-      {"travelling keeps the nodes", 5, kOnChartTrip, 5, true},
-      {"a target bound to the year's own node is drawn as the current one", 3, kOnChartTrip, 3, true},
-      {"arrived: the nodes give way to location 4", 5, kAtLocation, 5, false},
+      {"choosing: the year's node, the selection and the rest", 0, kAtHomeLocation, 5, true, false},
+      {"travelling keeps the nodes", 5, kOnChartTrip, 5, true, false},
+      {"a target bound to the year's own node is drawn as the current one", 3, kOnChartTrip, 3, true, false},
+      {"arrived: the nodes give way to location 4", 5, kAtLocation, 5, false, false},
+      {"leaving the arrival: the ring comes back to the node after the camera's move", 0, kAtHomeLocation, 5, true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -221,7 +223,8 @@ TEST_F(TripChart, NodeSizesAndTheShownObjectsFollowTheFace) {
     e->Activity = c.activity;
     e->Target = c.bound > 0 ? 4 : 1;
     d->ChartNode = c.selected;
-    d->ChartArrived = false;
+    d->ChartArrived = c.wasArrived;
+    d->SelectedLocation = 7;  // the camera's moves put the ring over it
     Object(Lit(lit::RegionPlateName)).SetActive(true);
     Object(Lit(lit::RegionBillboardName)).SetActive(true);
     ASSERT_EQ(Refresh(), "no exception");
