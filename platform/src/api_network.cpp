@@ -8,6 +8,7 @@
 #include "brennik/bkscript/api.hpp"
 #include "brennik/bkscript/engine_calls.hpp"
 #include "brennik/bkscript/vm.hpp"
+#include "brennik/net_wire.hpp"
 
 namespace brennik::bkscript::api {
 
@@ -15,35 +16,20 @@ namespace {
 
 EngineCallLog& Calls() { return EngineCallLog::Instance(); }
 
-struct Reader {
-  std::vector<uint8_t> bytes;
-  size_t next = 0;
-};
-
-// The messages by their script objects. A constructor starts its object's
-// entry afresh, so an address the collector reused never sees old bytes.
-std::unordered_map<const ObjectHeader*, std::vector<uint8_t>>& Writers() {
-  static std::unordered_map<const ObjectHeader*, std::vector<uint8_t>> writers;
+// The messages by their script objects, in the wire's payload encoding. A
+// constructor starts its object's entry afresh, so an address the collector
+// reused never sees old bytes.
+std::unordered_map<const ObjectHeader*, net::PayloadWriter>& Writers() {
+  static std::unordered_map<const ObjectHeader*, net::PayloadWriter> writers;
   return writers;
 }
-std::unordered_map<const ObjectHeader*, Reader>& Readers() {
-  static std::unordered_map<const ObjectHeader*, Reader> readers;
+std::unordered_map<const ObjectHeader*, net::PayloadReader>& Readers() {
+  static std::unordered_map<const ObjectHeader*, net::PayloadReader> readers;
   return readers;
 }
 
-void Append(const ObjectHeader* writer, uint64_t value, int bytes) {
-  std::vector<uint8_t>& out = Writers()[writer];
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint64_t Take(BkVm& vm, const ObjectHeader* reader, int bytes) {
-  Reader& r = Readers()[reader];
-  if (r.bytes.size() - r.next < static_cast<size_t>(bytes))
-    vm.Throw("Brennik.Networking.MalformedMessageException", "the message ended before the field it was read for");
-  uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(r.bytes[r.next + static_cast<size_t>(i)]) << (8 * i);
-  r.next += static_cast<size_t>(bytes);
-  return value;
+[[noreturn]] void ThrowShort(BkVm& vm) {
+  vm.Throw(kMalformedMessage, "the message ended before the field it was read for");
 }
 
 }  // namespace
@@ -167,41 +153,50 @@ void NetMessageReader_cctor(BkVm& vm) { Calls().Enter(vm, "NetMessageReader_ccto
 
 void NetMessageReader_ctor(BkVm& vm, Self self, Value message, int32_t start) {
   Calls().Enter(vm, "NetMessageReader_ctor", {self, message, start});
-  Reader r;
-  if (message.tag == kTagObject) r.bytes = NetMessageBytes(message.AsObject());
-  r.next = start <= 0 ? 0 : std::min(r.bytes.size(), static_cast<size_t>(start));
-  Readers()[self.object] = std::move(r);
+  std::vector<uint8_t> bytes;
+  if (message.tag == kTagObject) bytes = NetMessageBytes(message.AsObject());
+  Readers()[self.object] = net::PayloadReader(std::move(bytes), start <= 0 ? 0 : static_cast<size_t>(start));
+}
+
+void StartNetMessageReader(const ObjectHeader* reader, std::vector<uint8_t> payload) {
+  Readers()[reader] = net::PayloadReader(std::move(payload));
 }
 
 int32_t NetMessageReader_ReadInt32(BkVm& vm, Self reader) {
   Calls().Enter(vm, "NetMessageReader_ReadInt32", {reader});
-  return static_cast<int32_t>(static_cast<uint32_t>(Take(vm, reader.object, 4)));
+  int32_t v = 0;
+  if (!Readers()[reader.object].Int32(&v)) ThrowShort(vm);
+  return v;
 }
 uint64_t NetMessageReader_ReadUInt64(BkVm& vm, Self reader) {
   Calls().Enter(vm, "NetMessageReader_ReadUInt64", {reader});
-  return Take(vm, reader.object, 8);
+  uint64_t v = 0;
+  if (!Readers()[reader.object].UInt64(&v)) ThrowShort(vm);
+  return v;
 }
 bool NetMessageReader_ReadBool(BkVm& vm, Self reader) {
   Calls().Enter(vm, "NetMessageReader_ReadBool", {reader});
-  return Take(vm, reader.object, 1) != 0;
+  bool v = false;
+  if (!Readers()[reader.object].Bool(&v)) ThrowShort(vm);
+  return v;
 }
 
 void NetMessageWriter_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "NetMessageWriter_ctor", {self});
-  Writers()[self.object].clear();
+  Writers()[self.object] = net::PayloadWriter();
 }
 void NetMessageWriter_WriteInt32(BkVm& vm, Self writer, int32_t value) {
   Calls().Enter(vm, "NetMessageWriter_WriteInt32", {writer, value});
-  Append(writer.object, static_cast<uint32_t>(value), 4);
+  Writers()[writer.object].Int32(value);
 }
 void NetMessageWriter_WriteUInt64(BkVm& vm, Self writer, uint64_t value) {
   Calls().Enter(vm, "NetMessageWriter_WriteUInt64", {writer, value});
-  Append(writer.object, value, 8);
+  Writers()[writer.object].UInt64(value);
 }
 
 std::vector<uint8_t> NetMessageBytes(const ObjectHeader* writer) {
   auto it = Writers().find(writer);
-  return it == Writers().end() ? std::vector<uint8_t>{} : it->second;
+  return it == Writers().end() ? std::vector<uint8_t>{} : it->second.bytes();
 }
 
 void MalformedMessageException_ctor(BkVm& vm, Self self, Value message) {

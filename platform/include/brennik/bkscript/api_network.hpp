@@ -89,14 +89,16 @@ Value NetworkStats_ToString(BkVm& vm, NetworkStatsMirror stats);
 void NetMessageReader_cctor(BkVm& vm);
 // The reader reads the bytes written so far to `message` (a writer), from byte `start` on.
 void NetMessageReader_ctor(BkVm& vm, Self self, Value message, int32_t start);
-// The next field; reading past the end raises
-// "Brennik.Networking.MalformedMessageException".
+// The next field; reading past the end raises the malformed-message error.
+inline constexpr const char* kMalformedMessage = "Brennik.Networking.MalformedMessageException";
 int32_t NetMessageReader_ReadInt32(BkVm& vm, Self reader);
 uint64_t NetMessageReader_ReadUInt64(BkVm& vm, Self reader);
 bool NetMessageReader_ReadBool(BkVm& vm, Self reader);
 void NetMessageWriter_ctor(BkVm& vm, Self self);
 void NetMessageWriter_WriteInt32(BkVm& vm, Self writer, int32_t value);
 void NetMessageWriter_WriteUInt64(BkVm& vm, Self writer, uint64_t value);
+// The engine's own readers: a constructed reader object reads `payload` from its start.
+void StartNetMessageReader(const ObjectHeader* reader, std::vector<uint8_t> payload);
 // The bytes written to a writer so far; empty for an object that is none.
 std::vector<uint8_t> NetMessageBytes(const ObjectHeader* writer);
 
