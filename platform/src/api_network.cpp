@@ -1,6 +1,7 @@
 // The engine functions behind the networking classes and the online mode's
-// direct calls. No transport yet (see api_network.hpp); the message writer
-// and reader are real and keep their bytes beside the script objects.
+// direct calls: the client's calls go to the current engine's network
+// manager (network.hpp); the message writer and reader keep their bytes
+// beside the script objects.
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -8,13 +9,23 @@
 #include "brennik/bkscript/api.hpp"
 #include "brennik/bkscript/engine_calls.hpp"
 #include "brennik/bkscript/vm.hpp"
+#include "brennik/engine.hpp"
 #include "brennik/net_wire.hpp"
+#include "brennik/network.hpp"
 
 namespace brennik::bkscript::api {
 
 namespace {
 
 EngineCallLog& Calls() { return EngineCallLog::Instance(); }
+
+// The current engine's network manager; null without an engine.
+NetworkManager* Net() {
+  BrennikEngine* engine = BrennikEngine::Current();
+  return engine == nullptr ? nullptr : &engine->network();
+}
+
+ObjectHeader* ObjectOrNull(const Value& v) { return v.tag == kTagObject ? v.AsObject() : nullptr; }
 
 // The messages by their script objects, in the wire's payload encoding. A
 // constructor starts its object's entry afresh, so an address the collector
@@ -107,9 +118,11 @@ void NetworkIdentity_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "NetworkIdent
 void NetworkIdentity_RegisterServerRpcHandler(BkVm& vm, Self identity, uint32_t rpcId, Value name, Value handler,
                                               bool flag) {
   Calls().Enter(vm, "NetworkIdentity_RegisterServerRpcHandler", {identity, rpcId, name, handler, flag});
+  if (NetworkManager* n = Net()) n->RegisterServerRpcHandler(identity.object, rpcId, handler);
 }
 void NetworkIdentity_RegisterClientRpcHandler(BkVm& vm, Self identity, uint32_t rpcId, Value handler) {
   Calls().Enter(vm, "NetworkIdentity_RegisterClientRpcHandler", {identity, rpcId, handler});
+  if (NetworkManager* n = Net()) n->RegisterClientRpcHandler(identity.object, rpcId, handler);
 }
 
 // ---- NetworkManager ----
@@ -119,26 +132,70 @@ Value NetworkManager_RecentDespawns_Grace(BkVm& vm) {
   return Recorded(vm, "NetworkManager_RecentDespawns_Grace", {}, Value{});
 }
 bool NetworkManager_StartClient(BkVm& vm, Value host, uint16_t port, Value token, int64_t accountId) {
-  return Recorded(vm, "NetworkManager_StartClient", {host, uint32_t{port}, token, accountId}, false);
+  Calls().Enter(vm, "NetworkManager_StartClient", {host, uint32_t{port}, token, accountId});
+  if (auto programmed = Calls().ProgrammedResult("NetworkManager_StartClient")) return programmed->As<bool>();
+  NetworkManager* n = Net();
+  if (n == nullptr || ObjectOrNull(host) == nullptr || ObjectOrNull(token) == nullptr) return false;
+  return n->StartClient(vm.StringOf(host), port, vm.StringOf(token), accountId);
 }
-void NetworkManager_Stop(BkVm& vm) { Calls().Enter(vm, "NetworkManager_Stop", {}); }
+void NetworkManager_Stop(BkVm& vm) {
+  Calls().Enter(vm, "NetworkManager_Stop", {});
+  if (NetworkManager* n = Net()) n->Stop();
+}
 void NetworkManager_SendServerRpc(BkVm& vm, Value sender, uint32_t rpcId, bool reliable, Value localInvoke,
                                   Value writer) {
   Calls().Enter(vm, "NetworkManager_SendServerRpc", {sender, rpcId, reliable, localInvoke, writer});
+  // A client always sends: the local invoke is for an engine that is its own server.
+  if (NetworkManager* n = Net()) n->SendServerRpc(ObjectOrNull(sender), rpcId, writer);
 }
-void NetworkManager_add_Connected(BkVm& vm, Value handler) { Calls().Enter(vm, "NetworkManager_add_Connected", {handler}); }
+void NetworkManager_add_Connected(BkVm& vm, Value handler) {
+  Calls().Enter(vm, "NetworkManager_add_Connected", {handler});
+  if (NetworkManager* n = Net()) n->AddConnected(handler);
+}
 void NetworkManager_add_Disconnected(BkVm& vm, Value handler) {
   Calls().Enter(vm, "NetworkManager_add_Disconnected", {handler});
+  if (NetworkManager* n = Net()) n->AddDisconnected(handler);
 }
 void NetworkManager_add_ObjectSpawned(BkVm& vm, Value handler) {
   Calls().Enter(vm, "NetworkManager_add_ObjectSpawned", {handler});
+  if (NetworkManager* n = Net()) n->AddObjectSpawned(handler);
 }
-bool NetworkManager_get_IsClientMode(BkVm& vm) { return Recorded(vm, "NetworkManager_get_IsClientMode", {}, false); }
+bool NetworkManager_get_IsClientMode(BkVm& vm) {
+  NetworkManager* n = Net();
+  return Recorded(vm, "NetworkManager_get_IsClientMode", {}, n != nullptr && n->IsClientMode());
+}
 uint64_t NetworkManager_get_LocalClientId(BkVm& vm) {
-  return Recorded(vm, "NetworkManager_get_LocalClientId", {}, uint64_t{0});
+  NetworkManager* n = Net();
+  return Recorded(vm, "NetworkManager_get_LocalClientId", {}, n == nullptr ? uint64_t{0} : n->LocalClientId());
 }
 uint64_t NetworkManager_get_CurrentRpcSenderId(BkVm& vm) {
-  return Recorded(vm, "NetworkManager_get_CurrentRpcSenderId", {}, uint64_t{0});
+  NetworkManager* n = Net();
+  return Recorded(vm, "NetworkManager_get_CurrentRpcSenderId", {}, n == nullptr ? uint64_t{0} : n->CurrentRpcSenderId());
+}
+
+// ---- blueprints and networked objects ----
+
+bool Prefab_RegisterFromJsonAt(BkVm& vm, Value name, Value json, Value resource) {
+  Calls().Enter(vm, "Prefab_RegisterFromJsonAt", {name, json, resource});
+  if (auto programmed = Calls().ProgrammedResult("Prefab_RegisterFromJsonAt")) return programmed->As<bool>();
+  NetworkManager* n = Net();
+  if (n == nullptr || ObjectOrNull(name) == nullptr || ObjectOrNull(json) == nullptr) return false;
+  return n->RegisterBlueprint(vm.StringOf(name), vm.StringOf(json), vm.StringOf(resource));
+}
+
+Value GameObject_get_BlueprintName(BkVm& vm, Value object) {
+  Calls().Enter(vm, "GameObject_get_BlueprintName", {object});
+  GameObject* o = ObjectOf(object, HandleKind::kObject);
+  if (o == nullptr) vm.Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");
+  const std::string* name = Net()->BlueprintOf(o->id());
+  return ResultOr("GameObject_get_BlueprintName", name == nullptr ? Value::Null() : Value::Object(vm.NewStringUtf8(*name)));
+}
+
+uint64_t GameObject_get_Id(BkVm& vm, Value object) {
+  Calls().Enter(vm, "GameObject_get_Id", {object});
+  GameObject* o = ObjectOf(object, HandleKind::kObject);
+  if (o == nullptr) vm.Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");
+  return ResultOr("GameObject_get_Id", o->id());
 }
 
 // ---- NetworkStats ----
