@@ -2,7 +2,9 @@
 // bytes, cuts them into whole frames and queues them; sending happens on the
 // caller's thread. A stream that breaks a frame's length limit ends the
 // connection like a close.
+#include <arpa/inet.h>
 #include <netdb.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -24,6 +26,9 @@ namespace {
 
 class TcpTransport : public Transport {
  public:
+  TcpTransport() = default;
+  // An accepted connection, read from at once.
+  explicit TcpTransport(int fd) : fd_(fd) { reader_ = std::thread([this] { ReadLoop(); }); }
   ~TcpTransport() override { Close(); }
 
   bool Open(const std::string& host, uint16_t port) override {
@@ -108,8 +113,49 @@ class TcpTransport : public Transport {
   bool ended_ = false;
 };
 
+class TcpListener : public LoopbackListener {
+ public:
+  ~TcpListener() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Bind() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd_ < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t size = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 8) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return false;
+    port_ = ntohs(address.sin_port);
+    return true;
+  }
+  uint16_t port() const override { return port_; }
+  std::unique_ptr<Transport> Accept(int waitMs) override {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, waitMs) <= 0) return nullptr;
+    int fd = accept(fd_, nullptr, nullptr);
+    if (fd < 0) return nullptr;
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return std::make_unique<TcpTransport>(fd);
+  }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
 }  // namespace
 
 std::unique_ptr<Transport> NewTcpTransport() { return std::make_unique<TcpTransport>(); }
+
+std::unique_ptr<LoopbackListener> ListenOnLoopback() {
+  auto listener = std::make_unique<TcpListener>();
+  if (!listener->Bind()) return nullptr;
+  return listener;
+}
 
 }  // namespace brennik

@@ -11,126 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "brennik/bkscript/api.hpp"
-#include "brennik/net_wire.hpp"
-#include "brennik/network.hpp"
-#include "director/director_scene.hpp"
-#include "support/engine_host.hpp"
+#include "platform/net_client_fixture.hpp"
 
 namespace {
 
-namespace bk = brennik::bkscript;
+using Bytes = std::vector<uint8_t>;
 namespace api = brennik::bkscript::api;
 namespace net = brennik::net;
-using orv::test::AnsweredRecord;
+using NetworkManagerTest = orv::test::NetClientTest;
+using orv::test::kServerObject;
+using orv::test::kSnapshotId;
+using orv::test::kCalendarId;
+using orv::test::kRequestId;
+using orv::test::kToken;
+namespace bk = brennik::bkscript;
 namespace meth = orv::meth;
 namespace ty = orv::ty;
 namespace rt = orv::rt;
-using Bytes = std::vector<uint8_t>;
-
-constexpr uint32_t kSnapshotId = 0x900D4DE7u;
-constexpr uint32_t kCalendarId = 0x7666A0B6u;
-constexpr uint32_t kRequestId = 0x6E123E38u;
-constexpr uint64_t kServerObject = 500;
-const std::string kToken(64, 'k');
-
-class NetworkManagerTest : public ::testing::Test {
- public:
-  NetworkManagerTest() {
-    host_.engine->network().SetTransportFactory([link = link_] { return brennik::NewMemoryTransport(link); });
-    host_.engine->sceneManager().CreateScene("Net");
-    director_ = vm().NewInstance(rt::TypeTable[ty::GameDirector]);
-    player_ = vm().NewInstance(rt::TypeTable[ty::NetPlayer]);
-    api::NetworkManager_add_ObjectSpawned(vm(), Delegate(director_, meth::GameDirector_OnObjectSpawned));
-    api::NetworkManager_add_Disconnected(vm(), Delegate(director_, meth::GameDirector_OnDisconnected));
-    api::NetworkManager_add_Connected(vm(), Delegate(director_, meth::GameDirector_OnDevClientConnected));
-    EXPECT_TRUE(api::Prefab_RegisterFromJsonAt(vm(), Text("PlayerBlueprint"), Text(R"({"name": "NetPlayerObject"})"),
-                                               Text("Blueprints/Player.json")));
-  }
-
-  bk::BkVm& vm() { return host_.vm(); }
-  brennik::BrennikEngine& engine() { return *host_.engine; }
-  bk::Value Text(const std::string& s) { return bk::Value::Object(vm().NewStringUtf8(s)); }
-  bk::Value Delegate(bk::ObjectHeader* target, int32_t method) {
-    return bk::Value::Object(vm().NewDelegate(target, rt::MethodTable[method]));
-  }
-  bool Start() { return api::NetworkManager_StartClient(vm(), Text("127.0.0.1"), 4100, Text(kToken), 77); }
-  void Frame() { engine().RunFrame(1.0 / 60); }
-  static Bytes Snapshot(int32_t value, uint64_t stamp) {
-    net::PayloadWriter w;
-    w.Int32(value);
-    w.UInt64(stamp);
-    return net::EncodeFrame(net::Rpc{kServerObject, kSnapshotId, w.bytes()});
-  }
-  // The server accepts and spawns this client's player object.
-  void Joined() {
-    ASSERT_TRUE(Start());
-    link_->Deliver(net::EncodeFrame(net::JoinAccepted{3}));
-    link_->Deliver(net::EncodeFrame(net::Spawn{kServerObject, 3, "PlayerBlueprint"}));
-    Frame();
-    events_.clear();
-  }
-  bool Logged(const std::string& part) const {
-    for (const std::string& line : host_.engine->logLines())
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
-  int Count(const std::string& event) const {
-    int n = 0;
-    for (const std::string& e : events_) n += e == event ? 1 : 0;
-    return n;
-  }
-
-  orv::test::EngineHost host_;
-  std::shared_ptr<brennik::MemoryLink> link_ = std::make_shared<brennik::MemoryLink>();
-  bk::ObjectHeader* director_ = nullptr;
-  bk::ObjectHeader* player_ = nullptr;
-  std::vector<std::string> events_;
-  bk::Value spawned_;
-
-  // The director's handlers and the player's registration and handlers.
-  AnsweredRecord<meth::GameDirector_OnObjectSpawned> onSpawned_{[this](const bk::Value* args, int32_t) {
-    spawned_ = args[1];
-    events_.push_back("spawned by " + std::to_string(static_cast<uint64_t>(args[3].AsInt64())));
-    api::Dispatcher_Attach(vm(), api::GameObject_get_Id(vm(), args[1]), bk::Value::Object(player_));
-    return bk::Value();
-  }};
-  AnsweredRecord<meth::GameDirector_OnDisconnected> onDisconnected_{[this](const bk::Value*, int32_t) {
-    events_.push_back("disconnected");
-    return bk::Value();
-  }};
-  AnsweredRecord<meth::GameDirector_OnDevClientConnected> onConnected_{[this](const bk::Value*, int32_t) {
-    events_.push_back("connected");
-    return bk::Value();
-  }};
-  AnsweredRecord<meth::NetPlayer_RegisterRpcHandlers> onRegister_{[this](const bk::Value* args, int32_t) {
-    events_.push_back("registering");
-    api::Self registrar{args[1].AsObject()};
-    api::NetworkIdentity_RegisterClientRpcHandler(vm(), registrar, kSnapshotId,
-                                                  Delegate(player_, meth::NetPlayer_OnStateSnapshot));
-    api::NetworkIdentity_RegisterClientRpcHandler(vm(), registrar, kCalendarId,
-                                                  Delegate(player_, meth::NetPlayer_OnCalendarState));
-    return bk::Value();
-  }};
-  // Reads all of its fields before it keeps any, as the game's handlers do.
-  AnsweredRecord<meth::NetPlayer_OnStateSnapshot> onSnapshot_{[this](const bk::Value* args, int32_t) {
-    api::Self reader{args[1].AsObject()};
-    int32_t value = api::NetMessageReader_ReadInt32(vm(), reader);
-    uint64_t stamp = api::NetMessageReader_ReadUInt64(vm(), reader);
-    events_.push_back("snapshot " + std::to_string(value) + " at " + std::to_string(stamp));
-    return bk::Value();
-  }};
-  AnsweredRecord<meth::NetPlayer_OnCalendarState> onCalendar_{[this](const bk::Value*, int32_t) {
-    events_.push_back("calendar");
-    return bk::Value();
-  }};
-  AnsweredRecord<meth::ActionSendClosure_Write> onWrite_{[this](const bk::Value* args, int32_t) {
-    api::Self writer{args[1].AsObject()};
-    api::NetMessageWriter_WriteUInt64(vm(), writer, 9);
-    api::NetMessageWriter_WriteInt32(vm(), writer, 45);
-    return bk::Value();
-  }};
-};
 
 TEST_F(NetworkManagerTest, TheClientJoinsWithItsTokenAndIsConnectedOnlyOnceTheServerAccepts) {
   ASSERT_TRUE(Start());
@@ -188,7 +85,7 @@ TEST_F(NetworkManagerTest, ReceivedMessagesReachTheScriptsInTheirOrderOnTheFrame
 
 TEST_F(NetworkManagerTest, ADamagedOrUnhandledMessageIsDroppedAndLoggedAndTheNextStillArrives) {
   net::PayloadWriter shortPayload;
-  shortPayload.Int32(5);  // the stamp is missing
+  shortPayload.UInt64(5);  // the fields after the stamp are missing
   Bytes cut = Snapshot(1, 1);
   cut.resize(cut.size() - 3);
   struct Case {
@@ -254,11 +151,7 @@ TEST_F(NetworkManagerTest, DisconnectedIsRaisedOnceHoweverTheConnectionEnds) {
 }
 
 TEST_F(NetworkManagerTest, ARemoteCallToTheServerCarriesTheWrittenPayloadOnceJoined) {
-  bk::ObjectHeader* closure = vm().NewInstance(rt::TypeTable[ty::ActionSendClosure]);
-  auto send = [&] {
-    api::NetworkManager_SendServerRpc(vm(), bk::Value::Object(player_), kRequestId, true, bk::Value(),
-                                      Delegate(closure, meth::ActionSendClosure_Write));
-  };
+  auto send = [&] { SendFromPlayer(kRequestId); };
   ASSERT_TRUE(Start());
   link_->TakeSent();
   send();

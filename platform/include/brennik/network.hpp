@@ -163,3 +163,20 @@ class NetworkManager {
 };
 
 }  // namespace brennik
+
+namespace brennik {
+
+// The listening side, for the test game server: a TCP socket on the
+// loopback address at a port the system chooses; each accepted connection
+// is a transport like the client's, with its own reader thread.
+class LoopbackListener {
+ public:
+  virtual ~LoopbackListener() = default;
+  virtual uint16_t port() const = 0;
+  // The next connection, waiting at most `waitMs` milliseconds; null when none came.
+  virtual std::unique_ptr<Transport> Accept(int waitMs) = 0;
+};
+// Null when no socket could be bound.
+std::unique_ptr<LoopbackListener> ListenOnLoopback();
+
+}  // namespace brennik
