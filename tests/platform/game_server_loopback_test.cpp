@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <fstream>
 #include <thread>
 
@@ -206,6 +207,66 @@ TEST_F(GameServerLoopback, ADroppedConnectionRaisesDisconnectedOnce) {
   EXPECT_FALSE(api::NetworkManager_get_IsClientMode(vm()));
   // The same server takes the rejoin.
   events_.clear();
+  EXPECT_TRUE(JoinAndSpawn());
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded random and cut frames, each framed with its true length so that it
+// reaches the server's frame and request readers, then a whole join and poll:
+// the server is still there and answers (a sanitizer report would have ended it).
+TEST_F(GameServerLoopback, SeededRandomAndCutFramesNeverBreakTheServersReader) {
+  std::mt19937_64 rng(0x5E4FE4ull);
+  auto request = [](uint64_t objectId) {
+    net::PayloadWriter w;
+    w.UInt64(0);
+    w.Int32(0);
+    w.Int32(0);
+    w.Int32(1);
+    return net::EncodeFrame(net::Rpc{objectId, kRequestId, w.bytes()});
+  };
+  std::vector<std::vector<uint8_t>> valid = {net::EncodeFrame(net::Join{kAccount, kToken}), request(1000),
+                                             net::EncodeFrame(net::Spawn{1, 2, "x"})};
+  std::unique_ptr<brennik::Transport> raw = brennik::NewTcpTransport();
+  ASSERT_TRUE(raw->Open("127.0.0.1", Port()));
+  for (int i = 0; i < 600; ++i) {
+    std::vector<uint8_t> body;
+    if (i % 2 == 0) {
+      body.resize(1 + rng() % 40);
+      for (uint8_t& b : body) b = static_cast<uint8_t>(rng());
+    } else {
+      const std::vector<uint8_t>& v = valid[rng() % valid.size()];
+      body.assign(v.begin() + 4, v.begin() + 4 + static_cast<std::ptrdiff_t>(1 + rng() % (v.size() - 4)));
+      if (body.size() > 1 && rng() % 2 == 0) body[1 + rng() % (body.size() - 1)] ^= static_cast<uint8_t>(1 + rng() % 255);
+    }
+    // A close would end the case early; a join would take the connection's one join.
+    if (body[0] == static_cast<uint8_t>(net::FrameKind::kClose) || body[0] == static_cast<uint8_t>(net::FrameKind::kJoin))
+      body[0] = 0x7F;
+    std::vector<uint8_t> frame = {static_cast<uint8_t>(body.size()), static_cast<uint8_t>(body.size() >> 8), 0, 0};
+    frame.insert(frame.end(), body.begin(), body.end());
+    raw->Send(std::move(frame));
+  }
+  raw->Send(net::EncodeFrame(net::Join{kAccount, kToken}));
+  uint64_t object = 0;
+  bool answered = false;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(FramesUntil([&] {
+    while (raw->Receive(&bytes))
+      if (auto f = net::DecodeFrame(bytes, &error)) {
+        if (auto* s = std::get_if<net::Spawn>(&*f)) {
+          object = s->objectId;
+          raw->Send(request(object));
+        }
+        if (auto* r = std::get_if<net::Rpc>(&*f); r != nullptr && r->messageId == orv::test::kSnapshotId) answered = true;
+      }
+    return answered || raw->Ended();
+  }));
+  EXPECT_TRUE(answered) << "the server joined and answered after the damage";
+  raw->Close();
+  // And a client of the game still joins.
   EXPECT_TRUE(JoinAndSpawn());
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,20 @@ TEST_F(NetworkManagerTest, TheClientJoinsWithItsTokenAndIsConnectedOnlyOnceTheSe
   Frame();
   EXPECT_EQ(events_, std::vector<std::string>{"connected"});
   EXPECT_EQ(api::NetworkManager_get_LocalClientId(vm()), 3u);
+  for (const std::string& line : engine().logLines()) EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+}
+
+TEST_F(NetworkManagerTest, TheJoinTokenIsInNoLogLineAndNoRecordsTextForm) {
+  orv::test::RecordedCalls recorded;
+  ASSERT_TRUE(Start());
+  link_->Deliver(net::EncodeFrame(net::JoinAccepted{3}));
+  Frame();
+  api::NetworkManager_Stop(vm());
+  std::vector<api::EngineCall> starts = recorded.log.CallsOf("NetworkManager_StartClient");
+  ASSERT_EQ(starts.size(), 1u) << "the call is still recorded";
+  std::ostringstream text;
+  for (const api::EngineCall& call : recorded.log.calls()) text << call << "\n";
+  EXPECT_EQ(text.str().find(kToken), std::string::npos);
   for (const std::string& line : engine().logLines()) EXPECT_EQ(line.find(kToken), std::string::npos) << line;
 }
 
