@@ -25,6 +25,7 @@ using orv::test::kSnapshotId;
 using orv::test::kCalendarId;
 using orv::test::kRequestId;
 using orv::test::kToken;
+using orv::test::AnsweredRecord;
 namespace bk = brennik::bkscript;
 namespace meth = orv::meth;
 namespace ty = orv::ty;
@@ -96,6 +97,22 @@ TEST_F(NetworkManagerTest, ReceivedMessagesReachTheScriptsInTheirOrderOnTheFrame
   brennik::GameObject& local = engine().sceneManager().Active()->AddGameObject();
   EXPECT_EQ(api::GameObject_get_BlueprintName(vm(), api::Handle(local)).tag, bk::kTagNull)
       << "an object the network did not spawn has no blueprint";
+}
+
+// The messages of a frame are handled before any script's update of that
+// frame, so the scripts always update over the latest server state.
+TEST_F(NetworkManagerTest, AFramesMessagesAreHandledBeforeTheScriptsUpdate) {
+  AnsweredRecord<meth::NetPlayer_Update> update{[this](const bk::Value*, int32_t) {
+    events_.push_back("update");
+    return bk::Value();
+  }};
+  Joined();
+  Frame();
+  ASSERT_EQ(events_, std::vector<std::string>{"update"}) << "the spawned player updates every frame";
+  events_.clear();
+  link_->Deliver(Snapshot(8, 2));
+  Frame();
+  EXPECT_EQ(events_, (std::vector<std::string>{"snapshot 8 at 2", "update"}));
 }
 
 TEST_F(NetworkManagerTest, ADamagedOrUnhandledMessageIsDroppedAndLoggedAndTheNextStillArrives) {
