@@ -53,12 +53,14 @@ inline std::ostream& operator<<(std::ostream& o, const Request& r) {
 
 class OnlineGame {
  public:
-  explicit OnlineGame(const std::vector<std::string>& switches = {})
+  // Over the in-memory link, or over TCP to a real server when `tcp`.
+  explicit OnlineGame(const std::vector<std::string>& switches = {}, bool tcp = false)
       : run_(std::make_unique<ScriptedEngine>(
             data_.path(),
-            [link = link_] {
-              brennik::BrennikEngine::Current()->network().SetTransportFactory(
-                  [link] { return brennik::NewMemoryTransport(link); });
+            [link = link_, tcp] {
+              if (!tcp)
+                brennik::BrennikEngine::Current()->network().SetTransportFactory(
+                    [link] { return brennik::NewMemoryTransport(link); });
             },
             switches)) {}
 
