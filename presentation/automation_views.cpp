@@ -30,9 +30,9 @@ void ShowNumbered(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t
   Show(vm, FindNumbered(vm, self, family, n), on);
 }
 
-// Kinds whose demolition refund goes back to the kind stores rather than the
-// main stock.
-bool RefundsToKindStores(int32_t kind) {
+// Kinds whose demolition refund is paid into the main stock alone; the
+// others are told that the stores may take part of it too.
+bool RefundsToMainStockOnly(int32_t kind) {
   switch (kind) {
     case 2:
     case 3:
@@ -182,7 +182,7 @@ void GameDirector_RefreshDemolitionView(bk::BkVm& vm, scr::GameDirector* self) {
   } else if (!same) {
     refund = Text(lit::DemolitionGoneValue);
   } else {
-    refund = Text(RefundsToKindStores(k) ? lit::DemolitionRefundToKindStock : lit::DemolitionRefundToMainStock);
+    refund = Text(RefundsToMainStockOnly(k) ? lit::DemolitionRefundToMainStock : lit::DemolitionRefundToStores);
   }
   SetRow(vm, self, lit::PanelValueName, 3, refund);
   Set(vm, self, lit::PanelStatusName,
