@@ -9,6 +9,7 @@
 
 #include "presentation/view_fixture.hpp"
 #include "runtime/invoker.hpp"
+#include "runtime/math.hpp"
 
 namespace orv::test {
 namespace {
@@ -550,6 +551,35 @@ TEST_F(Locations, MissingPartsOfTheGameRaiseTheNullReference) {
   }
   e->LocationStates = nullptr;
   EXPECT_NE(Refresh().find("array access on null"), std::string::npos);
+}
+
+// The region screen as its refresh draws it: the switch turns the view on
+// and sets the camera's preset, then the panel places the ring in front of
+// the selected location, toward that camera, and shows the markers.
+TEST_F(Locations, OnTheSwitchedOnRegionViewTheRingStandsInFrontOfTheSelectedLocation) {
+  d->ScreenMode = 2;
+  ASSERT_EQ(Run([](bk::BkVm& v, scr::GameDirector* g) { bodies::GameDirector_SetRegionView(v, g, true); }),
+            "no exception");
+  ASSERT_TRUE(d->RegionViewOn);
+  // The pairs (c, d) of locations 4 and 1: (1.36, 0.78) and (0.88, 0.42).
+  struct Ring {
+    int32_t location;
+    float offset, scale;
+  };
+  for (const Ring r : {Ring{4, 0.1872f, 1.0608f}, Ring{1, 0.1008f, 0.3696f}}) {
+    d->SelectedLocation = r.location;
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_EQ(Label(lit::PanelSubtitleName), Name(r.location));
+    const std::string ring = Lit(lit::SelectionRingName);
+    const Vec3 offset = rt::Vec3Subtract(At(ring), Anchor(r.location));
+    const Vec3 toCamera = d->OrbitDirection;
+    EXPECT_NEAR(rt::Vec3Length(offset), r.offset, 1e-4) << r.location;
+    EXPECT_GT(offset.x * toCamera.x + offset.y * toCamera.y + offset.z * toCamera.z, 0.0f) << r.location;
+    EXPECT_TRUE(Near(ScaleOf(ring), Vec3{r.scale, r.scale, r.scale})) << r.location << " " << ScaleOf(ring);
+    EXPECT_TRUE(Shown(ring));
+  }
+  EXPECT_EQ(Label(lit::PanelStatusName), Lit(lit::RegionDepartureCaption));
+  EXPECT_TRUE(Shown(Named(lit::LocationMarkerText, 4)));
 }
 
 // Each region action code's press, the refusals handled by the panel itself
