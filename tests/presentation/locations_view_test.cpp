@@ -358,6 +358,25 @@ TEST_F(Locations, TravellingWithATransportShowsTheCargo) {
   EXPECT_EQ(Label(lit::ToastLabelName), Lit(lit::RegionTravellingHint));
 }
 
+// With nothing else to say, the panel tells the activity's time left and
+// how to pick a location with the input the player last used.
+TEST_F(Locations, ALookingPanelShowsTheTimeLeftAndTheHintOfTheLastInput) {
+  e->Activity = 5;
+  e->Target = 5;
+  e->ActivityTimer = 17;
+  d->SelectedLocation = 3;
+  struct Input {
+    bool touch;
+    int32_t hint;
+  };
+  for (const Input i : {Input{false, lit::RegionMouseHint}, Input{true, lit::RegionTouchHint}}) {
+    d->TouchSeen = i.touch;
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_EQ(Label(lit::ToastLabelName), Lit(i.hint)) << i.touch;
+    EXPECT_EQ(Row(lit::PanelValueName, 3), "17" + Lit(lit::ActivityTimeSuffix)) << i.touch;
+  }
+}
+
 TEST_F(Locations, TheChartDrawsThePanelWhileOpenAndABoundTripOpensIt) {
   std::vector<std::string> calls;
   AnsweredRecord<meth::GameDirector_RefreshChart> chart{[&](const bk::Value*, int32_t) {
