@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <sstream>
+#include <string_view>
 
 #include "brennik/bkscript/object.hpp"
+#include "brennik/bkscript/value.hpp"
 
 namespace brennik::bkscript::format {
 namespace {
@@ -171,7 +173,18 @@ class Checker {
       return Fail(line, "the field lies outside the data of its owner");
     if (IsInlineStruct(f) && f.size < image_.types[static_cast<size_t>(f.typeToken)].dataSize)
       return Fail(line, "the inline struct field is smaller than the data of its type");
+    // The collector reads a whole pointer or a whole tagged value there,
+    // whatever size the record gives.
+    if (f.size < TracedBytes(f.kind)) return Fail(line, "the field is smaller than the reference its kind holds");
     return true;
+  }
+
+  // The bytes the collector reads at a field of this kind (as FieldTraceOf sorts them).
+  static int64_t TracedBytes(std::string_view kind) {
+    if (kind == "obj" || kind == "str" || kind == "arr" || kind == "dlg" || kind.substr(0, 4) == "obj:")
+      return sizeof(void*);
+    if (kind == "value") return sizeof(Value);
+    return 0;
   }
 
   // An instance field holding a script struct's data in place.
