@@ -58,13 +58,8 @@ class TerminalInput : public InputSource {
   void Poll(InputEvents& events) override {
     events = std::move(pending);
     pending = InputEvents();
-    // A release the terminal reported together with its press reaches the
-    // game a frame later, as a player's own click would.
-    pending.buttonsUp = std::move(releaseNextFrame);
-    releaseNextFrame.clear();
   }
   InputEvents pending;
-  std::vector<int32_t> releaseNextFrame;
 };
 
 // Where the parts of the screen are this frame.
@@ -100,7 +95,7 @@ class TerminalScreen {
     // Presses and releases are reported as they happen, never merged into clicks.
     mouseinterval(0);
     mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON4_PRESSED |
-                  BUTTON5_PRESSED | BUTTON1_CLICKED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION,
+                  BUTTON5_PRESSED | REPORT_MOUSE_POSITION,
               nullptr);
     return true;
   }
@@ -123,7 +118,7 @@ void PutLine(int y, int x, int width, const std::string& text, attr_t attributes
 
 class Player {
  public:
-  Player(BrennikEngine& engine, EngineServices& services) : engine_(engine), services_(services) {}
+  explicit Player(BrennikEngine& engine) : engine_(engine) {}
 
   // False once a quit key came.
   bool ReadTerminal() {
@@ -218,7 +213,7 @@ class Player {
     bool overMap = e.x >= 0 && e.x < layout_.mapColumns && e.y >= 0 && e.y < layout_.mapRows;
     if (!overMap) {
       // A click on a listed button presses it.
-      bool click = (e.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0;
+      bool click = (e.bstate & BUTTON1_PRESSED) != 0;
       size_t index = page_ * pageSize_ + static_cast<size_t>(e.y - layout_.buttonsTop);
       if (click && listing_ && e.x > layout_.panelLeft && e.y >= layout_.buttonsTop &&
           e.y - layout_.buttonsTop < static_cast<int>(pageSize_) && index < buttons_.size()) {
@@ -230,27 +225,24 @@ class Player {
       if ((e.bstate & BUTTON3_RELEASED) != 0) Release(1);
       return;
     }
+    // A cell the camera does not show takes no press; a release still lets go.
     Vec2 pixel;
-    if (!PixelOfCell(view_, window_, e.x, e.y, &pixel)) return;
-    input_.pending.pointer = pixel;
+    bool shown = PixelOfCell(view_, window_, e.x, e.y, &pixel);
+    if (shown) input_.pending.pointer = pixel;
     struct Mapping {
-      mmask_t pressed, released, clicked;
+      mmask_t pressed, released;
       int32_t button;
     };
-    for (const Mapping& m : {Mapping{BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, 0},
-                             Mapping{BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, 1}}) {
-      if ((e.bstate & (m.pressed | m.clicked)) != 0) {
+    for (const Mapping& m : {Mapping{BUTTON1_PRESSED, BUTTON1_RELEASED, 0}, Mapping{BUTTON3_PRESSED, BUTTON3_RELEASED, 1}}) {
+      if (shown && (e.bstate & m.pressed) != 0) {
         input_.pending.buttonsDown.push_back(m.button);
         held_[m.button] = true;
-      }
-      if ((e.bstate & m.clicked) != 0) {
-        input_.releaseNextFrame.push_back(m.button);
-        held_[m.button] = false;
       }
       if ((e.bstate & m.released) != 0) Release(m.button);
     }
   }
 
+  // Only a button pressed over the map is released to the engine.
   void Release(int32_t button) {
     if (!held_[button]) return;
     held_[button] = false;
@@ -258,7 +250,6 @@ class Player {
   }
 
   BrennikEngine& engine_;
-  EngineServices& services_;
   TerminalInput input_;
   Layout layout_;
   CameraView view_;
@@ -290,7 +281,7 @@ int PlayInTerminal(BrennikEngine& engine, EngineServices& services) {
     g_quitAsked = 0;
     std::signal(SIGTERM, &AskToQuit);
     std::signal(SIGHUP, &AskToQuit);
-    Player player(engine, services);
+    Player player(engine);
     engine.SetInputSource(&player.input());
     Application& app = services.application();
     using Clock = std::chrono::steady_clock;

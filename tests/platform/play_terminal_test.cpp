@@ -65,6 +65,80 @@ TEST(PlayInTerminal, TheStartScreenTakesKeysAndAButtonPickAndQuittingLeavesTheSa
   EXPECT_LT(std::stoi(stock[1]), 60) << "the save holds the level-up's price paid";
 }
 
+// The glyph the legend gives a group of objects, or 0.
+char GlyphOf(const orv::test::TerminalScreen& screen, const std::string& group) {
+  for (const std::string& row : screen.rows())
+    for (size_t at = row.find(" " + group); at != std::string::npos; at = row.find(" " + group, at + 1)) {
+      size_t end = at + 1 + group.size();
+      if (at >= 1 && row[at - 1] != ' ' && (at < 2 || row[at - 2] == ' ') && (end == row.size() || row[end] == ' '))
+        return row[at - 1];
+    }
+  return 0;
+}
+
+TEST(PlayInTerminal, AClickOnAMapCellMovesThePlacementCursorUnderIt) {
+  orv::test::RegisteredVm literals;
+  orv::test::TempFolder data;
+  orv::test::PtyProgram play(ORV_PROGRAM_FILE, {"--play", "--data", data.path(), "--frame-time", "0.005"}, 160, 70);
+  ASSERT_TRUE(play.started());
+  ASSERT_TRUE(play.WaitFor(L(orv::lit::MouseHintText))) << play.screen().Text();
+  play.Send("b");  // the game's own key for the sites screen
+  const std::string ghost = L(orv::lit::HomeGhostName);
+  ASSERT_TRUE(play.WaitUntil([&](const orv::test::TerminalScreen& s) { return GlyphOf(s, ghost) != 0; }))
+      << play.screen().Text();
+  // Where the cursor stands: the ghost, or the blocked mark on a refused spot.
+  const std::string blocked = L(orv::lit::BlockedCursorName);
+  auto cursorNear = [&](const orv::test::TerminalScreen& s, int column, int row) {
+    const char shown[2] = {GlyphOf(s, ghost), GlyphOf(s, blocked)};
+    for (int r = std::max(row - 1, 0); r <= row + 1 && r < static_cast<int>(s.rows().size()); ++r)
+      for (int c = std::max(column - 2, 0); c <= column + 2; ++c)
+        for (char g : shown)
+          if (g != 0 && s.rows()[static_cast<size_t>(r)][static_cast<size_t>(c)] == g) return true;
+    return false;
+  };
+
+  // Ground cells in the lower half of the drawn ground, from three quarters
+  // down and from the right. The game takes a click whose pixel lies under
+  // one of the interface's controls as the interface's, so the first cell
+  // the cursor follows counts.
+  const std::vector<std::string> rows = play.screen().rows();
+  auto mapPart = [&](int r) { return rows[static_cast<size_t>(r)].substr(0, rows[static_cast<size_t>(r)].find('|')); };
+  int top = -1, bottom = -1;
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    if (mapPart(r).find("GGG") != std::string::npos) {
+      if (top < 0) top = r;
+      bottom = r;
+    }
+  ASSERT_GE(top, 0) << play.screen().Text();
+  std::vector<int> tryRows;
+  for (int r = (top + 3 * bottom) / 4, step = 1; r > (top + bottom) / 2 && r < bottom; r += step, step = -step - (step > 0 ? 1 : -1))
+    tryRows.push_back(r);
+  int clicked = -1, clickedRow = -1, tries = 0;
+  for (int row : tryRows) {
+    const std::string line = mapPart(row);
+    for (int c = static_cast<int>(line.rfind('G')) - 1; c > 0 && clicked < 0 && tries < 16; c -= 4) {
+      if (line[static_cast<size_t>(c)] != 'G' || cursorNear(play.screen(), c, row)) continue;
+      ++tries;
+      // A press and a release of the primary button as an xterm reports
+      // them (1-based column and row), apart as a player's hand makes them.
+      const std::string at = std::to_string(c + 1) + ";" + std::to_string(row + 1);
+      auto near = [&](const orv::test::TerminalScreen& s) { return cursorNear(s, c, row); };
+      play.Send("\033[<0;" + at + "M");
+      play.WaitUntil(near, 0.1);
+      play.Send("\033[<0;" + at + "m");
+      if (play.WaitUntil(near, 0.3)) {
+        clicked = c;
+        clickedRow = row;
+      }
+    }
+  }
+  EXPECT_GE(clicked, 0) << "no click on the lower ground brought the cursor under it\n" << play.screen().Text();
+  if (clicked >= 0) EXPECT_TRUE(cursorNear(play.screen(), clicked, clickedRow));
+
+  play.Send("q");
+  EXPECT_EQ(play.WaitForExit(), 0) << play.output();
+}
+
 TEST(PlayInTerminal, WithoutATerminalItSaysSoAndEndsAsOnABadSwitch) {
   orv::test::TempFolder data;
   std::string command = std::string(ORV_PROGRAM_FILE) + " --play --data " + data.path() + " </dev/null >/dev/null 2>&1";

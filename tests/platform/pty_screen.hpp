@@ -238,10 +238,15 @@ class PtyProgram {
   // Reads until the screen shows `text` or the program ends; a stuck
   // program fails the wait after `guardSeconds` instead of hanging the run.
   bool WaitFor(const std::string& text, double guardSeconds = 30) {
+    return WaitUntil([&](const TerminalScreen& s) { return s.Shows(text); }, guardSeconds);
+  }
+  // The same for any condition on the screen.
+  template <typename Condition>
+  bool WaitUntil(Condition holds, double guardSeconds = 30) {
     auto until = std::chrono::steady_clock::now() +
                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(guardSeconds));
-    while (!screen_.Shows(text)) {
-      if (!Read(until)) return screen_.Shows(text);
+    while (!holds(screen_)) {
+      if (!Read(until)) return holds(screen_);
     }
     return true;
   }
