@@ -76,6 +76,44 @@ char GlyphOf(const orv::test::TerminalScreen& screen, const std::string& group) 
   return 0;
 }
 
+// Where the button list shows a button's name: its row and column, or -1.
+std::pair<int, int> ListedAt(const orv::test::TerminalScreen& screen, const std::string& button) {
+  for (size_t r = 0; r < screen.rows().size(); ++r)
+    if (size_t at = screen.rows()[r].find("  " + button + " "); at != std::string::npos)
+      return {static_cast<int>(r), static_cast<int>(at) + 2};
+  return {-1, -1};
+}
+
+TEST(PlayInTerminal, AListedButtonIsPressedByItsKeyOrByAClickOnItsLine) {
+  orv::test::RegisteredVm literals;
+  for (bool byClick : {false, true}) {
+    SCOPED_TRACE(byClick ? "a click on its line" : "its key");
+    orv::test::TempFolder data;
+    orv::test::PtyProgram play(ORV_PROGRAM_FILE, {"--play", "--data", data.path(), "--frame-time", "0.005"}, 160, 70);
+    ASSERT_TRUE(play.started());
+    ASSERT_TRUE(play.WaitFor(L(orv::lit::MouseHintText))) << play.screen().Text();
+    play.Send("\t");
+    const std::string sites = L(orv::lit::SitesButtonName);
+    ASSERT_TRUE(play.WaitUntil([&](const orv::test::TerminalScreen& s) { return ListedAt(s, sites).first >= 0; }))
+        << play.screen().Text();
+    if (byClick) {
+      auto [row, column] = ListedAt(play.screen(), sites);
+      const std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+      // The release once the press was seen: the list closes on the press.
+      play.Send("\033[<0;" + at + "M");
+      EXPECT_TRUE(play.WaitUntil([&](const orv::test::TerminalScreen& s) { return ListedAt(s, sites).first < 0; }));
+      play.Send("\033[<0;" + at + "m");
+    } else {
+      play.Send(std::string(1, PickKeyOf(play.screen(), sites)));
+    }
+    // The sites screen, not the screen of a button beside it: the home's ghost shows.
+    EXPECT_TRUE(play.WaitUntil([&](const orv::test::TerminalScreen& s) { return GlyphOf(s, L(orv::lit::HomeGhostName)) != 0; }))
+        << play.screen().Text();
+    play.Send("q");
+    EXPECT_EQ(play.WaitForExit(), 0) << play.output();
+  }
+}
+
 TEST(PlayInTerminal, AClickOnAMapCellMovesThePlacementCursorUnderIt) {
   orv::test::RegisteredVm literals;
   orv::test::TempFolder data;
