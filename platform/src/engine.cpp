@@ -81,11 +81,17 @@ bool ParseEngineSwitches(int argc, char** argv, EngineSwitches* out, std::string
       const char* v = value(a == "--script" ? "--script" : "--transcript");
       if (v == nullptr) return false;
       (a == "--script" ? out->scriptPath : out->transcriptPath) = v;
+    } else if (a == "--play") {
+      out->play = true;
     } else if (a == "--no-hud") {
       out->suppressHud = true;
     } else if (a == "--quiet") {
       out->quiet = true;
     }
+  }
+  if (out->play && !out->scriptPath.empty()) {
+    *error = "--play and --script cannot both drive the frames";
+    return false;
   }
   return true;
 }
