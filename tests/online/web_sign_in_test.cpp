@@ -257,8 +257,8 @@ TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
     EXPECT_NE(records.back()["authorization"], "none");
     EXPECT_NE(records.back()["authorization"], "unknown") << "the credential stored by the form sign-in";
     EXPECT_EQ(joins_.size(), c.joins ? 2u : 1u);
-    if (c.joins && joins_.size() {
-      == 2) EXPECT_NE(joins_[1].token, joins_[0].token);
+    if (c.joins && joins_.size() == 2) {
+      EXPECT_NE(joins_[1].token, joins_[0].token);
     }
     EXPECT_EQ(panel()->StoredCredential->length > 0, c.credentialKept);
     EXPECT_EQ(panel()->RetryRequested != 0, c.retry);
