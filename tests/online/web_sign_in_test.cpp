@@ -298,5 +298,59 @@ TEST_F(WebSignInTest, NoPasswordCredentialOrTokenReachesALogALabelATranscriptOrT
   EXPECT_EQ(Text(panel()->JoinToken), "");
 }
 
+TEST_F(WebSignInTest, TheFormChecksNameAndPasswordLengthsBeforeAnythingIsSent) {
+  struct Case {
+    std::string name;
+    std::string password;
+    int32_t status;  // the literal the form shows
+    bool sent;
+    const char* why;
+  };
+  const std::string p8(8, 'p');
+  const Case cases[] = {
+      {"ab", p8, lit::LoginNameRefusedText, false, "2 characters are too few"},
+      {"abc", p8, lit::LoginSigningInText, true, "3 are enough"},
+      {std::string(32, 'n'), p8, lit::LoginSigningInText, true, "32 are allowed"},
+      {std::string(33, 'n'), p8, lit::LoginNameRefusedText, false, "33 are too many"},
+      {"abc", std::string(7, 'p'), lit::LoginPasswordRefusedText, false, "a password of 7 is too short"},
+      {"abc", std::string(128, 'p'), lit::LoginSigningInText, true, "128 are allowed"},
+      {"abc", std::string(129, 'p'), lit::LoginPasswordRefusedText, false, "129 are too many"},
+      {"ab", std::string(7, 'p'), lit::LoginNameRefusedText, false, "both wrong: only the name is named"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    run_.reset();
+    // The answer waits, so the status the form set is still there to read.
+    ASSERT_TRUE(service_.Control("delay signin 1"));
+    const size_t before = service_.Records().size();
+    Start({}, c.name.c_str(), c.password.c_str());
+    EXPECT_EQ(Status(), Lit(c.status));
+    EXPECT_EQ(panel()->Busy != 0, c.sent);
+    const std::string passwordEdit = Lit(lit::LoginControlPrefix) + Lit(lit::LoginPasswordEditName);
+    EXPECT_EQ(run_->Label(passwordEdit).empty(), c.sent) << "an accepted form lets the password go; a refused one keeps it";
+    Settle();
+    EXPECT_EQ(service_.Records().size() > before, c.sent);
+  }
+  ASSERT_TRUE(service_.Control("normal signin"));
+}
+
+TEST_F(WebSignInTest, TheTaskKeepsNoPasswordOnceRequestOneIsOnItsWay) {
+  Start({"delay signin 1"});
+  ASSERT_EQ(panel()->Busy, 1);
+  std::vector<bk::ObjectHeader*> held;
+  api::AppendWebRoots(held);
+  int machines = 0;
+  for (bk::ObjectHeader* o : held) {
+    if (o->type != rt::TypeTable[ty::SignInTask]) continue;
+    ++machines;
+    const auto* task = reinterpret_cast<const scr::SignInTask*>(bk::InstanceData(o));
+    EXPECT_EQ(task->State, 0) << "suspended at request 1";
+    EXPECT_EQ(Text(task->Password), "");
+    EXPECT_EQ(Text(task->Name), kName);
+  }
+  EXPECT_EQ(machines, 1);
+  Settle();
+}
+
 }  // namespace
 }  // namespace orv::test
