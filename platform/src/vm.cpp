@@ -85,6 +85,20 @@ bool BkVm::LoadAssembly(const std::string& path, std::string* error) {
 bool BkVm::LoadAssemblyBytes(std::string_view bytes, std::string* error) {
   format::AssemblyImage image;
   if (!format::ParseAssembly(bytes, &image, error)) return false;
+  // The collector reads a whole reference or a whole value at every instance
+  // field of such a kind: a field narrower than that would have it read past
+  // the field, and past the object.
+  for (const auto& f : image.fields) {
+    if ((f.flags & kFieldStatic) != 0) continue;
+    const uint8_t trace = FieldTraceOf(f.kind);
+    const int32_t least = trace == kTraceReference ? static_cast<int32_t>(sizeof(ObjectHeader*))
+                          : trace == kTraceValue   ? static_cast<int32_t>(sizeof(Value))
+                                                   : 0;
+    if (f.size < least) {
+      if (error != nullptr) *error = "the field " + f.name + " is narrower than what its kind holds";
+      return false;
+    }
+  }
   auto a = std::make_unique<LoadedAssembly>();
   a->types.resize(image.types.size());
   a->fields.resize(image.fields.size());

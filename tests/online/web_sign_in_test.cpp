@@ -63,6 +63,11 @@ class WebSignInTest : public ::testing::Test {
       return bk::Value::Null();
     });
   }
+  // The game ends after the answer of its record.
+  void Stop() {
+    join_.reset();
+    run_.reset();
+  }
   void Do(const std::string& script) { ASSERT_EQ(run_->Run(script), "") << script; }
   scr::LoginPanel* panel() {
     return static_cast<scr::GameDirector*>(run_->Object("Main Camera")->scripts.at(0).object)->Login;
@@ -87,9 +92,11 @@ class WebSignInTest : public ::testing::Test {
   TempFolder folder_;
   std::string issued_ = folder_.File("issued.txt");
   SigninService service_{issued_};
-  std::optional<AnsweredRecord<meth::GameDirector_JoinServer>> join_;
   std::vector<Join> joins_;
+  // The answer goes before the game whose record it replaces (members end
+  // in reverse order).
   std::optional<ScriptedEngine> run_;
+  std::optional<AnsweredRecord<meth::GameDirector_JoinServer>> join_;
 };
 
 const std::vector<std::string> kBoth = {"/api/signin", "/api/token"};
@@ -146,7 +153,7 @@ TEST_F(WebSignInTest, EveryOutcomeOfAFormSignIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     joins_.clear();
-    run_.reset();
+    Stop();
     ASSERT_TRUE(service_.Control("normal signin"));
     ASSERT_TRUE(service_.Control("normal token"));
     const size_t before = service_.Records().size();
@@ -238,7 +245,7 @@ TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     joins_.clear();
-    run_.reset();
+    Stop();
     ASSERT_TRUE(service_.Control("normal token"));
     Start();
     Settle();
@@ -319,7 +326,7 @@ TEST_F(WebSignInTest, TheFormChecksNameAndPasswordLengthsBeforeAnythingIsSent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    run_.reset();
+    Stop();
     // The answer waits, so the status the form set is still there to read.
     ASSERT_TRUE(service_.Control("delay signin 1"));
     const size_t before = service_.Records().size();
