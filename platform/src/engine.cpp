@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "brennik/bkscript/api_web.hpp"
 #include "brennik/bkscript/collector.hpp"
 #include "brennik/bkscript/value_conversions.hpp"
 #include "brennik/bkscript/vm.hpp"
@@ -488,6 +489,12 @@ void BrennikEngine::RunFrame(double dt) {
   if (Scene* active = scenes_.Active())
     if (std::optional<bool> over = active->ControlAt(input_.pointer())) input_.SetPointerOverUi(*over);
   DrainEngineThreadQueue();
+  // Web replies resume their tasks here, on the frame thread, before any
+  // script's update of this frame.
+  {
+    Busy busy(*this);
+    bk::api::RunWebContinuations(*vm_);
+  }
   RunScriptWork();
   network_->Dispatch();
   StartPendingScripts();

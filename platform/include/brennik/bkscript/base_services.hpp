@@ -21,6 +21,7 @@ inline constexpr const char* kEnvironmentValue = "System.Environment::GetEnviron
 inline constexpr const char* kUnixSecondsNow = "System.DateTimeOffset::UtcNowUnixSeconds()";
 inline constexpr const char* kFloor = "System.Math::Floor(System.Double)";
 inline constexpr const char* kLogLine = "System.Console::WriteLine(System.String)";
+inline constexpr const char* kTrimText = "System.String::Trim()";
 
 // The member of that external name among the above, or null.
 BaseLibraryFn FindServiceMember(std::string_view name);
