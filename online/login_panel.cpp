@@ -2,11 +2,15 @@
 #include "assembly/bodies.hpp"
 #include "assembly/ids.hpp"
 #include "assembly/layouts.hpp"
+#include "brennik/bkscript/api_library.hpp"
 #include "brennik/bkscript/api_scene.hpp"
+#include "brennik/bkscript/api_services.hpp"
+#include "brennik/bkscript/api_web.hpp"
 #include "director/director.hpp"
 #include "runtime/calls.hpp"
 #include "runtime/checks.hpp"
 #include "runtime/frame.hpp"
+#include "runtime/invoker.hpp"
 #include "runtime/strings.hpp"
 #include "runtime/tables.hpp"
 
@@ -35,6 +39,31 @@ bk::StringObject* EnvironmentText(bk::BkVm& vm, int32_t name) {
   auto* text = static_cast<bk::StringObject*>(bk::ValueToObject(rt::CallExternal(vm, ext::BaseLib_EnvironmentValue, &arg, 1)));
   return text == nullptr ? rt::Literal(lit::EmptyText) : text;
 }
+
+constexpr int32_t kEscapeKey = 0x400001;
+constexpr int32_t kEnterKey = 0x400005;
+constexpr int32_t kKeypadEnterKey = 0x400006;
+constexpr int32_t kMinNameLength = 3;
+constexpr int32_t kMaxNameLength = 32;
+constexpr int32_t kMinPasswordLength = 8;
+constexpr int32_t kMaxPasswordLength = 128;
+
+void ShowStatus(bk::BkVm& vm, scr::LoginPanel* self, bk::StringObject* text) {
+  LoginPanel_SetStatus(vm, self, rt::Literal(lit::LoginStatusLabelName), text);
+}
+
+bk::StringObject* EditText(bk::BkVm& vm, const bk::Value& edit) {
+  return static_cast<bk::StringObject*>(bk::ValueToObject(api::UiLineEdit_get_Text(vm, edit)));
+}
+
+// The script library's one normalisation of a typed name: the white space
+// around it goes.
+bk::StringObject* NormalisedName(bk::BkVm& vm, bk::StringObject* typed) {
+  bk::Value arg = bk::Value::Object(rt::CheckNotNull(vm, typed));
+  return static_cast<bk::StringObject*>(bk::ValueToObject(rt::CallExternal(vm, ext::BaseLib_TrimText, &arg, 1)));
+}
+
+bool Within(int32_t length, int32_t least, int32_t most) { return length >= least && length <= most; }
 
 bk::StringObject* PortText(bk::BkVm& vm, int32_t port) {
   bk::Value arg = bk::Value::Int32(port);
@@ -180,6 +209,93 @@ int32_t LoginPanel_SignInPort(bk::BkVm& vm) {
   if (bk::ValueToInt32(rt::CallExternal(vm, ext::BaseLib_TryParseInt64, args, 2)) == 0) return kDefaultPort;
   if (parsed < 1024 || parsed > 65535) return kDefaultPort;
   return static_cast<int32_t>(parsed);
+}
+
+// Focus goes first, so that no key reaches an edit of a hidden panel; the
+// password never outlives the open panel.
+void LoginPanel_Close(bk::BkVm& vm, scr::LoginPanel* self) {
+  rt::Frame frame(vm, meth::LoginPanel_Close);
+  api::UiControl_ReleaseFocus(vm, self->NameEdit);
+  api::UiControl_ReleaseFocus(vm, self->PasswordEdit);
+  api::UiLineEdit_Clear(vm, self->PasswordEdit);
+  api::UiControl_set_Visible(vm, self->Root, false);
+  self->IsOpen = 0;
+}
+
+// A new attempt number first: a sign-in still running becomes stale and
+// writes nothing more, whatever its requests still bring.
+void LoginPanel_Reset(bk::BkVm& vm, scr::LoginPanel* self) {
+  rt::Frame frame(vm, meth::LoginPanel_Reset);
+  self->Attempt = static_cast<int32_t>(static_cast<uint32_t>(self->Attempt) + 1u);
+  bk::StringObject* none = rt::Literal(lit::EmptyText);
+  rt::StoreReference(self, self->StoredCredential, none);
+  rt::StoreReference(self, self->JoinToken, none);
+  self->AccountId = 0;
+  self->Busy = 0;
+  self->RetryRequested = 0;
+  api::UiLineEdit_Clear(vm, self->NameEdit);
+  LoginPanel_Close(vm, self);
+}
+
+// Every press is read once a frame, so a click made while a sign-in runs is
+// used up and dropped rather than acted on later. Cancel and Escape work
+// at any time.
+void LoginPanel_UpdateForm(bk::BkVm& vm, scr::LoginPanel* self) {
+  rt::Frame frame(vm, meth::LoginPanel_UpdateForm);
+  if (LoginPanel_ConsumePress(vm, self, self->CancelButton) || api::Input_KeyPressed(vm, kEscapeKey)) {
+    LoginPanel_Reset(vm, self);
+    return;
+  }
+  const bool open = LoginPanel_ConsumePress(vm, self, self->OpenPageButton);
+  const bool submit = LoginPanel_ConsumePress(vm, self, self->SubmitButton) || api::Input_KeyPressed(vm, kEnterKey) ||
+                      api::Input_KeyPressed(vm, kKeypadEnterKey);
+  if (self->Busy) return;
+  if (open) {
+    api::UiLineEdit_Clear(vm, self->PasswordEdit);
+    LoginPanel_OpenPage(vm, self->PageAddress);
+    ShowStatus(vm, self, self->PageAddress);
+    return;
+  }
+  if (!submit) return;
+  bk::StringObject* name = NormalisedName(vm, EditText(vm, self->NameEdit));
+  bk::StringObject* password = EditText(vm, self->PasswordEdit);
+  if (!Within(rt::StringLength(vm, name), kMinNameLength, kMaxNameLength)) {
+    ShowStatus(vm, self, rt::Literal(lit::LoginNameRefusedText));
+    return;
+  }
+  if (!Within(rt::StringLength(vm, password), kMinPasswordLength, kMaxPasswordLength)) {
+    ShowStatus(vm, self, rt::Literal(lit::LoginPasswordRefusedText));
+    return;
+  }
+  // The edit lets the password go before the sign-in starts; from here on
+  // only the task holds it, until request 1 is on its way.
+  api::UiLineEdit_Clear(vm, self->PasswordEdit);
+  ShowStatus(vm, self, rt::Literal(lit::LoginSigningInText));
+  LoginPanel_SignInAsync(vm, self, name, password, self->Attempt);
+}
+
+// The stand-in opens no browser; the form shows the address either way.
+int32_t LoginPanel_OpenPage(bk::BkVm& vm, bk::StringObject* address) {
+  rt::Frame frame(vm, meth::LoginPanel_OpenPage);
+  return api::OS_OpenUrl(vm, bk::Value::Object(address)) ? 1 : 0;
+}
+
+// The task record is copied into the object its builder keeps and resumes;
+// the first step runs before this returns, up to the first await that does
+// not complete at once.
+bk::Value LoginPanel_SignInAsync(bk::BkVm& vm, scr::LoginPanel* self, bk::StringObject* name,
+                                 bk::StringObject* password, int32_t attempt) {
+  rt::Frame frame(vm, meth::LoginPanel_SignInAsync);
+  const bk::Value builder = api::TaskBuilder_Create(vm);
+  scr::SignInTask task{};
+  task.State = -1;
+  task.Builder = builder;
+  task.Panel = self;
+  task.Name = name;
+  task.Password = password;
+  task.Attempt = attempt;
+  api::TaskBuilder_Start(vm, builder, rt::BoxStruct(vm, task));
+  return api::TaskBuilder_get_Task(vm, builder);
 }
 
 }  // namespace orv::bodies

@@ -337,4 +337,9 @@ bool UiLineEdit_get_HasFocus(BkVm& vm, Value edit) {
   return ResultOr("UiLineEdit_get_HasFocus", ControlOf(vm, edit, ControlKind::kLineEdit).focused);
 }
 
+void UiControl_ReleaseFocus(BkVm& vm, Value control) {
+  Calls().Enter(vm, "UiControl_ReleaseFocus", {control});
+  ControlOf(vm, control).focused = false;
+}
+
 }  // namespace brennik::bkscript::api

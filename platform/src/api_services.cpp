@@ -129,4 +129,6 @@ double Time_get_RealtimeSinceStart(BkVm& vm) {
   return ResultOr("Time_get_RealtimeSinceStart", s == nullptr ? 0.0 : s->application().RealtimeSinceStart());
 }
 
+bool OS_OpenUrl(BkVm& vm, Value address) { return Recorded(vm, "OS_OpenUrl", {address}, false); }
+
 }  // namespace brennik::bkscript::api

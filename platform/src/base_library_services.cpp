@@ -168,6 +168,25 @@ Value LogLine(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
   return Value::Null();
 }
 
+// White space as the base library's Trim() knows it: the Unicode space
+// separators, the line and paragraph separators, and the controls 9 to 13,
+// 0x85 and 0xA0.
+bool IsWhiteSpace(char16_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The text without the white space around it; the receiver is the text.
+Value TrimText(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  StringObject* text = StringArg(vm, Arg(vm, args, count, 0));
+  if (text == nullptr) vm.Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");
+  int32_t first = 0, last = text->length;
+  while (first < last && IsWhiteSpace(text->units[first])) ++first;
+  while (last > first && IsWhiteSpace(text->units[last - 1])) --last;
+  if (first == 0 && last == text->length) return Value::Object(text);
+  return Value::Object(vm.NewString(std::u16string_view(text->units + first, static_cast<size_t>(last - first))));
+}
+
 // The elements of a byte array, read or written whatever its storage.
 ArrayObject* ByteArrayArg(BkVm& vm, const Value& v) {
   ObjectHeader* o = ValueToObject(NullObjectAsNull(v));
@@ -227,8 +246,8 @@ const ServiceMember kServiceMembers[] = {
     {kParseInt64, &ParseInt64},       {kTryParseInt64, &TryParseInt64},
     {kConcatTexts, &ConcatTexts},     {kEnvironmentValue, &EnvironmentValue},
     {kUnixSecondsNow, &UnixSecondsNow}, {kFloor, &Floor},
-    {kLogLine, &LogLine},             {kReadResource, &ReadResource},
-    {kUtf8GetString, &Utf8GetString},
+    {kLogLine, &LogLine},             {kTrimText, &TrimText},
+    {kReadResource, &ReadResource},   {kUtf8GetString, &Utf8GetString},
 };
 
 }  // namespace

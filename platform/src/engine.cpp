@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "brennik/bkscript/api_web.hpp"
 #include "brennik/bkscript/collector.hpp"
 #include "brennik/bkscript/value_conversions.hpp"
 #include "brennik/bkscript/vm.hpp"
@@ -81,11 +82,17 @@ bool ParseEngineSwitches(int argc, char** argv, EngineSwitches* out, std::string
       const char* v = value(a == "--script" ? "--script" : "--transcript");
       if (v == nullptr) return false;
       (a == "--script" ? out->scriptPath : out->transcriptPath) = v;
+    } else if (a == "--play") {
+      out->play = true;
     } else if (a == "--no-hud") {
       out->suppressHud = true;
     } else if (a == "--quiet") {
       out->quiet = true;
     }
+  }
+  if (out->play && !out->scriptPath.empty()) {
+    *error = "--play and --script cannot both drive the frames";
+    return false;
   }
   return true;
 }
@@ -482,6 +489,12 @@ void BrennikEngine::RunFrame(double dt) {
   if (Scene* active = scenes_.Active())
     if (std::optional<bool> over = active->ControlAt(input_.pointer())) input_.SetPointerOverUi(*over);
   DrainEngineThreadQueue();
+  // Web replies resume their tasks here, on the frame thread, before any
+  // script's update of this frame.
+  {
+    Busy busy(*this);
+    bk::api::RunWebContinuations(*vm_);
+  }
   RunScriptWork();
   network_->Dispatch();
   StartPendingScripts();

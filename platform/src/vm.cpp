@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base_library.hpp"
+#include "brennik/bkscript/api_web.hpp"
 #include "brennik/bkscript/assembly_format.hpp"
 #include "brennik/bkscript/collector.hpp"
 #include "brennik/bkscript/pointee_access.hpp"
@@ -43,6 +44,8 @@ BkVm::BkVm()
 }
 
 BkVm::~BkVm() {
+  // The web state holds this VM's objects; none may outlive it.
+  api::ResetWebState();
   if (BkCurrentVm() == this) SetCurrentVm(nullptr);
 }
 

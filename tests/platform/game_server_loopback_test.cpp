@@ -78,6 +78,12 @@ class GameServerLoopback : public orv::test::NetClientTest {
     return FramesUntil([&] { return events_.size() > before && events_.back().rfind("snapshot", 0) == 0; });
   }
 
+  int Snapshots() const {
+    int n = 0;
+    for (const std::string& e : events_) n += e.rfind("snapshot", 0) == 0 ? 1 : 0;
+    return n;
+  }
+
   orv::test::TempFolder folder_;
   std::filesystem::path tokens_ = std::filesystem::path(folder_.path()) / "issued.txt";
   std::unique_ptr<orv::test::TestGameServer> server_;
@@ -195,6 +201,30 @@ TEST_F(GameServerLoopback, OnlyTheOwnerOfThePlayerObjectActsOnIt) {
   // The owner's own request is.
   ASSERT_TRUE(Request(1, kPause));
   EXPECT_TRUE(lastPaused_);
+}
+
+TEST_F(GameServerLoopback, ASilentServerReadsRequestsAndAnswersNoneUntilToldToSpeak) {
+  ASSERT_TRUE(JoinAndSpawn());
+  events_.clear();
+  ASSERT_TRUE(server_->Control("silent"));
+  writeStamp_ = 0;
+  writeFields_ = {0, 0, 1};
+  long long before = server_->RequestsRead();
+  SendFromPlayer(kRequestId);
+  bool read = false;
+  for (int i = 0; i < 4000 && !read; ++i) {
+    Frame();
+    read = server_->RequestsRead() == before + 1;
+  }
+  ASSERT_TRUE(read) << "the server read the poll";
+  ASSERT_TRUE(server_->Control("speak"));
+  // A pause after speaking: its answer is the first snapshot since the
+  // silence, since an answer to the poll would have come before it.
+  writeStamp_ = 1;
+  writeFields_ = {kPause, 0, 1};
+  SendFromPlayer(kRequestId);
+  ASSERT_TRUE(FramesUntil([&] { return lastResult_ == 1; }));
+  EXPECT_EQ(Snapshots(), 1) << "the poll read while silent was never answered";
 }
 
 TEST_F(GameServerLoopback, ADroppedConnectionRaisesDisconnectedOnce) {

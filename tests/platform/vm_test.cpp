@@ -262,3 +262,39 @@ TEST(PoolMemory, AccountsEveryByte) {
   bk::BkPoolFree(b, 28);
   EXPECT_EQ(bk::BkPoolBytesInUse(), before);
 }
+
+namespace {
+
+// The collector reads a whole reference, or a whole tagged value, at every
+// field of such a kind; a field too narrow for it is refused at load, or the
+// collector would read past the object. Each width is tried on both sides.
+TEST(VmLoad, AFieldNarrowerThanWhatItsKindHoldsIsRefused) {
+  struct Case {
+    const char* kind;
+    int32_t size;
+    bool loads;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"value", 24, true, "a whole value"},
+      {"value", 8, false, "a value in the room of a reference"},
+      {"str", 8, true, "a whole reference"},
+      {"obj:Holder", 4, false, "half a reference"},
+      {"i32", 4, true, "no reference at all"},
+  };
+  for (const Case& c : cases) {
+    fmt::AssemblyImage image;
+    image.types.push_back({"Holder", "T", fmt::kNoToken, 0, 24, 8, 0, -1});
+    fmt::FieldRecord f;
+    f.owner = 0;
+    f.name = "Held";
+    f.kind = c.kind;
+    f.size = c.size;
+    image.fields.push_back(f);
+    bk::BkVm vm;
+    std::string error;
+    EXPECT_EQ(vm.LoadAssemblyBytes(fmt::WriteAssembly(image), &error), c.loads) << c.why << ": " << error;
+  }
+}
+
+}  // namespace

@@ -27,6 +27,7 @@
 //   speak    answer again
 //   refuse   refuse every join from now on
 //   accept   accept joins again (with an issued token)
+//   requests write the line "requests N": the requests read so far, answered or not
 //   quit     end the program
 // Each control line is acknowledged by the line "ok WORD" on standard output
 // once it has taken effect, so a test knows when it holds.
@@ -151,6 +152,8 @@ class Server {
         refuseJoins_ = true;
       } else if (word == "accept") {
         refuseJoins_ = false;
+      } else if (word == "requests") {
+        std::printf("requests %llu\n", static_cast<unsigned long long>(requests_));
       } else if (word == "quit") {
         quit_ = true;
       } else {
@@ -227,6 +230,7 @@ class Server {
       std::fprintf(stderr, "game server: a request shorter than its fields; dropped\n");
       return;
     }
+    ++requests_;
     Game& g = GameOf(c.account);
     if (code != 0) {
       auto known = g.answers.find(stamp);
@@ -357,6 +361,7 @@ class Server {
   bool silent_ = false;
   bool refuseJoins_ = false;
   bool quit_ = false;
+  uint64_t requests_ = 0;
   std::mutex controlMutex_;
   std::vector<std::string> controls_;
 };

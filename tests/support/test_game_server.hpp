@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "brennik/application.hpp"
 #include "brennik/child_process.hpp"
@@ -35,11 +36,22 @@ class TestGameServer {
   // 0 when it did not start.
   uint16_t port() const { return port_; }
   // A control line (game_server.cpp lists them); true once the server says it holds.
-  bool Control(const std::string& word) {
-    if (process_ == nullptr || !process_->WriteLine(word)) return false;
-    while (std::optional<std::string> line = process_->ReadLine(kWaitMs))
-      if (*line == "ok " + word) return true;
-    return false;
+  bool Control(const std::string& word) { return Ask(word).has_value(); }
+  // The lines a control line wrote before its acknowledgement; nullopt without one.
+  std::optional<std::vector<std::string>> Ask(const std::string& word) {
+    if (process_ == nullptr || !process_->WriteLine(word)) return std::nullopt;
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = process_->ReadLine(kWaitMs)) {
+      if (*line == "ok " + word) return lines;
+      lines.push_back(*line);
+    }
+    return std::nullopt;
+  }
+  // The requests the server has read so far; -1 when it does not say.
+  long long RequestsRead() {
+    auto lines = Ask("requests");
+    if (!lines || lines->empty() || lines->back().rfind("requests ", 0) != 0) return -1;
+    return std::stoll(lines->back().substr(9));
   }
 
  private:

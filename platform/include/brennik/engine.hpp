@@ -413,6 +413,9 @@ struct EngineSwitches {
   // --transcript FILE: what changed on each frame of it, as JSON lines.
   std::string scriptPath;
   std::string transcriptPath;
+  // --play: the game in the terminal at real time, one frame every
+  // `frameTime` seconds, until its quit key (terminal_play.hpp).
+  bool play = false;
 };
 
 // Reads the engine's switches; false, with the reason, for a malformed value.

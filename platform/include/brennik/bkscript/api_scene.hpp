@@ -111,5 +111,7 @@ void UiLineEdit_Clear(BkVm& vm, Value edit);
 // The edit takes the keyboard focus from every other control of its scene.
 void UiLineEdit_GrabFocus(BkVm& vm, Value edit);
 bool UiLineEdit_get_HasFocus(BkVm& vm, Value edit);
+// The control gives up the keyboard focus; one without it keeps none either.
+void UiControl_ReleaseFocus(BkVm& vm, Value control);
 
 }  // namespace brennik::bkscript::api

@@ -39,4 +39,9 @@ void Audio_SetBusVolume(BkVm& vm, int32_t bus, float volume);
 // ---- Time ----
 double Time_get_RealtimeSinceStart(BkVm& vm);
 
+// Asks the system to open the address in its web browser. The stand-in runs
+// headless and opens nothing: it records the call and answers false (or
+// the programmed result).
+bool OS_OpenUrl(BkVm& vm, Value address);
+
 }  // namespace brennik::bkscript::api

@@ -21,6 +21,7 @@ inline constexpr const char* kEnvironmentValue = "System.Environment::GetEnviron
 inline constexpr const char* kUnixSecondsNow = "System.DateTimeOffset::UtcNowUnixSeconds()";
 inline constexpr const char* kFloor = "System.Math::Floor(System.Double)";
 inline constexpr const char* kLogLine = "System.Console::WriteLine(System.String)";
+inline constexpr const char* kTrimText = "System.String::Trim()";
 // A stored resource, a file under the program's folder: (name, buffer or
 // null, capacity) fills up to capacity bytes of the buffer and answers the
 // resource's whole length, -1 when there is none. A name that is absolute or

@@ -1,0 +1,363 @@
+// The web sign-in end to end: the game started with the auto-filled form,
+// the test sign-in service on the loopback address, and every outcome the
+// player can meet, read from the panel's fields, its status label and the
+// service's record of what it was sent. The join is answered here: the
+// pump hands the token to it and the test keeps what it was given.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assembly/ids.hpp"
+#include "assembly/layouts.hpp"
+#include "brennik/bkscript/api_web.hpp"
+#include "director/director_scene.hpp"
+#include "runtime/tables.hpp"
+#include "support/scripted_engine.hpp"
+#include "support/signin_service.hpp"
+#include "support/temp_folder.hpp"
+
+namespace orv::test {
+namespace {
+
+namespace api = brennik::bkscript::api;
+
+constexpr const char* kName = "ann";
+constexpr const char* kPassword = "pass-word-9";
+const std::string kToken64(64, 't');
+
+std::string Text(const bk::StringObject* s) {
+  if (s == nullptr) return "<null>";
+  std::string out;
+  for (int32_t i = 0; i < s->length; ++i) out += s->units[i] < 0x80 ? static_cast<char>(s->units[i]) : '?';
+  return out;
+}
+
+std::string Lit(int32_t literal) { return Text(rt::Literal(literal)); }
+
+struct Join {
+  std::string token;
+  int64_t accountId;
+};
+
+class WebSignInTest : public ::testing::Test {
+ protected:
+  // Starts the game with the auto-filled form; `control` lines go to the
+  // service first. The form is submitted on the second frame.
+  void Start(const std::vector<std::string>& control = {}, const char* name = kName,
+             const char* password = kPassword) {
+    ASSERT_GT(service_.port(), 0);
+    for (const std::string& line : control) ASSERT_TRUE(service_.Control(line)) << line;
+    run_.emplace(folder_.path(), [this] { AnswerJoin(); }, std::vector<std::string>{"--autofill-login"});
+    ASSERT_TRUE(run_->started()) << run_->startError();
+    Do("env " + Lit(lit::LoginSignInPortVariable) + " " + std::to_string(service_.port()) + "\n" + "env " +
+       Lit(lit::LoginAutoFillNameVariable) + " " + name + "\n" + "env " + Lit(lit::LoginAutoFillPasswordVariable) +
+       " " + password + "\nframe 0.1\nframe 0.1\n");
+  }
+  void AnswerJoin() {
+    join_.emplace([this](const bk::Value* args, int32_t) {
+      joins_.push_back({Text(static_cast<bk::StringObject*>(bk::ValueToObject(args[1]))), bk::ValueToInt64(args[2])});
+      return bk::Value::Null();
+    });
+  }
+  // The game ends after the answer of its record.
+  void Stop() {
+    join_.reset();
+    run_.reset();
+  }
+  void Do(const std::string& script) { ASSERT_EQ(run_->Run(script), "") << script; }
+  scr::LoginPanel* panel() {
+    return static_cast<scr::GameDirector*>(run_->Object("Main Camera")->scripts.at(0).object)->Login;
+  }
+  std::string Status() { return run_->Label(Lit(lit::LoginControlPrefix) + Lit(lit::LoginStatusLabelName)); }
+
+  // Frames until the sign-in is idle again and its answers are in. The
+  // web client's own time-out bounds the wait; the test keeps no clock.
+  void Settle() {
+    for (int i = 0; i < 4000 && (panel()->Busy || api::PendingWebRequests() > 0); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      Do("frame 0.1\n");
+    }
+    Do("frame 0.1\nframe 0.1\n");  // the pump takes the token on the frame after
+  }
+  std::vector<std::string> Paths() {
+    std::vector<std::string> out;
+    for (const nlohmann::json& r : service_.Records()) out.push_back(r["path"].get<std::string>());
+    return out;
+  }
+
+  TempFolder folder_;
+  std::string issued_ = folder_.File("issued.txt");
+  SigninService service_{issued_};
+  std::vector<Join> joins_;
+  // The answer goes before the game whose record it replaces (members end
+  // in reverse order).
+  std::optional<ScriptedEngine> run_;
+  std::optional<AnsweredRecord<meth::GameDirector_JoinServer>> join_;
+};
+
+const std::vector<std::string> kBoth = {"/api/signin", "/api/token"};
+const std::vector<std::string> kFirstOnly = {"/api/signin"};
+
+TEST_F(WebSignInTest, EveryOutcomeOfAFormSignIn) {
+  struct Case {
+    std::vector<std::string> control;
+    std::vector<std::string> paths;  // what the service was sent
+    bool joins;
+    bool credentialKept;
+    bool open;
+    int32_t status;  // the literal the status label shows; -1: not checked (the panel closed)
+    const char* why;
+  };
+  const std::string reply = "reply token ";
+  // Literals are read once the game has loaded them, so the table names them.
+  const Case cases[] = {
+      {{}, kBoth, true, true, false, -1, "success: the token reaches the join and the panel closes"},
+      {{"status signin 429"}, kFirstOnly, false, false, true, lit::LoginRateLimitedText,
+       "rate limited: no request 2"},
+      {{"status signin 401"}, kFirstOnly, false, false, true, lit::LoginRequest1FailedText,
+       "401 on request 1 is a plain failure"},
+      {{"status signin 500"}, kFirstOnly, false, false, true, lit::LoginRequest1FailedText,
+       "another failure status"},
+      {{"status token 401"}, kBoth, false, false, true, lit::LoginRejectedText,
+       "request 2 rejected: the credential goes and the panel opens again"},
+      {{"status token 403"}, kBoth, false, false, true, lit::LoginRejectedText, "403 as 401"},
+      {{"status token 500"}, kBoth, false, true, true, lit::LoginRequest2FailedText,
+       "request 2 failed: the credential stays for a refresh"},
+      {{reply + R"({"Token":")" + std::string(63, 't') + R"(","AccountId":7})"}, kBoth, false, true, true,
+       lit::LoginSignInErrorText, "a token of 63 characters"},
+      {{reply + R"({"Token":")" + std::string(65, 't') + R"(","AccountId":7})"}, kBoth, false, true, true,
+       lit::LoginSignInErrorText, "a token of 65 characters"},
+      {{reply + R"({"Token":")" + kToken64 + R"(","AccountId":0})"}, kBoth, false, true, true,
+       lit::LoginSignInErrorText, "account id 0"},
+      {{reply + R"({"Token":")" + kToken64 + R"(","AccountId":-3})"}, kBoth, false, true, true,
+       lit::LoginSignInErrorText, "a negative account id"},
+      {{reply + R"({"Token":")" + kToken64 + R"(","AccountId":1})"}, kBoth, true, true, false, -1,
+       "exactly 64 characters and id 1 are accepted"},
+      {{"reply token null"}, kBoth, false, true, true, lit::LoginSignInErrorText, "no result record"},
+      {{"reply token not json"}, kBoth, false, true, true, lit::LoginSignInErrorText, "an unreadable result"},
+      {{"reply signin not json"}, kFirstOnly, false, false, true, lit::LoginSignInErrorText,
+       "an unreadable reply to request 1"},
+      {{R"(reply signin {"Credential":""})"}, kFirstOnly, false, false, true, lit::LoginRequest1FailedText,
+       "an empty credential is a failed request 1"},
+      {{R"(reply signin {})"}, kFirstOnly, false, false, true, lit::LoginRequest1FailedText,
+       "a missing credential is a failed request 1"},
+      {{R"(reply signin {"Credential":"ab\u0001cd"})"}, kFirstOnly, false, false, true,
+       lit::LoginRequest1FailedText, "a control character would reach the header"},
+      {{R"(reply signin {"Credential":"ab\ncd"})"}, kFirstOnly, false, false, true,
+       lit::LoginRequest1FailedText, "a line break would split the header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    joins_.clear();
+    Stop();
+    ASSERT_TRUE(service_.Control("normal signin"));
+    ASSERT_TRUE(service_.Control("normal token"));
+    const size_t before = service_.Records().size();
+    Start(c.control);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(panel()->Busy, 1) << "the sign-in runs once the form is submitted";
+    Settle();
+    std::vector<std::string> paths = Paths();
+    paths.erase(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(paths, c.paths);
+    EXPECT_EQ(panel()->Busy, 0) << "every ending but a stale one frees the panel";
+    EXPECT_EQ(joins_.size(), c.joins ? 1u : 0u);
+    if (c.joins && !joins_.empty()) {
+      EXPECT_EQ(joins_[0].token.size(), 64u);
+      EXPECT_GT(joins_[0].accountId, 0);
+    }
+    EXPECT_EQ(Text(panel()->JoinToken), "") << "the pump took the token, or none came";
+    EXPECT_EQ(panel()->StoredCredential->length > 0, c.credentialKept);
+    EXPECT_EQ(panel()->IsOpen != 0, c.open);
+    EXPECT_EQ(panel()->RetryRequested, 0) << "form mode never asks for a retry";
+    if (c.status >= 0) {
+      EXPECT_EQ(Status(), Lit(c.status));
+    }
+  }
+}
+
+TEST_F(WebSignInTest, TheSuccessfulSignInHandsOverTheIssuedTokenAndAccount) {
+  Start();
+  Settle();
+  ASSERT_EQ(joins_.size(), 1u);
+  EXPECT_EQ(ReadFile(issued_), "1001 " + joins_[0].token + "\n") << "the game server checks joins against this";
+  EXPECT_EQ(joins_[0].accountId, 1001);
+  std::vector<nlohmann::json> records = service_.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["name"], kName);
+  EXPECT_EQ(records[0]["passwordLength"], std::string(kPassword).size()) << "the password as typed";
+  EXPECT_EQ(records[1]["authorization"], "credential 1");
+  EXPECT_EQ(records[1]["requestText"], Lit(lit::LoginTokenRequestText));
+}
+
+TEST_F(WebSignInTest, AServiceSlowerThanTheTimeOutEndsInTheSignInError) {
+  Start({"delay signin 8"});
+  Settle();
+  EXPECT_EQ(Status(), Lit(lit::LoginSignInErrorText));
+  EXPECT_EQ(panel()->Busy, 0);
+  EXPECT_TRUE(joins_.empty());
+  bool logged = false;
+  for (const std::string& line : run_->log()) logged |= line.find(Lit(lit::LoginSignInErrorLogText)) != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(WebSignInTest, ACancelDuringRequestOneLeavesItsAnswerUnwritten) {
+  // The answer, when it comes, would show a text and leave the panel busy
+  // until read: neither may happen once the player has cancelled.
+  Start({"delay signin 1", "status signin 429"});
+  ASSERT_EQ(panel()->Busy, 1);
+  const int32_t attempt = panel()->Attempt;
+  Do("click " + Lit(lit::LoginControlPrefix) + Lit(lit::LoginCancelButtonName) + "\nframe 0.1\nframe 0.1\n");
+  EXPECT_EQ(panel()->Attempt, attempt + 1);
+  EXPECT_EQ(panel()->Busy, 0) << "the reset frees the panel at once";
+  EXPECT_EQ(panel()->IsOpen, 0);
+  const std::string statusAtCancel = Status();
+  for (int i = 0; i < 4000 && api::PendingWebRequests() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Do("frame 0.1\n");
+  }
+  Do("frame 0.1\nframe 0.1\n");
+  ASSERT_EQ(Paths(), kFirstOnly) << "the request ran to its end";
+  EXPECT_EQ(Status(), statusAtCancel) << "no text from the stale answer";
+  EXPECT_NE(Status(), Lit(lit::LoginRateLimitedText));
+  EXPECT_EQ(panel()->Busy, 0);
+  EXPECT_EQ(panel()->IsOpen, 0);
+}
+
+TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
+  struct Case {
+    const char* control;  // for the refresh's request 2
+    bool joins;
+    bool credentialKept;
+    bool retry;
+    bool open;
+    const char* why;
+  };
+  const Case cases[] = {
+      {nullptr, true, true, false, false, "a fresh token for the stored credential"},
+      {"status token 500", false, true, true, false, "a failure asks for a retry and shows nothing"},
+      {"status token 401", false, false, false, true, "a rejected credential goes; the panel opens for a form"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    joins_.clear();
+    Stop();
+    ASSERT_TRUE(service_.Control("normal token"));
+    Start();
+    Settle();
+    ASSERT_EQ(joins_.size(), 1u);
+    const size_t before = service_.Records().size();
+    if (c.control != nullptr) {
+      ASSERT_TRUE(service_.Control(c.control));
+    }
+    const std::string statusBefore = Status();
+    bodies::LoginPanel_RetrySignIn(run_->engine().vm(), panel());
+    EXPECT_EQ(panel()->Busy, 1);
+    Settle();
+    std::vector<nlohmann::json> records = service_.Records();
+    ASSERT_EQ(records.size(), before + 1) << "request 2 alone";
+    EXPECT_EQ(records.back()["path"], "/api/token");
+    EXPECT_NE(records.back()["authorization"], "none");
+    EXPECT_NE(records.back()["authorization"], "unknown") << "the credential stored by the form sign-in";
+    EXPECT_EQ(joins_.size(), c.joins ? 2u : 1u);
+    if (c.joins && joins_.size() == 2) {
+      EXPECT_NE(joins_[1].token, joins_[0].token);
+    }
+    EXPECT_EQ(panel()->StoredCredential->length > 0, c.credentialKept);
+    EXPECT_EQ(panel()->RetryRequested != 0, c.retry);
+    EXPECT_EQ(panel()->IsOpen != 0, c.open);
+    EXPECT_EQ(panel()->Busy, 0);
+    if (c.retry) {
+      EXPECT_EQ(Status(), statusBefore) << "refresh mode shows nothing";
+    }
+    if (c.open) {
+      EXPECT_EQ(Status(), Lit(lit::LoginRejectedText));
+    }
+  }
+}
+
+TEST_F(WebSignInTest, NoPasswordCredentialOrTokenReachesALogALabelATranscriptOrTheSave) {
+  Start();
+  Settle();
+  ASSERT_EQ(joins_.size(), 1u);
+  const std::string credential = Text(panel()->StoredCredential);
+  ASSERT_FALSE(credential.empty());
+  // A failing one too: its error path writes a log line.
+  ASSERT_TRUE(service_.Control("reply token not json"));
+  bodies::LoginPanel_RetrySignIn(run_->engine().vm(), panel());
+  Settle();
+  std::vector<std::string> seen(run_->transcript().begin(), run_->transcript().end());
+  seen.insert(seen.end(), run_->log().begin(), run_->log().end());
+  for (const auto& object : run_->engine().sceneManager().Active()->objects())
+    if (auto* c = object->Find<brennik::UiControlComponent>()) seen.push_back(c->text);
+  Do("frames 5 1\n");
+  seen.push_back(run_->SaveFile());
+  ASSERT_GT(seen.size(), 10u);
+  for (const std::string& s : seen) {
+    EXPECT_EQ(s.find(kPassword), std::string::npos) << s;
+    EXPECT_EQ(s.find(credential), std::string::npos) << "a credential in: " << s;
+    EXPECT_EQ(s.find(joins_[0].token), std::string::npos) << "a token in: " << s;
+  }
+  EXPECT_EQ(Text(panel()->JoinToken), "");
+}
+
+TEST_F(WebSignInTest, TheFormChecksNameAndPasswordLengthsBeforeAnythingIsSent) {
+  struct Case {
+    std::string name;
+    std::string password;
+    int32_t status;  // the literal the form shows
+    bool sent;
+    const char* why;
+  };
+  const std::string p8(8, 'p');
+  const Case cases[] = {
+      {"ab", p8, lit::LoginNameRefusedText, false, "2 characters are too few"},
+      {"abc", p8, lit::LoginSigningInText, true, "3 are enough"},
+      {std::string(32, 'n'), p8, lit::LoginSigningInText, true, "32 are allowed"},
+      {std::string(33, 'n'), p8, lit::LoginNameRefusedText, false, "33 are too many"},
+      {"abc", std::string(7, 'p'), lit::LoginPasswordRefusedText, false, "a password of 7 is too short"},
+      {"abc", std::string(128, 'p'), lit::LoginSigningInText, true, "128 are allowed"},
+      {"abc", std::string(129, 'p'), lit::LoginPasswordRefusedText, false, "129 are too many"},
+      {"ab", std::string(7, 'p'), lit::LoginNameRefusedText, false, "both wrong: only the name is named"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Stop();
+    // The answer waits, so the status the form set is still there to read.
+    ASSERT_TRUE(service_.Control("delay signin 1"));
+    const size_t before = service_.Records().size();
+    Start({}, c.name.c_str(), c.password.c_str());
+    EXPECT_EQ(Status(), Lit(c.status));
+    EXPECT_EQ(panel()->Busy != 0, c.sent);
+    const std::string passwordEdit = Lit(lit::LoginControlPrefix) + Lit(lit::LoginPasswordEditName);
+    EXPECT_EQ(run_->Label(passwordEdit).empty(), c.sent) << "an accepted form lets the password go; a refused one keeps it";
+    Settle();
+    EXPECT_EQ(service_.Records().size() > before, c.sent);
+  }
+  ASSERT_TRUE(service_.Control("normal signin"));
+}
+
+TEST_F(WebSignInTest, TheTaskKeepsNoPasswordOnceRequestOneIsOnItsWay) {
+  Start({"delay signin 1"});
+  ASSERT_EQ(panel()->Busy, 1);
+  std::vector<bk::ObjectHeader*> held;
+  api::AppendWebRoots(held);
+  int machines = 0;
+  for (bk::ObjectHeader* o : held) {
+    if (o->type != rt::TypeTable[ty::SignInTask]) continue;
+    ++machines;
+    const auto* task = reinterpret_cast<const scr::SignInTask*>(bk::InstanceData(o));
+    EXPECT_EQ(task->State, 0) << "suspended at request 1";
+    EXPECT_EQ(Text(task->Password), "");
+    EXPECT_EQ(Text(task->Name), kName);
+  }
+  EXPECT_EQ(machines, 1);
+  Settle();
+}
+
+}  // namespace
+}  // namespace orv::test
