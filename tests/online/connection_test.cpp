@@ -226,17 +226,24 @@ TEST(Connection, TheDeveloperClientConnectsWithItsOwnTokenAndNothingElse) {
       {"a token of 32 characters", std::string(32, 'd'), true},
       {"one short: no message at all", std::string(31, 'd'), false},
   };
-  RegisteredVm texts;  // the literals, named before the game starts
+  // The names as they read, kept across the games: a game's texts go with it.
+  std::string tokenVariable, portVariable, devSwitch;
+  {
+    RegisteredVm texts;
+    tokenVariable = LitText(lit::DevTokenVariable);
+    portVariable = LitText(lit::DevPortVariable);
+    devSwitch = LitText(lit::SwitchDevClient);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    brennik::SetProcessEnvironmentValue(LitText(lit::DevTokenVariable), c.token);
-    brennik::SetProcessEnvironmentValue(LitText(lit::DevPortVariable), "4100");
-    OnlineGame g({LitText(lit::SwitchDevClient)});
+    brennik::SetProcessEnvironmentValue(tokenVariable, c.token);
+    brennik::SetProcessEnvironmentValue(portVariable, "4100");
+    OnlineGame g({devSwitch});
     g.Frame();
     g.link().Deliver(net::EncodeFrame(net::JoinAccepted{kClient}));
     g.Frame();
-    brennik::SetProcessEnvironmentValue(LitText(lit::DevTokenVariable), std::nullopt);
-    brennik::SetProcessEnvironmentValue(LitText(lit::DevPortVariable), std::nullopt);
+    brennik::SetProcessEnvironmentValue(tokenVariable, std::nullopt);
+    brennik::SetProcessEnvironmentValue(portVariable, std::nullopt);
     auto logged = [&](int32_t line) {
       for (const std::string& l : g.run().log())
         if (l.find(LitText(line)) != std::string::npos) return true;

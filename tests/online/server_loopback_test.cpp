@@ -28,14 +28,14 @@ class ServerLoopback : public ::testing::Test {
   ServerLoopback() {
     std::ofstream(tokens_.File("tokens")) << kAccount << " " << kJoinToken << "\n";
     server_ = std::make_unique<TestGameServer>(tokens_.File("tokens"), LitText(lit::ServerPortVariable));
-    brennik::SetProcessEnvironmentValue(LitText(lit::JoinTokenVariable), kJoinToken);
-    brennik::SetProcessEnvironmentValue(LitText(lit::AccountIdVariable), std::to_string(kAccount));
+    brennik::SetProcessEnvironmentValue(tokenVariable_, kJoinToken);
+    brennik::SetProcessEnvironmentValue(accountVariable_, std::to_string(kAccount));
     game_ = std::make_unique<OnlineGame>(std::vector<std::string>{LitText(lit::SwitchOnline)}, /*tcp=*/true);
   }
   ~ServerLoopback() override {
-    game_.reset();
-    brennik::SetProcessEnvironmentValue(LitText(lit::JoinTokenVariable), std::nullopt);
-    brennik::SetProcessEnvironmentValue(LitText(lit::AccountIdVariable), std::nullopt);
+    game_.reset();  // its texts go with it: the names were kept as they read
+    brennik::SetProcessEnvironmentValue(tokenVariable_, std::nullopt);
+    brennik::SetProcessEnvironmentValue(accountVariable_, std::nullopt);
   }
   void SetUp() override { ASSERT_NE(server_->port(), 0) << "the test server did not start"; }
 
@@ -62,6 +62,8 @@ class ServerLoopback : public ::testing::Test {
 
   TempFolder tokens_;
   RegisteredVm texts_;  // the literals, named before the game starts
+  const std::string tokenVariable_ = LitText(lit::JoinTokenVariable);
+  const std::string accountVariable_ = LitText(lit::AccountIdVariable);
   std::unique_ptr<TestGameServer> server_;
   std::unique_ptr<OnlineGame> game_;
 };
