@@ -26,18 +26,13 @@ constexpr int32_t kMapObjects[7] = {lit::AutomationMap1Name, lit::AutomationMap2
                                     lit::AutomationMap7Name};
 constexpr int32_t kIndicators[3] = {lit::DemolitionMarkerName, lit::DemolitionBeamName, lit::DemolitionSignName};
 
-void SetNumbered(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t n, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, NumberedName(vm, family, n), value);
-}
 void ShowNumbered(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t n, bool on) {
   Show(vm, FindNumbered(vm, self, family, n), on);
 }
 
-bool IsEmpty(const bk::StringObject* text) { return text == nullptr || text->length == 0; }
-
-// Kinds whose demolition refund goes back to the kind stores rather than the
-// main stock.
-bool RefundsToKindStores(int32_t kind) {
+// Kinds whose demolition refund is paid into the main stock alone; the
+// others are told that the stores may take part of it too.
+bool RefundsToMainStockOnly(int32_t kind) {
   switch (kind) {
     case 2:
     case 3:
@@ -86,11 +81,11 @@ void AutomationTable(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* stat
 
   for (int32_t i = 0; i < kCategories; ++i) {
     const int32_t st = GameState_CategoryStatus(vm, state, i);
-    SetNumbered(vm, self, lit::TableNameLabelName, i, GameDirector_CategoryName(vm, i));
+    SetRow(vm, self, lit::TableNameLabelName, i, GameDirector_CategoryName(vm, i));
     ShowNumbered(vm, self, lit::TableStatusGroupName, i, st != 0);
     ShowNumbered(vm, self, lit::TableSlotGroupName, i, st == 0);
     if (st != 0) {
-      SetNumbered(vm, self, lit::TableStatusLabelName, i, GameDirector_CategoryStatusText(vm, st));
+      SetRow(vm, self, lit::TableStatusLabelName, i, GameDirector_CategoryStatusText(vm, st));
       ShowNumbered(vm, self, lit::TableIdleMarkName, i, false);
     } else {
       // An ok category without a slot shows its idle mark in place of the
@@ -98,7 +93,7 @@ void AutomationTable(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* stat
       const int32_t s = rt::ArrayLoadInt(vm, automation->Slots, i);
       ShowNumbered(vm, self, lit::TableSlotGroupName, i, s > 0);
       if (s > 0) {
-        SetNumbered(vm, self, lit::TableSlotLabelName, i,
+        SetRow(vm, self, lit::TableSlotLabelName, i,
                     rt::ConcatStrings2(
                         vm, Text(s > kind18Count ? lit::AutomationSlotWaitingLead : lit::AutomationSlotReadyLead),
                         NumberText(vm, s)));
@@ -170,13 +165,13 @@ void GameDirector_RefreshDemolitionView(bk::BkVm& vm, scr::GameDirector* self) {
   }
   Set(vm, self, lit::PanelStateName, stateText);
 
-  SetNumbered(vm, self, lit::PanelCaptionName, 1, Text(lit::DemolitionWorkCaption));
+  SetRow(vm, self, lit::PanelCaptionName, 1, Text(lit::DemolitionWorkCaption));
   const int32_t work = !same ? 0 : running ? state->DemolitionWorkLeft : kDemolitionWork;
-  SetNumbered(vm, self, lit::PanelValueName, 1,
+  SetRow(vm, self, lit::PanelValueName, 1,
               rt::ConcatStrings2(vm, NumberText(vm, work), Text(lit::DurationSuffixText)));
-  SetNumbered(vm, self, lit::PanelCaptionName, 2, Text(lit::DemolitionRefundCaption));
-  SetNumbered(vm, self, lit::PanelValueName, 2, GameState_CostText(vm, state, k));
-  SetNumbered(vm, self, lit::PanelCaptionName, 3,
+  SetRow(vm, self, lit::PanelCaptionName, 2, Text(lit::DemolitionRefundCaption));
+  SetRow(vm, self, lit::PanelValueName, 2, GameState_CostText(vm, state, k));
+  SetRow(vm, self, lit::PanelCaptionName, 3,
               Text(!same ? lit::DemolitionGoneCaption
                    : ok  ? lit::DemolitionAllowedCaption
                          : lit::DemolitionRefusedCaption));
@@ -187,9 +182,9 @@ void GameDirector_RefreshDemolitionView(bk::BkVm& vm, scr::GameDirector* self) {
   } else if (!same) {
     refund = Text(lit::DemolitionGoneValue);
   } else {
-    refund = Text(RefundsToKindStores(k) ? lit::DemolitionRefundToKindStock : lit::DemolitionRefundToMainStock);
+    refund = Text(RefundsToMainStockOnly(k) ? lit::DemolitionRefundToMainStock : lit::DemolitionRefundToStores);
   }
-  SetNumbered(vm, self, lit::PanelValueName, 3, refund);
+  SetRow(vm, self, lit::PanelValueName, 3, refund);
   Set(vm, self, lit::PanelStatusName,
       ok ? Text(self->PendingStamp == 0 ? lit::DemolishAction : lit::DemolishPendingAction) : Text(lit::NoActionText));
   Set(vm, self, lit::PanelHintName, Text(ok ? lit::DemolitionHintText : lit::GeneralHintText));

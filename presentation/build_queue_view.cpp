@@ -18,8 +18,6 @@ constexpr int32_t kQueueScreen = 7;
 constexpr int32_t kOptionsScreen = 8;
 
 
-bool IsEmpty(const bk::StringObject* text) { return text == nullptr || text->length == 0; }
-
 }  // namespace
 
 void GameDirector_RefreshBuildQueueView(bk::BkVm& vm, scr::GameDirector* self) {

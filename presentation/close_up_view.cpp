@@ -25,13 +25,6 @@ constexpr int32_t kOverlays[] = {lit::LocationGlowText, lit::LocationPathText, l
 constexpr int32_t kDetails[] = {lit::LocationTreesText, lit::LocationRocksText, lit::LocationHutsText,
                                 lit::LocationWaterText, lit::LocationTrailText};
 
-void SetLabel(bk::BkVm& vm, scr::GameDirector* self, int32_t label, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, Text(label), value);
-}
-void SetRow(bk::BkVm& vm, scr::GameDirector* self, int32_t family, int32_t row, bk::StringObject* value) {
-  GameDirector_SetLabelText(vm, self, NumberedName(vm, family, row), value);
-}
-
 void ApplyOrbitCamera(bk::BkVm& vm, scr::GameDirector* self) {
   bk::Value arg = bk::Value::Object(self);
   rt::CallThroughRecord(vm, meth::GameDirector_ApplyOrbitCamera, &arg, 1);
@@ -83,11 +76,11 @@ void GameDirector_RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
   for (int32_t name : {lit::RegionBillboardName, lit::RegionPlateName, lit::SelectionRingName})
     Show(vm, FindObject(vm, self, name), false);
 
-  SetLabel(vm, self, lit::RegionTitleLabelName, Text(lit::CloseUpTitleText));
-  SetLabel(vm, self, lit::RegionHeadingLabelName, GameDirector_OrdinalText(vm, GameState_DateYear(vm, state)));
-  SetLabel(vm, self, lit::RegionCaptionALabelName, Text(lit::CloseUpIdleText));
-  SetLabel(vm, self, lit::RegionCaptionBLabelName, Text(e->SlotCount <= 1 ? lit::CloseUpOneSlotText : lit::CloseUpSlotsText));
-  SetLabel(vm, self, lit::FollowLabelName, Text(lit::RegionBackText));
+  Set(vm, self, lit::RegionTitleLabelName, Text(lit::CloseUpTitleText));
+  Set(vm, self, lit::RegionHeadingLabelName, GameDirector_OrdinalText(vm, GameState_DateYear(vm, state)));
+  Set(vm, self, lit::RegionCaptionALabelName, Text(lit::CloseUpIdleText));
+  Set(vm, self, lit::RegionCaptionBLabelName, Text(e->SlotCount <= 1 ? lit::CloseUpOneSlotText : lit::CloseUpSlotsText));
+  Set(vm, self, lit::FollowLabelName, Text(lit::RegionBackText));
 
   int32_t marked = 0;
   for (int32_t k = 1; k <= kEntries; ++k) {
@@ -131,9 +124,9 @@ void GameDirector_RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
   bk::StringObject* count =
       rt::ConcatStrings3(vm, NumberText(vm, marked), Text(lit::StockCapSeparator), NumberText(vm, entries));
   if (!visit) {
-    SetLabel(vm, self, lit::PanelTitleName, rt::ConcatStrings2(vm, Text(lit::DayLeadText), NumberText(vm, today)));
-    SetLabel(vm, self, lit::PanelSubtitleName, GameDirector_LocationName(vm, location));
-    SetLabel(vm, self, lit::PanelStateName, CountdownText(vm, state->DayCountdown));
+    Set(vm, self, lit::PanelTitleName, rt::ConcatStrings2(vm, Text(lit::DayLeadText), NumberText(vm, today)));
+    Set(vm, self, lit::PanelSubtitleName, GameDirector_LocationName(vm, location));
+    Set(vm, self, lit::PanelStateName, CountdownText(vm, state->DayCountdown));
     SetRow(vm, self, lit::PanelCaptionName, 1, Text(lit::MapTierCaption));
     SetRow(vm, self, lit::PanelValueName, 1,
            Text(Checked(vm, state->BaseCore)->MapTier <= 1 ? lit::MapTierLowText : lit::MapTierHighText));
@@ -151,21 +144,21 @@ void GameDirector_RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
       pick = rt::ConcatStrings3(vm, Text(lit::UnlockCostLeadText), NumberText(vm, kUnlockCost), Text(lit::Kind7UnitText));
     }
     SetRow(vm, self, lit::PanelValueName, 3, pick);
-    SetLabel(vm, self, lit::PanelStatusName, Text(offered ? lit::UnlockText : lit::CloseUpIdleText));
-    SetLabel(vm, self, lit::PanelHintName, Text(lit::CloseText));
-    SetLabel(vm, self, lit::ToastLabelName,
+    Set(vm, self, lit::PanelStatusName, Text(offered ? lit::UnlockText : lit::CloseUpIdleText));
+    Set(vm, self, lit::PanelHintName, Text(lit::CloseText));
+    Set(vm, self, lit::ToastLabelName,
              Text(state->OneTimeUnlock == 1 ? lit::UnlockedNotice : offered ? lit::UnlockOfferNotice : lit::NotYetNotice));
     return;
   }
 
   const bool can = Expedition_CanSelectLocation(vm, e, state, self->CloseUpDay) != 0;
   bk::StringObject* mode = Expedition_ModeText(vm, e);
-  SetLabel(vm, self, lit::FollowLabelName, mode);
-  SetLabel(vm, self, lit::RegionCaptionBLabelName, Text(lit::VisitCaptionText));
-  SetLabel(vm, self, lit::PanelTitleName,
+  Set(vm, self, lit::FollowLabelName, mode);
+  Set(vm, self, lit::RegionCaptionBLabelName, Text(lit::VisitCaptionText));
+  Set(vm, self, lit::PanelTitleName,
            rt::ConcatStrings3(vm, mode, Text(lit::RegionJoinerText), NumberText(vm, self->CloseUpDay)));
-  SetLabel(vm, self, lit::PanelSubtitleName, GameDirector_LocationName(vm, location));
-  SetLabel(vm, self, lit::PanelStateName, GameDirector_ExpeditionStatusText(vm, self));
+  Set(vm, self, lit::PanelSubtitleName, GameDirector_LocationName(vm, location));
+  Set(vm, self, lit::PanelStateName, GameDirector_ExpeditionStatusText(vm, self));
   SetRow(vm, self, lit::PanelCaptionName, 1, Text(lit::VisitFirstCaption));
   SetRow(vm, self, lit::PanelValueName, 1, GameDirector_PhaseName(vm, location));
   SetRow(vm, self, lit::PanelCaptionName, 2, Text(lit::EntriesCaption));
@@ -181,17 +174,17 @@ void GameDirector_RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
            r > 0 ? rt::ConcatStrings2(vm, NumberText(vm, r), Text(lit::ActivityTimeSuffix)) : Text(lit::VisitOverText));
     status = Text(r > 0 ? lit::CloseUpNoActionText : lit::LeaveText);
   }
-  SetLabel(vm, self, lit::PanelStatusName, status);
-  SetLabel(vm, self, lit::PanelHintName, Text(choosing ? lit::ChoosingHint : lit::CloseText));
-  SetLabel(vm, self, lit::ToastLabelName,
+  Set(vm, self, lit::PanelStatusName, status);
+  Set(vm, self, lit::PanelHintName, Text(choosing ? lit::ChoosingHint : lit::CloseText));
+  Set(vm, self, lit::ToastLabelName,
            choosing ? Text(lit::ChoosingNotice)
                     : rt::ConcatStrings2(vm, Text(lit::VisitLeadText), GameDirector_LocationName(vm, location)));
 
   if (e->Mode == 4 && location != phase) {
     SetRow(vm, self, lit::PanelCaptionName, 3,
            rt::ConcatStrings2(vm, Text(lit::Mode4LeadText), NumberText(vm, self->CloseUpDay)));
-    SetLabel(vm, self, lit::ToastLabelName, Text(choosing ? lit::Mode4ChoosingNotice : lit::Mode4Notice));
-    if (choosing && can) SetLabel(vm, self, lit::PanelStatusName, Text(lit::Mode4ChooseText));
+    Set(vm, self, lit::ToastLabelName, Text(choosing ? lit::Mode4ChoosingNotice : lit::Mode4Notice));
+    if (choosing && can) Set(vm, self, lit::PanelStatusName, Text(lit::Mode4ChooseText));
   }
   if (e->Mode == 2 || e->Mode == 3) {
     SetRow(vm, self, lit::PanelCaptionName, 3,
@@ -204,12 +197,12 @@ void GameDirector_RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
           static_cast<const bk::ObjectHeader*>(NumberText(vm, Expedition_LocationAmount(vm, e, location))),
           static_cast<const bk::ObjectHeader*>(Text(lit::LoadClosingText))})
       rt::AppendStringObject(load, part);
-    SetLabel(vm, self, lit::ToastLabelName, rt::FinishInterpolation(vm, load));
+    Set(vm, self, lit::ToastLabelName, rt::FinishInterpolation(vm, load));
     if (e->Activity == 9) {
       const int32_t amount = Expedition_LocationAmount(vm, e, location);
       SetRow(vm, self, lit::PanelValueName, 3,
              Text(e->Cargo > amount ? lit::OverCapacityText : e->Cargo == 0 ? lit::EmptyCargoText : lit::CargoText));
-      SetLabel(vm, self, lit::PanelStatusName, Text(e->Cargo != 0 ? lit::UnloadText : lit::LeaveEmptyText));
+      Set(vm, self, lit::PanelStatusName, Text(e->Cargo != 0 ? lit::UnloadText : lit::LeaveEmptyText));
     }
   }
 }

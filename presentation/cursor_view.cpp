@@ -14,14 +14,6 @@ namespace {
 
 constexpr int32_t kSitesScreen = 3;
 
-bk::StringObject* PlacementError(bk::BkVm& vm, scr::GameDirector* self, int32_t tile) {
-  bk::Value args[2] = {bk::Value::Object(self), bk::Value::Int32(tile)};
-  return static_cast<bk::StringObject*>(
-      bk::ValueToObject(rt::CallThroughRecord(vm, meth::GameDirector_PlacementErrorText, args, 2)));
-}
-
-bool IsEmpty(const bk::StringObject* text) { return text == nullptr || text->length == 0; }
-
 bool SameText(bk::BkVm& vm, bk::StringObject* a, bk::StringObject* b) {
   return vm.StringOf(bk::Value::Object(a)) == vm.StringOf(bk::Value::Object(b));
 }
@@ -182,7 +174,7 @@ void GameDirector_RefreshCursorView(bk::BkVm& vm, scr::GameDirector* self) {
   in.homeTile = home->Tile;
   in.homeBuilding = home->BuildWorkLeft > 0;
   in.cursorTile = TileGrid_ToTile(vm, self->CursorX, self->CursorY);
-  in.err = in.placing ? PlacementError(vm, self, in.cursorTile) : Text(lit::EmptyText);
+  in.err = in.placing ? PlacementErrorText(vm, self, in.cursorTile) : Text(lit::EmptyText);
   // Straight from the cell, also when it lies off the map.
   in.cursorPoint = Vec3{static_cast<float>(self->CursorX + 3), 0.0f, static_cast<float>(self->CursorY + 3)};
   const bool allowed = IsEmpty(in.err);

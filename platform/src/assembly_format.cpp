@@ -3,7 +3,22 @@
 #include <charconv>
 #include <sstream>
 
+#include "brennik/bkscript/collector.hpp"
 #include "brennik/bkscript/object.hpp"
+#include "brennik/bkscript/value.hpp"
+
+namespace brennik::bkscript {
+
+// Defined beside the file's checks, which refuse a traced field narrower
+// than what the collector reads there.
+uint8_t FieldTraceOf(std::string_view kind) {
+  if (kind == "obj" || kind == "str" || kind == "arr" || kind == "dlg" || kind.substr(0, 4) == "obj:") return kTraceReference;
+  if (kind == "value") return kTraceValue;
+  if (kind.substr(0, 7) == "struct:") return kTraceStruct;
+  return kTraceNone;
+}
+
+}  // namespace brennik::bkscript
 
 namespace brennik::bkscript::format {
 namespace {
@@ -169,6 +184,11 @@ class Checker {
     int64_t end = int64_t{f.offset} + f.size;
     if (f.offset < 0 || f.size < 0 || end > image_.types[static_cast<size_t>(f.owner)].dataSize)
       return Fail(line, "the field lies outside the data of its owner");
+    // ... and there it reads a whole reference or a whole tagged value.
+    const uint8_t trace = FieldTraceOf(f.kind);
+    if ((trace == kTraceReference && f.size < static_cast<int64_t>(sizeof(ObjectHeader*))) ||
+        (trace == kTraceValue && f.size < static_cast<int64_t>(sizeof(Value))))
+      return Fail(line, "the field is narrower than the reference it holds");
     if (IsInlineStruct(f) && f.size < image_.types[static_cast<size_t>(f.typeToken)].dataSize)
       return Fail(line, "the inline struct field is smaller than the data of its type");
     return true;

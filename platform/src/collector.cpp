@@ -15,13 +15,6 @@
 
 namespace brennik::bkscript {
 
-uint8_t FieldTraceOf(std::string_view kind) {
-  if (kind == "obj" || kind == "str" || kind == "arr" || kind == "dlg" || kind.substr(0, 4) == "obj:") return kTraceReference;
-  if (kind == "value") return kTraceValue;
-  if (kind.substr(0, 7) == "struct:") return kTraceStruct;
-  return kTraceNone;
-}
-
 namespace {
 
 // Where the references sit in the data of one type: pointer slots and Value

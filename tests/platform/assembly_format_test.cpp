@@ -223,6 +223,29 @@ TEST(AssemblyFormat, TheVmRefusesAnInlineStructLargerThanItsField) {
   EXPECT_EQ(error, "line 5: the inline struct field is smaller than the data of its type");
 }
 
+// The collector reads a whole reference or tagged value at a traced field's
+// offset: a narrower field at the end of its owner would be read past it.
+TEST(AssemblyFormat, TheVmRefusesAReferenceFieldNarrowerThanAReference) {
+  struct Case {
+    const char* kind;
+    int32_t size;  // as wide as the owner's data left after the field
+  };
+  for (const Case c : {Case{"obj", 4}, Case{"str", 1}, Case{"obj:Holder", 7}, Case{"value", 8}}) {
+    SCOPED_TRACE(c.kind);
+    fmt::AssemblyImage image;
+    image.types.push_back({"Holder", "T", fmt::kNoToken, 0, 8 + c.size, 8, 0, -1});
+    image.fields.push_back({0, "tail", 0, c.kind, 8, c.size, 0, fmt::kNoToken});
+    std::string error;
+    EXPECT_FALSE(brennik::bkscript::BkVm().LoadAssemblyBytes(fmt::WriteAssembly(image), &error));
+    EXPECT_EQ(error, "line 4: the field is narrower than the reference it holds");
+    // As wide as what is read there, it loads.
+    const int32_t whole = std::string(c.kind) == "value" ? static_cast<int32_t>(sizeof(brennik::bkscript::Value)) : 8;
+    image.types[0].dataSize = 8 + whole;
+    image.fields[0].size = whole;
+    EXPECT_TRUE(brennik::bkscript::BkVm().LoadAssemblyBytes(fmt::WriteAssembly(image), &error)) << error;
+  }
+}
+
 // The collector traces a parent's fields inside every object of a derived
 // type: a type smaller than its parent would be traced past its end.
 TEST(AssemblyFormat, TheVmRefusesATypeSmallerThanItsParent) {

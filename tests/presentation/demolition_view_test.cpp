@@ -84,18 +84,18 @@ TEST_F(DemolitionView, TheDemolitionPanelFollowsTheChosenFacility) {
   const int32_t kReason = 0, kAvatar = -1;
   const std::vector<Case> cases = {
       {"allowed, refunded to the kind stores", 13, false, false, false, false, 0, lit::DemolitionAllowedText, 8,
-       lit::DemolitionAllowedCaption, lit::DemolitionRefundToKindStock, lit::DemolishAction, lit::DemolitionHintText},
-      {"allowed, refunded to the main stock", 16, false, false, false, false, 0, lit::DemolitionAllowedText, 8,
        lit::DemolitionAllowedCaption, lit::DemolitionRefundToMainStock, lit::DemolishAction, lit::DemolitionHintText},
+      {"allowed, refunded to the main stock", 16, false, false, false, false, 0, lit::DemolitionAllowedText, 8,
+       lit::DemolitionAllowedCaption, lit::DemolitionRefundToStores, lit::DemolishAction, lit::DemolitionHintText},
       {"allowed with a request in flight", 5, false, false, false, false, 77, lit::DemolitionAllowedText, 8,
-       lit::DemolitionAllowedCaption, lit::DemolitionRefundToKindStock, lit::DemolishPendingAction,
+       lit::DemolitionAllowedCaption, lit::DemolitionRefundToMainStock, lit::DemolishPendingAction,
        lit::DemolitionHintText},
       {"refused: the reason", 6, false, false, false, false, 0, kReason, 8, lit::DemolitionRefusedCaption,
-       lit::DemolitionRefundToKindStock, lit::NoActionText, lit::GeneralHintText},
+       lit::DemolitionRefundToMainStock, lit::NoActionText, lit::GeneralHintText},
       {"refused while a build waits in the queue", 16, false, false, false, true, 0, kReason, 8,
-       lit::DemolitionRefusedCaption, lit::DemolitionRefundToMainStock, lit::NoActionText, lit::GeneralHintText},
+       lit::DemolitionRefusedCaption, lit::DemolitionRefundToStores, lit::NoActionText, lit::GeneralHintText},
       {"being demolished: the avatar's status and the work left", 13, false, true, false, false, 0, kAvatar, 3,
-       lit::DemolitionRefusedCaption, lit::DemolitionRefundToKindStock, lit::NoActionText, lit::GeneralHintText},
+       lit::DemolitionRefusedCaption, lit::DemolitionRefundToMainStock, lit::NoActionText, lit::GeneralHintText},
       {"moved away: gone, no work", 13, true, false, false, false, 0, lit::DemolitionGoneText, 0,
        lit::DemolitionGoneCaption, lit::DemolitionGoneValue, lit::NoActionText, lit::GeneralHintText},
       {"moved away while demolished: gone wins", 13, true, true, false, false, 0, lit::DemolitionGoneText, 0,
@@ -149,7 +149,7 @@ TEST_F(DemolitionView, TheRefundGoesToTheKindStoresForTheSitesProducersAndSmallL
     Choose(c.kind);
     ASSERT_EQ(Refresh(), "no exception") << c.kind;
     EXPECT_EQ(Panel(lit::PanelValueName, 3),
-              Lit(c.kindStores ? lit::DemolitionRefundToKindStock : lit::DemolitionRefundToMainStock))
+              Lit(c.kindStores ? lit::DemolitionRefundToMainStock : lit::DemolitionRefundToStores))
         << "kind " << c.kind;
   }
 }
