@@ -18,7 +18,7 @@ namespace {
 namespace api = brennik::bkscript::api;
 
 // Each script is one start of the game over the same data folder.
-const char* const kScripts[] = {"whole_build.txt", "whole_away.txt"};
+const char* const kScripts[] = {"whole_build.txt", "whole_away.txt", "whole_region.txt"};
 
 TEST(SceneLookups, EveryNameLookedUpInTheWholeGameIsAnObjectOfTheScene) {
   TempFolder data;
