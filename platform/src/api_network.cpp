@@ -1,6 +1,7 @@
 // The engine functions behind the networking classes and the online mode's
-// direct calls. No transport yet (see api_network.hpp); the message writer
-// and reader are real and keep their bytes beside the script objects.
+// direct calls: the client's calls go to the current engine's network
+// manager (network.hpp); the message writer and reader keep their bytes
+// beside the script objects.
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -8,6 +9,9 @@
 #include "brennik/bkscript/api.hpp"
 #include "brennik/bkscript/engine_calls.hpp"
 #include "brennik/bkscript/vm.hpp"
+#include "brennik/engine.hpp"
+#include "brennik/net_wire.hpp"
+#include "brennik/network.hpp"
 
 namespace brennik::bkscript::api {
 
@@ -15,35 +19,28 @@ namespace {
 
 EngineCallLog& Calls() { return EngineCallLog::Instance(); }
 
-struct Reader {
-  std::vector<uint8_t> bytes;
-  size_t next = 0;
-};
+// The current engine's network manager; null without an engine.
+NetworkManager* Net() {
+  BrennikEngine* engine = BrennikEngine::Current();
+  return engine == nullptr ? nullptr : &engine->network();
+}
 
-// The messages by their script objects. A constructor starts its object's
-// entry afresh, so an address the collector reused never sees old bytes.
-std::unordered_map<const ObjectHeader*, std::vector<uint8_t>>& Writers() {
-  static std::unordered_map<const ObjectHeader*, std::vector<uint8_t>> writers;
+ObjectHeader* ObjectOrNull(const Value& v) { return v.tag == kTagObject ? v.AsObject() : nullptr; }
+
+// The messages by their script objects, in the wire's payload encoding. A
+// constructor starts its object's entry afresh, so an address the collector
+// reused never sees old bytes.
+std::unordered_map<const ObjectHeader*, net::PayloadWriter>& Writers() {
+  static std::unordered_map<const ObjectHeader*, net::PayloadWriter> writers;
   return writers;
 }
-std::unordered_map<const ObjectHeader*, Reader>& Readers() {
-  static std::unordered_map<const ObjectHeader*, Reader> readers;
+std::unordered_map<const ObjectHeader*, net::PayloadReader>& Readers() {
+  static std::unordered_map<const ObjectHeader*, net::PayloadReader> readers;
   return readers;
 }
 
-void Append(const ObjectHeader* writer, uint64_t value, int bytes) {
-  std::vector<uint8_t>& out = Writers()[writer];
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint64_t Take(BkVm& vm, const ObjectHeader* reader, int bytes) {
-  Reader& r = Readers()[reader];
-  if (r.bytes.size() - r.next < static_cast<size_t>(bytes))
-    vm.Throw("Brennik.Networking.MalformedMessageException", "the message ended before the field it was read for");
-  uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(r.bytes[r.next + static_cast<size_t>(i)]) << (8 * i);
-  r.next += static_cast<size_t>(bytes);
-  return value;
+[[noreturn]] void ThrowShort(BkVm& vm) {
+  vm.Throw(kMalformedMessage, "the message ended before the field it was read for");
 }
 
 }  // namespace
@@ -121,9 +118,11 @@ void NetworkIdentity_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "NetworkIdent
 void NetworkIdentity_RegisterServerRpcHandler(BkVm& vm, Self identity, uint32_t rpcId, Value name, Value handler,
                                               bool flag) {
   Calls().Enter(vm, "NetworkIdentity_RegisterServerRpcHandler", {identity, rpcId, name, handler, flag});
+  if (NetworkManager* n = Net()) n->RegisterServerRpcHandler(identity.object, rpcId, handler);
 }
 void NetworkIdentity_RegisterClientRpcHandler(BkVm& vm, Self identity, uint32_t rpcId, Value handler) {
   Calls().Enter(vm, "NetworkIdentity_RegisterClientRpcHandler", {identity, rpcId, handler});
+  if (NetworkManager* n = Net()) n->RegisterClientRpcHandler(identity.object, rpcId, handler);
 }
 
 // ---- NetworkManager ----
@@ -133,26 +132,70 @@ Value NetworkManager_RecentDespawns_Grace(BkVm& vm) {
   return Recorded(vm, "NetworkManager_RecentDespawns_Grace", {}, Value{});
 }
 bool NetworkManager_StartClient(BkVm& vm, Value host, uint16_t port, Value token, int64_t accountId) {
-  return Recorded(vm, "NetworkManager_StartClient", {host, uint32_t{port}, token, accountId}, false);
+  Calls().Enter(vm, "NetworkManager_StartClient", {host, uint32_t{port}, token, accountId});
+  if (auto programmed = Calls().ProgrammedResult("NetworkManager_StartClient")) return programmed->As<bool>();
+  NetworkManager* n = Net();
+  if (n == nullptr || ObjectOrNull(host) == nullptr || ObjectOrNull(token) == nullptr) return false;
+  return n->StartClient(vm.StringOf(host), port, vm.StringOf(token), accountId);
 }
-void NetworkManager_Stop(BkVm& vm) { Calls().Enter(vm, "NetworkManager_Stop", {}); }
+void NetworkManager_Stop(BkVm& vm) {
+  Calls().Enter(vm, "NetworkManager_Stop", {});
+  if (NetworkManager* n = Net()) n->Stop();
+}
 void NetworkManager_SendServerRpc(BkVm& vm, Value sender, uint32_t rpcId, bool reliable, Value localInvoke,
                                   Value writer) {
   Calls().Enter(vm, "NetworkManager_SendServerRpc", {sender, rpcId, reliable, localInvoke, writer});
+  // A client always sends: the local invoke is for an engine that is its own server.
+  if (NetworkManager* n = Net()) n->SendServerRpc(ObjectOrNull(sender), rpcId, writer);
 }
-void NetworkManager_add_Connected(BkVm& vm, Value handler) { Calls().Enter(vm, "NetworkManager_add_Connected", {handler}); }
+void NetworkManager_add_Connected(BkVm& vm, Value handler) {
+  Calls().Enter(vm, "NetworkManager_add_Connected", {handler});
+  if (NetworkManager* n = Net()) n->AddConnected(handler);
+}
 void NetworkManager_add_Disconnected(BkVm& vm, Value handler) {
   Calls().Enter(vm, "NetworkManager_add_Disconnected", {handler});
+  if (NetworkManager* n = Net()) n->AddDisconnected(handler);
 }
 void NetworkManager_add_ObjectSpawned(BkVm& vm, Value handler) {
   Calls().Enter(vm, "NetworkManager_add_ObjectSpawned", {handler});
+  if (NetworkManager* n = Net()) n->AddObjectSpawned(handler);
 }
-bool NetworkManager_get_IsClientMode(BkVm& vm) { return Recorded(vm, "NetworkManager_get_IsClientMode", {}, false); }
+bool NetworkManager_get_IsClientMode(BkVm& vm) {
+  NetworkManager* n = Net();
+  return Recorded(vm, "NetworkManager_get_IsClientMode", {}, n != nullptr && n->IsClientMode());
+}
 uint64_t NetworkManager_get_LocalClientId(BkVm& vm) {
-  return Recorded(vm, "NetworkManager_get_LocalClientId", {}, uint64_t{0});
+  NetworkManager* n = Net();
+  return Recorded(vm, "NetworkManager_get_LocalClientId", {}, n == nullptr ? uint64_t{0} : n->LocalClientId());
 }
 uint64_t NetworkManager_get_CurrentRpcSenderId(BkVm& vm) {
-  return Recorded(vm, "NetworkManager_get_CurrentRpcSenderId", {}, uint64_t{0});
+  NetworkManager* n = Net();
+  return Recorded(vm, "NetworkManager_get_CurrentRpcSenderId", {}, n == nullptr ? uint64_t{0} : n->CurrentRpcSenderId());
+}
+
+// ---- blueprints and networked objects ----
+
+bool Prefab_RegisterFromJsonAt(BkVm& vm, Value name, Value json, Value resource) {
+  Calls().Enter(vm, "Prefab_RegisterFromJsonAt", {name, json, resource});
+  if (auto programmed = Calls().ProgrammedResult("Prefab_RegisterFromJsonAt")) return programmed->As<bool>();
+  NetworkManager* n = Net();
+  if (n == nullptr || ObjectOrNull(name) == nullptr || ObjectOrNull(json) == nullptr) return false;
+  return n->RegisterBlueprint(vm.StringOf(name), vm.StringOf(json), vm.StringOf(resource));
+}
+
+Value GameObject_get_BlueprintName(BkVm& vm, Value object) {
+  Calls().Enter(vm, "GameObject_get_BlueprintName", {object});
+  GameObject* o = ObjectOf(object, HandleKind::kObject);
+  if (o == nullptr) vm.Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");
+  const std::string* name = Net()->BlueprintOf(o->id());
+  return ResultOr("GameObject_get_BlueprintName", name == nullptr ? Value::Null() : Value::Object(vm.NewStringUtf8(*name)));
+}
+
+uint64_t GameObject_get_Id(BkVm& vm, Value object) {
+  Calls().Enter(vm, "GameObject_get_Id", {object});
+  GameObject* o = ObjectOf(object, HandleKind::kObject);
+  if (o == nullptr) vm.Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");
+  return ResultOr("GameObject_get_Id", o->id());
 }
 
 // ---- NetworkStats ----
@@ -167,41 +210,50 @@ void NetMessageReader_cctor(BkVm& vm) { Calls().Enter(vm, "NetMessageReader_ccto
 
 void NetMessageReader_ctor(BkVm& vm, Self self, Value message, int32_t start) {
   Calls().Enter(vm, "NetMessageReader_ctor", {self, message, start});
-  Reader r;
-  if (message.tag == kTagObject) r.bytes = NetMessageBytes(message.AsObject());
-  r.next = start <= 0 ? 0 : std::min(r.bytes.size(), static_cast<size_t>(start));
-  Readers()[self.object] = std::move(r);
+  std::vector<uint8_t> bytes;
+  if (message.tag == kTagObject) bytes = NetMessageBytes(message.AsObject());
+  Readers()[self.object] = net::PayloadReader(std::move(bytes), start <= 0 ? 0 : static_cast<size_t>(start));
+}
+
+void StartNetMessageReader(const ObjectHeader* reader, std::vector<uint8_t> payload) {
+  Readers()[reader] = net::PayloadReader(std::move(payload));
 }
 
 int32_t NetMessageReader_ReadInt32(BkVm& vm, Self reader) {
   Calls().Enter(vm, "NetMessageReader_ReadInt32", {reader});
-  return static_cast<int32_t>(static_cast<uint32_t>(Take(vm, reader.object, 4)));
+  int32_t v = 0;
+  if (!Readers()[reader.object].Int32(&v)) ThrowShort(vm);
+  return v;
 }
 uint64_t NetMessageReader_ReadUInt64(BkVm& vm, Self reader) {
   Calls().Enter(vm, "NetMessageReader_ReadUInt64", {reader});
-  return Take(vm, reader.object, 8);
+  uint64_t v = 0;
+  if (!Readers()[reader.object].UInt64(&v)) ThrowShort(vm);
+  return v;
 }
 bool NetMessageReader_ReadBool(BkVm& vm, Self reader) {
   Calls().Enter(vm, "NetMessageReader_ReadBool", {reader});
-  return Take(vm, reader.object, 1) != 0;
+  bool v = false;
+  if (!Readers()[reader.object].Bool(&v)) ThrowShort(vm);
+  return v;
 }
 
 void NetMessageWriter_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "NetMessageWriter_ctor", {self});
-  Writers()[self.object].clear();
+  Writers()[self.object] = net::PayloadWriter();
 }
 void NetMessageWriter_WriteInt32(BkVm& vm, Self writer, int32_t value) {
   Calls().Enter(vm, "NetMessageWriter_WriteInt32", {writer, value});
-  Append(writer.object, static_cast<uint32_t>(value), 4);
+  Writers()[writer.object].Int32(value);
 }
 void NetMessageWriter_WriteUInt64(BkVm& vm, Self writer, uint64_t value) {
   Calls().Enter(vm, "NetMessageWriter_WriteUInt64", {writer, value});
-  Append(writer.object, value, 8);
+  Writers()[writer.object].UInt64(value);
 }
 
 std::vector<uint8_t> NetMessageBytes(const ObjectHeader* writer) {
   auto it = Writers().find(writer);
-  return it == Writers().end() ? std::vector<uint8_t>{} : it->second;
+  return it == Writers().end() ? std::vector<uint8_t>{} : it->second.bytes();
 }
 
 void MalformedMessageException_ctor(BkVm& vm, Self self, Value message) {

@@ -24,6 +24,18 @@ std::optional<std::string> ProcessEnvironmentValue(std::string_view name) {
   return std::string(v);
 }
 
+void SetProcessEnvironmentValue(std::string_view name, const std::optional<std::string>& value) {
+  std::string n(name);
+#if defined(_WIN32)
+  _putenv_s(n.c_str(), value ? value->c_str() : "");
+#else
+  if (value)
+    setenv(n.c_str(), value->c_str(), 1);
+  else
+    unsetenv(n.c_str());
+#endif
+}
+
 bool IsSecretEnvironmentName(std::string_view name) {
   std::string upper(name);
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <string_view>
 
 #include "brennik/bkscript/collector.hpp"
 #include "brennik/bkscript/object.hpp"

@@ -81,11 +81,17 @@ bool ParseEngineSwitches(int argc, char** argv, EngineSwitches* out, std::string
       const char* v = value(a == "--script" ? "--script" : "--transcript");
       if (v == nullptr) return false;
       (a == "--script" ? out->scriptPath : out->transcriptPath) = v;
+    } else if (a == "--play") {
+      out->play = true;
     } else if (a == "--no-hud") {
       out->suppressHud = true;
     } else if (a == "--quiet") {
       out->quiet = true;
     }
+  }
+  if (out->play && !out->scriptPath.empty()) {
+    *error = "--play and --script cannot both drive the frames";
+    return false;
   }
   return true;
 }
@@ -116,7 +122,12 @@ class BrennikEngine::Busy {
 };
 
 BrennikEngine::BrennikEngine(bk::BkVm& vm, const HostOptions& options, const EngineSwitches& switches)
-    : vm_(&vm), options_(options), switches_(switches), scenes_(*this), previous_(g_currentEngine) {
+    : vm_(&vm),
+      options_(options),
+      switches_(switches),
+      scenes_(*this),
+      network_(std::make_unique<NetworkManager>(*this)),
+      previous_(g_currentEngine) {
   hudSuppressed = switches.suppressHud ? 1 : 0;
   uiRoot.referenceWidth = options.uiReferenceWidth;
   uiRoot.referenceHeight = options.uiReferenceHeight;
@@ -124,6 +135,7 @@ BrennikEngine::BrennikEngine(bk::BkVm& vm, const HostOptions& options, const Eng
 }
 
 BrennikEngine::~BrennikEngine() {
+  network_.reset();  // closes a connection without raising script events
   scenes_.UnloadAll();
   if (g_currentEngine == this) g_currentEngine = previous_;
 }
@@ -477,6 +489,7 @@ void BrennikEngine::RunFrame(double dt) {
     if (std::optional<bool> over = active->ControlAt(input_.pointer())) input_.SetPointerOverUi(*over);
   DrainEngineThreadQueue();
   RunScriptWork();
+  network_->Dispatch();
   StartPendingScripts();
   if (options_.fixedUpdateHz > 0) {
     double step = 1.0 / options_.fixedUpdateHz;
@@ -542,6 +555,7 @@ void BrennikEngine::AppendRoots(std::vector<bk::ObjectHeader*>& roots) const {
     roots.push_back(c.script);
     roots.push_back(c.bag);
   }
+  network_->AppendRoots(roots);
   for (const auto& [callback, state] : scriptWork_) {
     if (callback.tag == bk::kTagObject) roots.push_back(callback.AsObject());
     if (state.tag == bk::kTagObject) roots.push_back(state.AsObject());

@@ -7,6 +7,7 @@
 #include "brennik/engine.hpp"
 #include "brennik/scripted_run.hpp"
 #include "brennik/services.hpp"
+#include "brennik/terminal_play.hpp"
 #include "paths.hpp"
 
 namespace brennik {
@@ -51,6 +52,8 @@ int Main(int argc, char** argv, const HostOptions& options) {
     std::fprintf(stderr, "brennik: %s\n", error.c_str());
     return kExitBadSwitch;
   }
+  // The terminal belongs to the game's screen: log lines stay in the engine's log.
+  if (switches.play) switches.quiet = true;
   bkscript::BkVm vm;
   std::string path = ResolveContentPath(options.scriptAssemblyPath);
   if (!vm.LoadAssembly(path, &error)) {
@@ -86,6 +89,7 @@ int Main(int argc, char** argv, const HostOptions& options) {
   EngineServices services(servicesOptions);
   if (options.configure != nullptr) options.configure(engine, options.configureUser);
   if (!switches.scriptPath.empty()) return RunScriptFile(engine, services, switches.scriptPath, switches.transcriptPath);
+  if (switches.play) return PlayInTerminal(engine, services);
   return engine.Run();
 }
 

@@ -124,6 +124,21 @@ TEST(AssemblyFormat, ARecordThatNamesNothingOrLoopsIsRefusedWithItsLine) {
        "line 5: the field lies outside"},
       {"an instance field at a negative offset", [](fmt::AssemblyImage& a) { a.fields[0].offset = -4; },
        "line 5: the field lies outside"},
+      // Inside the data by its own size, but the collector reads a whole
+      // pointer or tagged value there: past the end of the object.
+      {"a reference field smaller than a pointer, at the end of the data",
+       [](fmt::AssemblyImage& a) {
+         a.fields[0].kind = "obj";
+         a.fields[0].offset = 12;
+       },
+       "line 5: the field is narrower than the reference"},
+      {"a value field smaller than a tagged value",
+       [](fmt::AssemblyImage& a) {
+         a.fields[0].kind = "value";
+         a.fields[0].offset = 8;
+         a.fields[0].size = 8;
+       },
+       "line 5: the field is narrower than the reference"},
       {"an inline struct field of its own type, filling its data",
        [](fmt::AssemblyImage& a) {
          a.fields[0].kind = "struct:Derived";

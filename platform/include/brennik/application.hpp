@@ -24,6 +24,8 @@ using EnvironmentReader = std::function<std::optional<std::string>(std::string_v
 double SteadySeconds();
 int64_t SystemUnixSeconds();
 std::optional<std::string> ProcessEnvironmentValue(std::string_view name);
+// Sets the process environment value, or removes it for nullopt.
+void SetProcessEnvironmentValue(std::string_view name, const std::optional<std::string>& value);
 
 // The per-user data folder of an application, ending with a separator:
 // $XDG_DATA_HOME (else ~/.local/share) on Linux, Application Support on

@@ -23,6 +23,7 @@
 #include "brennik/host.hpp"
 #include "brennik/input.hpp"
 #include "brennik/math.hpp"
+#include "brennik/network.hpp"
 
 namespace brennik {
 
@@ -412,6 +413,9 @@ struct EngineSwitches {
   // --transcript FILE: what changed on each frame of it, as JSON lines.
   std::string scriptPath;
   std::string transcriptPath;
+  // --play: the game in the terminal at real time, one frame every
+  // `frameTime` seconds, until its quit key (terminal_play.hpp).
+  bool play = false;
 };
 
 // Reads the engine's switches; false, with the reason, for a malformed value.
@@ -438,6 +442,9 @@ class BrennikEngine {
   const HostOptions& options() const { return options_; }
   const EngineSwitches& switches() const { return switches_; }
   SceneManager& sceneManager() { return scenes_; }
+  // The network manager; its received messages are dispatched early in each
+  // frame, before the scripts start and update.
+  NetworkManager& network() { return *network_; }
 
   // Non-zero: the host must not post its start-up HUD task (--no-hud).
   uint8_t hudSuppressed = 0;
@@ -523,8 +530,9 @@ class BrennikEngine {
   // ---- the run ----
   // Builds the start-up scene from its file.
   bool BuildStartupScene(std::string* error);
-  // One frame of `dt` seconds: scripts start, fixed steps, update, late update;
-  // then the collector may run.
+  // One frame of `dt` seconds: engine-thread tasks and posted work, the
+  // network's received messages, scripts start, fixed steps, update, late
+  // update; then the collector may run.
   void RunFrame(double dt);
   // Quit events, then every scene unloads.
   void Shutdown();
@@ -578,6 +586,7 @@ class BrennikEngine {
   HostOptions options_;
   EngineSwitches switches_;
   SceneManager scenes_;
+  std::unique_ptr<NetworkManager> network_;
   std::deque<std::function<void()>> queue_;
   std::vector<std::pair<bkscript::Value, bkscript::Value>> scriptWork_;
   uint64_t nextObjectId_ = 1;

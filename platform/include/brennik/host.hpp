@@ -67,6 +67,7 @@ struct HostOptions {
 //   --frame-time S   every frame advances the clock by S seconds (default 1/60)
 //   --no-hud         suppress the start-up HUD task
 //   --quiet          keep the engine's log lines off the console
+//   --play           play in the terminal until its quit key (terminal_play.hpp)
 int Main(int argc, char** argv, const HostOptions& options);
 
 // Exit codes of Main beyond 0 (a clean run).

@@ -1,11 +1,14 @@
 // The engine functions behind the networking classes, and those the online
 // mode calls directly.
 //
-// The stand-in has no transport yet: a client never starts, nothing is sent
-// or received, and the queries answer as a stand-alone game would (not a
-// client, id 0). The message writer and reader are real: a writer keeps the
-// bytes written to it (little-endian, a bool as one byte), and a reader
-// reads the bytes of a writer back in order.
+// The client's calls (start and stop, the events, the remote calls and their
+// handlers, the blueprints) are served by the current engine's network
+// manager (brennik/network.hpp); without an engine a client never starts and
+// the queries answer as a stand-alone game would (not a client, id 0). Every
+// call is recorded in the engine-call log, whose text form shows a text
+// argument, such as the join token, by its address only. The message writer
+// and reader are real: a writer keeps the bytes written to it and a reader
+// reads them back in order, in the wire's payload encoding (net_wire.hpp).
 #pragma once
 
 #include <cstdint>
@@ -82,6 +85,15 @@ bool NetworkManager_get_IsClientMode(BkVm& vm);
 uint64_t NetworkManager_get_LocalClientId(BkVm& vm);
 uint64_t NetworkManager_get_CurrentRpcSenderId(BkVm& vm);
 
+// Keeps a blueprint's JSON text (an object) under its name, for the spawns
+// of the server; false for anything else.
+bool Prefab_RegisterFromJsonAt(BkVm& vm, Value name, Value json, Value resource);
+// The name of the blueprint a networked object was spawned from; null for
+// an object the network did not spawn. A handle that names no live object
+// raises the null-reference exception, as does GameObject_get_Id.
+Value GameObject_get_BlueprintName(BkVm& vm, Value object);
+uint64_t GameObject_get_Id(BkVm& vm, Value object);
+
 // ---- NetworkStats: its text, null ----
 Value NetworkStats_ToString(BkVm& vm, NetworkStatsMirror stats);
 
@@ -89,14 +101,16 @@ Value NetworkStats_ToString(BkVm& vm, NetworkStatsMirror stats);
 void NetMessageReader_cctor(BkVm& vm);
 // The reader reads the bytes written so far to `message` (a writer), from byte `start` on.
 void NetMessageReader_ctor(BkVm& vm, Self self, Value message, int32_t start);
-// The next field; reading past the end raises
-// "Brennik.Networking.MalformedMessageException".
+// The next field; reading past the end raises the malformed-message error.
+inline constexpr const char* kMalformedMessage = "Brennik.Networking.MalformedMessageException";
 int32_t NetMessageReader_ReadInt32(BkVm& vm, Self reader);
 uint64_t NetMessageReader_ReadUInt64(BkVm& vm, Self reader);
 bool NetMessageReader_ReadBool(BkVm& vm, Self reader);
 void NetMessageWriter_ctor(BkVm& vm, Self self);
 void NetMessageWriter_WriteInt32(BkVm& vm, Self writer, int32_t value);
 void NetMessageWriter_WriteUInt64(BkVm& vm, Self writer, uint64_t value);
+// The engine's own readers: a constructed reader object reads `payload` from its start.
+void StartNetMessageReader(const ObjectHeader* reader, std::vector<uint8_t> payload);
 // The bytes written to a writer so far; empty for an object that is none.
 std::vector<uint8_t> NetMessageBytes(const ObjectHeader* writer);
 
