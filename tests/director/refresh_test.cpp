@@ -23,9 +23,11 @@
 namespace orv::test {
 namespace {
 
-class Refresh : public DirectorTest {
+// A director in the main scene with every member it reaches running for
+// real.
+class RefreshedScene : public DirectorTest {
  protected:
-  Refresh() {
+  RefreshedScene() {
     d = NewDirector();
     scene = std::make_unique<DirectorScene>(vm, d);
     if (!scene->loaded()) return;
@@ -36,6 +38,12 @@ class Refresh : public DirectorTest {
   }
   void SetUp() override { ASSERT_TRUE(scene->loaded()) << scene->loadError(); }
 
+  scr::GameDirector* d = nullptr;
+  std::unique_ptr<DirectorScene> scene;
+};
+
+class Refresh : public RefreshedScene {
+ protected:
   // A view answered by the test: the call is written to the log under its name.
   template <int32_t Method>
   AnsweredRecord<Method> Logged(const char* name) {
@@ -55,8 +63,6 @@ class Refresh : public DirectorTest {
     ASSERT_EQ(raised, "no exception") << "after " << (log.empty() ? std::string("nothing") : log.back());
   }
 
-  scr::GameDirector* d = nullptr;
-  std::unique_ptr<DirectorScene> scene;
   std::vector<std::string> log;
   std::function<void(const std::string&)> onCall;
   // Why the cursor spot is refused; empty: it is allowed.
@@ -265,17 +271,30 @@ TEST_F(Refresh, RunsTheLargeBuildingViewsThenTheFacilityViewsInTheirOrderBetween
 
 // The views that run directly find every object and label they name in the
 // generated scene, on every screen, for a fresh game and a full base.
-TEST_F(Refresh, RunsOnEveryScreenOverTheGeneratedSceneWithoutAnException) {
+// Every screen is refreshed from the region view on and from it off, so that
+// each screen both switches the region view and finds it already as it
+// wants it; the special expedition adds the special view's panel on the
+// region screens. The region members run for real.
+TEST_F(RefreshedScene, RunsOnEveryScreenWithTheRegionViewOnAndOffOverTheGeneratedSceneWithoutAnException) {
   for (bool full : {false, true}) {
     if (full) rt::StoreReference(d, d->State, FullBase());
-    for (int32_t screen = 0; screen <= 19; ++screen) {
-      for (int32_t large = 14; large <= 18; ++large) {
-        d->ScreenMode = screen;
-        d->SelectedLargeKind = large;
-        log.clear();
-        const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
-        EXPECT_EQ(raised, "no exception") << "screen " << screen << ", large kind " << large << (full ? ", full base" : "");
-        if (screen != 12) break;
+    for (bool special : {false, true}) {
+      d->State->Expedition->Mode = special ? 4 : 0;
+      d->State->Expedition->Activity = special ? 9 : 0;
+      for (bool regionOn : {false, true}) {
+        for (int32_t screen = 0; screen <= 19; ++screen) {
+          for (int32_t large = 14; large <= 18; ++large) {
+            d->RegionViewOn = regionOn;
+            d->CloseUpOn = false;
+            d->ScreenMode = screen;
+            d->SelectedLargeKind = large;
+            const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+            EXPECT_EQ(raised, "no exception")
+                << "screen " << screen << ", large kind " << large << (full ? ", full base" : "")
+                << (special ? ", special expedition" : "") << (regionOn ? ", region view on" : ", region view off");
+            if (screen != 12) break;
+          }
+        }
       }
     }
   }
