@@ -357,7 +357,8 @@ void GameDirector_AfterAction(bk::BkVm& vm, scr::GameDirector* self, int32_t cod
     GameDirector_CloseScreen(vm, self);
     scr::GameState* state = Checked(vm, self->State);
     self->ServerSlot = Checked(vm, state->Expedition)->SlotCount;
-    bk::Value poll[4] = {Obj(Checked(vm, self->LocalPlayer)), bk::Value::Int64(0), bk::Value::Int32(0),
+    Checked(vm, self->LocalPlayer)->ServerSlot = self->ServerSlot;
+    bk::Value poll[4] = {Obj(self->LocalPlayer), bk::Value::Int64(0), bk::Value::Int32(0),
                          bk::Value::Int32(0)};
     rt::CallThroughRecord(vm, meth::NetPlayer_SendCommand, poll, 4);
     return;

@@ -691,7 +691,10 @@ TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
       {"a chart trip elsewhere does nothing", 205, 1, 3, 0, "", nullptr},
       {"code 200 is no chart trip", 200, 2, 0, 0, "", nullptr},
       {"a server slot closes the screen, takes the newest slot and polls", 183, 2, 0, 0, "redraw 0, command 0 0 0",
-       [](Actions&, auto* g) { EXPECT_EQ(g->ServerSlot, 4); }},
+       [](Actions&, auto* g) {
+         EXPECT_EQ(g->ServerSlot, 4);
+         EXPECT_EQ(g->LocalPlayer->ServerSlot, 4) << "the player's requests carry the new slot too";
+       }},
       {"the departure from home looks at the home", 131, 2, 1, phase, "redraw 0",
        [](Actions&, auto* g) { EXPECT_FLOAT_EQ(g->CameraSize, 13.0f); }},
       {"a departure for another location stays on the region view", 131, 2, 1, phase % 10 + 1, "", nullptr},
