@@ -39,6 +39,7 @@ namespace api = brennik::bkscript::api;
 const std::string kNullReference = "System.NullReferenceException: Object reference not set to an instance of an object.";
 const std::string kArrayNull = "System.NullReferenceException: array access on null";
 const std::string kNone = "no exception";
+const std::string kNotObjects = "System.InvalidCastException: the arguments are not an object array";
 
 using Build = void (*)(bk::BkVm&);
 using Held = bk::ObjectHeader* (*)();
@@ -280,6 +281,8 @@ class KitReflection : public ::testing::Test {
     for (size_t i = 0; i < elements.size(); ++i) rt::ArrayStoreElement(a->storage, static_cast<int32_t>(i), elements[i]);
     return a;
   }
+  // An array of int32 slots: the argument readers take object arrays only.
+  bk::ArrayObject* IntArray(size_t n) { return vm.NewArray(bk::kSlotInt32, ext::ReflectionInt32_Type, static_cast<int32_t>(n)); }
   // An argument for a parameter-type text, of a value that shows when passed on.
   Value Argument(const std::string& param) {
     if (param == "Vec2") {
@@ -437,6 +440,9 @@ TEST_F(KitReflection, EveryConnectableMethodWantsItsArgumentsAndATarget) {
           {"a null target with too few arguments", nullptr, Array(tooFew), m.params.empty() ? kNullReference : kNone,
            0, 0},
           {"a null argument array", target, nullptr, kArrayNull, 0, 0},
+          {"a null target with an array the reader refuses: the reader's error first", nullptr,
+           m.params.empty() ? Array({}) : IntArray(m.params.size()),
+           m.params.empty() ? kNullReference : kNotObjects, 0, 0},
       };
       for (const Case& k : cases) {
         RecordedCalls calls;
@@ -543,6 +549,35 @@ TEST_F(KitReflection, TargetsOfASiblingClassAreRefusedAndPrivateNamesAreNoFields
               kNone)
         << n;
     if (declares) EXPECT_EQ(Text(c.format(vm, o, S("SharedUIntSetting"))), "4000000000") << n;
+  }
+}
+
+// Each editor field takes a text through its kind's parse into its own
+// slot, which formats back to the text: the four AI controllers' shared
+// setting lands in each class's own field.
+TEST_F(KitReflection, EveryEditorFieldIsSetByItsKindsParseAndFormatsBack) {
+  for (const KitClass& c : Classes()) {
+    for (const EditorRow& e : c.editor) {
+      bk::ObjectHeader* o = Construct(c);
+      const std::string text = e.kind == 1 ? "4000000000" : e.kind == 7 ? "Hello" : "-2.75";
+      std::map<std::string, std::string> want = Captured(c, o);
+      EXPECT_EQ(c.set(vm, o, S(e.name), S(text)), 1) << c.name << "." << e.name;
+      EXPECT_EQ(Text(c.format(vm, o, S(e.name))), text) << c.name << "." << e.name;
+      std::map<std::string, std::string> got = Captured(c, o);
+      EXPECT_NE(got[e.name], want[e.name]) << c.name << "." << e.name;
+      got.erase(e.name);
+      want.erase(e.name);
+      EXPECT_EQ(got, want) << c.name << "." << e.name << ": no other field changes";
+    }
+  }
+}
+
+TEST_F(KitReflection, TheAimDirectionIsTheTwinSticksAlone) {
+  for (const KitClass& c : Classes()) {
+    if (c.invoke == nullptr || std::string(c.name) == "TwinStickCharacterController") continue;
+    RecordedCalls calls;
+    EXPECT_EQ(c.invoke(vm, Construct(c), S("SetDesiredAimDirection"), Array({Argument("Vec2")})), 0) << c.name;
+    EXPECT_TRUE(calls.log.CallsOf("TwinStickCharacterController_SetDesiredAimDirection").empty()) << c.name;
   }
 }
 
