@@ -667,7 +667,11 @@ TEST_F(KitAssetAndText, TheRunnersAssetTravelsAsItsTextAndAnEmptyTextLeavesItAlo
     EXPECT_EQ(state, k.state) << k.why;
   }
 
-  // A null target meets the accessor before the text is parsed.
+  // A null target passes an empty text by, and meets the accessor before a
+  // text that names an asset is parsed.
+  scr::StateBag* empty = Bag();
+  Put(empty, "RunnerAsset", Value::Object(S("")));
+  EXPECT_EQ(Raised(vm, [&] { runner.restore(vm, nullptr, empty); }), kNone);
   scr::StateBag* named = Bag();
   Put(named, "RunnerAsset", Value::Object(S("Farewell")));
   RecordedCalls calls;
