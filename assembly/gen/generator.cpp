@@ -329,7 +329,8 @@ void ParseShape(const std::string& text, MethodDef* m, const std::string& where)
 }
 
 bool IsCapturedKind(const std::string& k) {
-  static const std::set<std::string> kinds = {"i32", "u32", "i64", "u64", "f32", "f64", "bool", "vec3", "str"};
+  static const std::set<std::string> kinds = {"i32", "u32", "i64", "u64", "f32", "f64", "bool", "vec3", "str",
+                                              "obj:DataAsset"};
   return kinds.count(k) != 0 || k.rfind("enum:", 0) == 0;
 }
 
@@ -628,6 +629,8 @@ std::string ParamCpp(const Definition& d, const std::string& k, const std::strin
       {"&f64", "double*"},
       {"&vec3", "brennik::Vec3*"},
       {"&bool", "uint8_t*"},
+      {"&str", "bk::StringObject**"},
+      {"&obj", "bk::ObjectHeader**"},
   };
   auto it = simple.find(k);
   if (it != simple.end()) return it->second;
@@ -1114,7 +1117,7 @@ int main(int argc, char** argv) {
   {
     static const std::map<std::string, std::string> refShape = {
         {"i32", "&i32"}, {"u32", "&i32"}, {"i64", "&i64"}, {"u64", "&i64"}, {"f32", "&f32"},
-        {"f64", "&f64"}, {"bool", "&bool"}, {"vec3", "&vec3"}};
+        {"f64", "&f64"}, {"bool", "&bool"}, {"vec3", "&vec3"}, {"str", "&str"}, {"obj:DataAsset", "&obj"}};
     std::ostringstream o;
     o << kBanner << "#pragma once\n\n#include \"assembly/ids.hpp\"\n";
     for (const ReflectedDef& r : d.reflected) {
@@ -1129,7 +1132,7 @@ int main(int argc, char** argv) {
               Die(m.where, "the accessor of '" + c.field + "' addresses a field of kind " + c.kind);
           }
         }
-        std::string kind = c.kind.rfind("enum:", 0) == 0 ? "enum" : c.kind;
+        std::string kind = c.kind.rfind("enum:", 0) == 0 ? "enum" : c.kind == "obj:DataAsset" ? "asset" : c.kind;
         o << " \\\n  X(" << r.type << ", " << c.field << ", " << kind << ", lit::" << d.literals[c.keyLiteral].role << ")";
       }
       o << "\n";
