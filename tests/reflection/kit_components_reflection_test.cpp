@@ -342,6 +342,42 @@ TEST_F(KitReflection, ACaptureWritesEveryKeyInOrderAndRestoresBitForBitIntoAFres
   }
 }
 
+// The restore visits the keys in capture order: a property setter that
+// raises shows which fields were already written when it ran.
+TEST_F(KitReflection, ARestoreWritesThePropertyBetweenTheFieldsItIsDeclaredAmong) {
+  struct Case {
+    const char* owner;
+    const char* setter;
+  } cases[] = {{"NavAgent", "NavAgent_set_TargetPosition"},
+               {"NavAgent3D", "NavAgent_set_TargetPosition"},
+               {"NetworkPathMover", "NetworkPathMover_set_FaceDirection"},
+               {"NetworkTransform", "NetworkTransform_set_SuspendOwnerReports"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owner);
+    const KitClass& k = ClassNamed(c.owner);
+    bk::ObjectHeader* live = Fresh(k);
+    FillLive(vm(), live, k, 11);
+    scr::StateBag* bag = Bag();
+    k.capture(vm(), live, bag);
+    bk::ObjectHeader* fresh = Fresh(k);
+    bk::ObjectHeader* untouched = Fresh(k);
+    calls.log.ProgramThrow(c.setter, "System.InvalidOperationException", "stop");
+    EXPECT_EQ(Raised(vm(), [&] { k.restore(vm(), fresh, bag); }), "System.InvalidOperationException: stop");
+    calls.log.Reset(true);
+    bool beforeProperty = true;
+    for (const CapturedKey& key : k.keys) {
+      if (key.source == Source::kProperty) {
+        beforeProperty = false;
+        continue;
+      }
+      const size_t size = static_cast<size_t>(StoredField(fresh, key.name)->size);
+      const bool written = std::memcmp(At(fresh, key.name), At(untouched, key.name), size) != 0;
+      const bool differs = std::memcmp(At(live, key.name), At(untouched, key.name), size) != 0;
+      if (differs) EXPECT_EQ(written, beforeProperty) << key.name;
+    }
+  }
+}
+
 TEST_F(KitReflection, TheEnumIsSetByNameAndCapturedAsTheMembersName) {
   const KitClass& agent = ClassNamed("NavAgent");
   bk::ObjectHeader* o = Fresh(agent);
