@@ -378,6 +378,27 @@ TEST_F(KitReflection, ARestoreWritesThePropertyBetweenTheFieldsItIsDeclaredAmong
   }
 }
 
+TEST_F(KitReflection, ADirectBoolIsStoredAsOneAndAnySetSlotFormatsAsTrue) {
+  const std::pair<const char*, const char*> bools[] = {
+      {"NavAgent", "AgentBoolC"}, {"NavAgent3D", "AgentBoolD"}, {"Projectile", "ProjectileBoolA"}};
+  const std::string trueText = Text(api::ScriptFieldParse_FormatBool(vm(), Value::Int32(1)));
+  for (const auto& [owner, field] : bools) {
+    SCOPED_TRACE(field);
+    const KitClass& k = ClassNamed(owner);
+    bk::ObjectHeader* o = Fresh(k);
+    const uint32_t other = 0x5500AA00u;
+    std::memcpy(At(o, field), &other, 4);
+    EXPECT_EQ(k.set(vm(), o, S(field), S("true")), 1);
+    uint32_t slot = 0;
+    std::memcpy(&slot, At(o, field), 4);
+    EXPECT_EQ(slot, 1u) << "the whole slot";
+    for (uint32_t set : {2u, 0x100u, 0x80000000u}) {
+      std::memcpy(At(o, field), &set, 4);
+      EXPECT_EQ(Text(k.format(vm(), o, S(field))), trueText) << set;
+    }
+  }
+}
+
 TEST_F(KitReflection, TheEnumIsSetByNameAndCapturedAsTheMembersName) {
   const KitClass& agent = ClassNamed("NavAgent");
   bk::ObjectHeader* o = Fresh(agent);
