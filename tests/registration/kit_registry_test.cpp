@@ -168,6 +168,21 @@ TEST(KitRegistry, EachRecordCarriesItsClassRow) {
   EXPECT_EQ(setBase, withBase);
   EXPECT_EQ(withSignals.size(), 11u);
   EXPECT_EQ(withBase.size(), 9u);
+  // Where a record gets both, the base's name comes first.
+  int both = 0;
+  for (bk::ObjectHeader* record : withBase) {
+    int baseAt = -1, signalsAt = -1;
+    const std::vector<api::EngineCall>& all = w.calls.log.calls();
+    for (int n = 0; n < static_cast<int>(all.size()); ++n) {
+      if (all[n].args.empty() || !(all[n].args[0] == api::CallArg(api::Self{record}))) continue;
+      if (all[n].function == "ScriptTypeInfo_set_BaseTypeName") baseAt = n;
+      if (all[n].function == "ScriptTypeInfo_set_Signals") signalsAt = n;
+    }
+    if (signalsAt < 0) continue;
+    ++both;
+    EXPECT_LT(baseAt, signalsAt);
+  }
+  EXPECT_EQ(both, 5);
 }
 
 TEST(KitRegistry, TheSubclassesBaseIsTheSameTextAsTheBasesOwnShortName) {
