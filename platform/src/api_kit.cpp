@@ -130,7 +130,6 @@ void Projectile_FixedUpdate(BkVm& vm, Self self, float dt) { Calls().Enter(vm, "
 void Projectile_OnTriggerEnter(BkVm& vm, Self self, Value other) {
   Calls().Enter(vm, "Projectile_OnTriggerEnter", {self, other});
 }
-void Projectile_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "Projectile_ctor", {self}); }
 void StatusEffectController_Update(BkVm& vm, Self self, float dt) {
   Calls().Enter(vm, "StatusEffectController_Update", {self, dt});
 }
@@ -214,7 +213,6 @@ void NavAgent_OnEnable(BkVm& vm, Self self) { Calls().Enter(vm, "NavAgent_OnEnab
 void NavAgent_OnDisable(BkVm& vm, Self self) { Calls().Enter(vm, "NavAgent_OnDisable", {self}); }
 void NavAgent_OnDestroy(BkVm& vm, Self self) { Calls().Enter(vm, "NavAgent_OnDestroy", {self}); }
 void NavAgent_Update(BkVm& vm, Self self, float dt) { Calls().Enter(vm, "NavAgent_Update", {self, dt}); }
-void NavAgent_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "NavAgent_ctor", {self}); }
 Vec3 NavAgent3D_get_AgentPosition(BkVm& vm, Self self) {
   Calls().Enter(vm, "NavAgent3D_get_AgentPosition", {self});
   return ResultOr("NavAgent3D_get_AgentPosition", Vec3{});
@@ -242,7 +240,6 @@ void NavAgent3D_DrawLine(Self self, Vec3 from, Vec3 to, Vec3 color) {
 void NavAgent3D_DrawRadius(Self self, Vec3 center, float radius, Vec3 color) {
   Calls().Enter("NavAgent3D_DrawRadius", {self, center, radius, color});
 }
-void NavAgent3D_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "NavAgent3D_ctor", {self}); }
 void NavPathResult_ctor(BkVm& vm, Self self, Value path, Value corners, Value areas, float length, bool complete) {
   Calls().Enter(vm, "NavPathResult_ctor", {self, path, corners, areas, length, complete});
 }
@@ -252,13 +249,6 @@ Value NavPathResult_Empty(BkVm& vm) {
   return ResultOr("NavPathResult_Empty", Value{});
 }
 
-Vec3 NavAgent_get_TargetPosition(BkVm& vm, Self self) {
-  Calls().Enter(vm, "NavAgent_get_TargetPosition", {self});
-  return ResultOr("NavAgent_get_TargetPosition", Vec3{});
-}
-void NavAgent_set_TargetPosition(BkVm& vm, Self self, Vec3 target) {
-  Calls().Enter(vm, "NavAgent_set_TargetPosition", {self, target});
-}
 Vec3 NavAgent_GetNextPathPosition(BkVm& vm, Self self) {
   Calls().Enter(vm, "NavAgent_GetNextPathPosition", {self});
   return ResultOr("NavAgent_GetNextPathPosition", Vec3{});

@@ -191,7 +191,7 @@ const std::vector<KitClass>& Classes() {
   return classes;
 }
 
-class KitReflection : public ::testing::Test {
+class KitControllerReflection : public ::testing::Test {
  protected:
   RegisteredVm registered;
   bk::BkVm& vm = registered.vm;
@@ -294,7 +294,7 @@ class KitReflection : public ::testing::Test {
   }
 };
 
-TEST_F(KitReflection, EveryFieldListNamesItsFieldsKindsAndDeclaringTypes) {
+TEST_F(KitControllerReflection, EveryFieldListNamesItsFieldsKindsAndDeclaringTypes) {
   for (const KitClass& c : Classes()) {
     RecordedCalls calls;
     c.fieldList(vm);
@@ -321,7 +321,7 @@ TEST_F(KitReflection, EveryFieldListNamesItsFieldsKindsAndDeclaringTypes) {
 // The shared texts: each group is one text; every other default text of
 // these classes differs from all the rest; the state machine's last setting
 // is the text of 1, and the localizer's texts are empty.
-TEST_F(KitReflection, DefaultTextsAreWhatFreshObjectsFormatAndShareOnlyWhereBound) {
+TEST_F(KitControllerReflection, DefaultTextsAreWhatFreshObjectsFormatAndShareOnlyWhereBound) {
   std::map<std::string, std::string> defaults;  // "Class.Field" -> default text
   for (const KitClass& c : Classes()) {
     RecordedCalls calls;
@@ -367,7 +367,7 @@ TEST_F(KitReflection, DefaultTextsAreWhatFreshObjectsFormatAndShareOnlyWhereBoun
   EXPECT_EQ(defaults["TextLocalizer.LocalizerTextA"], "");
 }
 
-TEST_F(KitReflection, CaptureWritesEveryKeyInOrderAndAFreshInstanceGetsItAllBack) {
+TEST_F(KitControllerReflection, CaptureWritesEveryKeyInOrderAndAFreshInstanceGetsItAllBack) {
   for (const KitClass& c : Classes()) {
     bk::ObjectHeader* live = Construct(c);
     FillCaptured(c, live);
@@ -392,7 +392,7 @@ TEST_F(KitReflection, CaptureWritesEveryKeyInOrderAndAFreshInstanceGetsItAllBack
   }
 }
 
-TEST_F(KitReflection, ABagWithOneKeyChangesThatFieldAlone) {
+TEST_F(KitControllerReflection, ABagWithOneKeyChangesThatFieldAlone) {
   for (const KitClass& c : Classes()) {
     if (c.keys.empty()) continue;
     // The middle key: for the grid controller its second private vector.
@@ -413,7 +413,7 @@ TEST_F(KitReflection, ABagWithOneKeyChangesThatFieldAlone) {
   }
 }
 
-TEST_F(KitReflection, EveryConnectableMethodWantsItsArgumentsAndATarget) {
+TEST_F(KitControllerReflection, EveryConnectableMethodWantsItsArgumentsAndATarget) {
   for (const KitClass& c : Classes()) {
     if (c.invoke == nullptr) continue;
     bk::ObjectHeader* target = Construct(c);
@@ -477,7 +477,7 @@ TEST_F(KitReflection, EveryConnectableMethodWantsItsArgumentsAndATarget) {
   }
 }
 
-TEST_F(KitReflection, EachSignalTableListsItsMethodsInOrderWithTheirParameterTexts) {
+TEST_F(KitControllerReflection, EachSignalTableListsItsMethodsInOrderWithTheirParameterTexts) {
   for (const KitClass& c : Classes()) {
     if (c.signalTable == nullptr) continue;
     RecordedCalls calls;
@@ -500,7 +500,7 @@ TEST_F(KitReflection, EachSignalTableListsItsMethodsInOrderWithTheirParameterTex
 // The target check asks for the set's own class: a sibling with a field or
 // a method of the same name is refused; a private field's name is no editor
 // field; a name an editor field of another class has matches nothing here.
-TEST_F(KitReflection, TargetsOfASiblingClassAreRefusedAndPrivateNamesAreNoFields) {
+TEST_F(KitControllerReflection, TargetsOfASiblingClassAreRefusedAndPrivateNamesAreNoFields) {
   const std::vector<KitClass>& all = Classes();
   auto byName = [&](const std::string& n) -> const KitClass& {
     for (const KitClass& c : all)
@@ -555,7 +555,7 @@ TEST_F(KitReflection, TargetsOfASiblingClassAreRefusedAndPrivateNamesAreNoFields
 // Each editor field takes a text through its kind's parse into its own
 // slot, which formats back to the text: the four AI controllers' shared
 // setting lands in each class's own field.
-TEST_F(KitReflection, EveryEditorFieldIsSetByItsKindsParseAndFormatsBack) {
+TEST_F(KitControllerReflection, EveryEditorFieldIsSetByItsKindsParseAndFormatsBack) {
   for (const KitClass& c : Classes()) {
     for (const EditorRow& e : c.editor) {
       bk::ObjectHeader* o = Construct(c);
@@ -572,7 +572,7 @@ TEST_F(KitReflection, EveryEditorFieldIsSetByItsKindsParseAndFormatsBack) {
   }
 }
 
-TEST_F(KitReflection, TheAimDirectionIsTheTwinSticksAlone) {
+TEST_F(KitControllerReflection, TheAimDirectionIsTheTwinSticksAlone) {
   for (const KitClass& c : Classes()) {
     if (c.invoke == nullptr || std::string(c.name) == "TwinStickCharacterController") continue;
     RecordedCalls calls;
@@ -582,7 +582,7 @@ TEST_F(KitReflection, TheAimDirectionIsTheTwinSticksAlone) {
 }
 
 // A private bool travels through its slot's low byte alone.
-TEST_F(KitReflection, APrivateFlagIsCapturedAndRestoredThroughItsLowByte) {
+TEST_F(KitControllerReflection, APrivateFlagIsCapturedAndRestoredThroughItsLowByte) {
   struct Case {
     const char* cls;
     const char* flag;
@@ -612,7 +612,7 @@ TEST_F(KitReflection, APrivateFlagIsCapturedAndRestoredThroughItsLowByte) {
   }
 }
 
-class KitAssetAndText : public KitReflection {
+class KitAssetAndText : public KitControllerReflection {
  protected:
   const KitClass& Find(const char* name) {
     for (const KitClass& c : Classes())
