@@ -82,17 +82,17 @@ const int32_t kAvoidanceNames[] = {lit::NavAvoidanceSimpleName, lit::NavAvoidanc
   ORV_KIT_PRIVATE(Class, AgentVec3A, vec3)                                                                  \
   ORV_KIT_PRIVATE(Class, AgentBoolA, bool)                                                                  \
   ORV_KIT_PRIVATE(Class, AgentBoolB, bool)                                                                  \
-  ORV_KIT_PROPERTY(NavAgentTargetPositionName, Kind::kVec3, NavAgent, KitDefaultTextTargetPosition,         \
+  ORV_KIT_PROPERTY(NavAgentTargetPositionName, Kind::kVec3, NavAgent, KitTargetPositionText,         \
                    GetTargetPosition, SetTargetPosition)                                                    \
-  ORV_KIT_EDITOR(Class, AgentFloatA, Kind::kFloat, NavAgent, KitDefaultTextAgentFloatA)                     \
-  ORV_KIT_EDITOR(Class, AgentFloatB, Kind::kFloat, NavAgent, KitDefaultTextAgentFloatA)                     \
-  ORV_KIT_EDITOR(Class, AgentFloatC, Kind::kFloat, NavAgent, KitDefaultTextAgentFloatC)                     \
-  ORV_KIT_EDITOR(Class, AgentFloatD, Kind::kFloat, NavAgent, KitDefaultTextAgentFloatD)                     \
-  ORV_KIT_EDITOR(Class, AgentBoolC, Kind::kBool, NavAgent, KitDefaultTextFalse)                             \
+  ORV_KIT_EDITOR(Class, AgentFloatA, Kind::kFloat, NavAgent, KitStoppingDistanceText)                     \
+  ORV_KIT_EDITOR(Class, AgentFloatB, Kind::kFloat, NavAgent, KitStoppingDistanceText)                     \
+  ORV_KIT_EDITOR(Class, AgentFloatC, Kind::kFloat, NavAgent, KitTravelSpeedText)                     \
+  ORV_KIT_EDITOR(Class, AgentFloatD, Kind::kFloat, NavAgent, KitTurnRateText)                     \
+  ORV_KIT_EDITOR(Class, AgentBoolC, Kind::kBool, NavAgent, KitFalseText)                             \
   Field{.name = lit::Class##Key_AgentEnumA, .kind = Kind::kEnum, .offset = ORV_KIT_OFFSET(Class, AgentEnumA), \
         .editor = true, .captured = true, .enumType = AvoidanceMode, .defaultText = lit::NavAvoidanceSimpleName, \
         .declaringType = lit::NavAgentShortName, .enumNames = 2, .enumNameLiterals = kAvoidanceNames},        \
-  ORV_KIT_EDITOR(Class, AgentBoolD, Kind::kBool, NavAgent, KitDefaultTextFalse)                             \
+  ORV_KIT_EDITOR(Class, AgentBoolD, Kind::kBool, NavAgent, KitFalseText)                             \
   ORV_KIT_PRIVATE(Class, AgentIntA, i32)                                                                    \
   ORV_KIT_PRIVATE(Class, AgentUIntA, u32)                                                                   \
   ORV_KIT_PRIVATE(Class, AgentBoolE, bool)                                                                  \
@@ -105,15 +105,15 @@ const int32_t kAvoidanceNames[] = {lit::NavAvoidanceSimpleName, lit::NavAvoidanc
 const Field kNavAgentFields[] = {ORV_KIT_NAV_AGENT_FIELDS(NavAgent)};
 
 const Field kNavAgent3DFields[] = {
-    ORV_KIT_EDITOR(NavAgent3D, Agent3DFloatA, Kind::kFloat, NavAgent3D, KitDefaultTextZero)
-    ORV_KIT_EDITOR(NavAgent3D, Agent3DFloatB, Kind::kFloat, NavAgent3D, KitDefaultTextOne)
+    ORV_KIT_EDITOR(NavAgent3D, Agent3DFloatA, Kind::kFloat, NavAgent3D, KitZeroText)
+    ORV_KIT_EDITOR(NavAgent3D, Agent3DFloatB, Kind::kFloat, NavAgent3D, KitOneText)
     ORV_KIT_NAV_AGENT_FIELDS(NavAgent3D)};
 
 const Field kNetworkIdentityFields[] = {ORV_CAPTURED_FIELDS_NetworkIdentity(ORV_REFL_CAPTURED_BY_ACCESSOR)};
 
 const Field kNetworkPathMoverFields[] = {
     ORV_CAPTURED_FIELDS_NetworkPathMover(ORV_REFL_CAPTURED_BY_ACCESSOR)
-    ORV_KIT_PROPERTY(NetworkPathMoverFaceDirectionName, Kind::kBool, NetworkPathMover, KitDefaultTextTrue,
+    ORV_KIT_PROPERTY(NetworkPathMoverFaceDirectionName, Kind::kBool, NetworkPathMover, KitTrueText,
                      GetFaceDirection, SetFaceDirection)};
 
 const Field kNetworkTransformFields[] = {
@@ -125,7 +125,7 @@ const Field kNetworkTransformFields[] = {
     ORV_KIT_PRIVATE(NetworkTransform, TransformIntA, i32)
     ORV_KIT_PRIVATE(NetworkTransform, TransformFloatC, f32)
     ORV_KIT_PRIVATE(NetworkTransform, TransformDoubleA, f64)
-    ORV_KIT_PROPERTY(NetworkTransformSuspendOwnerReportsName, Kind::kBool, NetworkTransform, KitDefaultTextFalse,
+    ORV_KIT_PROPERTY(NetworkTransformSuspendOwnerReportsName, Kind::kBool, NetworkTransform, KitFalseText,
                      GetSuspendOwnerReports, SetSuspendOwnerReports)
     ORV_KIT_PRIVATE(NetworkTransform, TransformIntB, i32)
     ORV_KIT_PRIVATE(NetworkTransform, TransformIntC, i32)
@@ -140,9 +140,9 @@ const Field kNetworkTransformFields[] = {
     ORV_KIT_PRIVATE(NetworkTransform, TransformFloatF, f32)};
 
 const Field kProjectileFields[] = {
-    ORV_KIT_EDITOR(Projectile, ProjectileVec3A, Kind::kVec3, Projectile, KitDefaultTextTargetPosition)
-    ORV_KIT_EDITOR(Projectile, ProjectileFloatA, Kind::kFloat, Projectile, KitDefaultTextAgentFloatC)
-    ORV_KIT_EDITOR(Projectile, ProjectileBoolA, Kind::kBool, Projectile, KitDefaultTextTrue)
+    ORV_KIT_EDITOR(Projectile, ProjectileVec3A, Kind::kVec3, Projectile, KitTargetPositionText)
+    ORV_KIT_EDITOR(Projectile, ProjectileFloatA, Kind::kFloat, Projectile, KitTravelSpeedText)
+    ORV_KIT_EDITOR(Projectile, ProjectileBoolA, Kind::kBool, Projectile, KitTrueText)
     ORV_KIT_PRIVATE(Projectile, ProjectileFloatB, f32)};
 
 const Field kWaveSpawnerFields[] = {ORV_CAPTURED_FIELDS_WaveSpawner(ORV_REFL_CAPTURED_BY_ACCESSOR)};

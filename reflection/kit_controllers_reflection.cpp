@@ -53,7 +53,7 @@ const refl::Field kCameraFields[] = {
     ORV_REFL_EDITOR(DetachedCameraController, DetachedCameraController, CameraSettingB, f32, lit::KitHalfStepText),
     ORV_REFL_EDITOR(DetachedCameraController, DetachedCameraController, CameraSettingC, f32,
                     lit::CameraSettingCDefaultText),
-    ORV_REFL_EDITOR(DetachedCameraController, DetachedCameraController, CameraSettingD, f32, lit::KitQuarterStepText),
+    ORV_REFL_EDITOR(DetachedCameraController, DetachedCameraController, CameraSettingD, f32, lit::KitEaseStepText),
     ORV_REFL_EDITOR(DetachedCameraController, DetachedCameraController, CameraSettingE, f32,
                     lit::CameraSettingEDefaultText),
 };
@@ -91,7 +91,7 @@ const refl::Field kPlatformerFields[] = {
     ORV_PLATFORMER_SETTING(PlatformerSettingB, lit::PlatformerSettingBDefaultText),
     ORV_PLATFORMER_SETTING(PlatformerSettingC, lit::KitHalfStepText),
     ORV_PLATFORMER_SETTING(PlatformerSettingD, lit::KitHalfStepText),
-    ORV_PLATFORMER_SETTING(PlatformerSettingE, lit::KitQuarterStepText),
+    ORV_PLATFORMER_SETTING(PlatformerSettingE, lit::KitEaseStepText),
     ORV_PLATFORMER_SETTING(PlatformerSettingF, lit::KitHalfStepText),
     ORV_PLATFORMER_SETTING(PlatformerSettingG, lit::PlatformerSettingGDefaultText),
     ORV_REFL_EDITOR(Platformer2DCharacterController, Platformer2DCharacterController, SharedUIntSetting, u32,

@@ -1,14 +1,14 @@
 // The engine's side of the navigation agents, the network path mover and
-// transform, and the projectile: the initial values their constructors give
-// the fields the components keep in the script object, and the three
-// properties the engine keeps itself. Every function still records its call
-// (engine_calls.hpp); a getter returns what a test programmed, else what the
-// engine holds.
-#include <cstring>
+// transform, and the projectile: their constructors, which give the fields
+// the components keep in the script object their initial values
+// (kit_components.cpp), and the three properties the engine keeps itself.
+// Every function still records its call (engine_calls.hpp); a getter returns
+// what a test programmed, else what the engine holds.
 #include <string_view>
 #include <unordered_map>
 
 #include "brennik/bkscript/api.hpp"
+#include "brennik/bkscript/api_kit_components.hpp"
 #include "brennik/bkscript/engine_calls.hpp"
 #include "brennik/bkscript/vm.hpp"
 
@@ -17,24 +17,6 @@ namespace brennik::bkscript::api {
 namespace {
 
 EngineCallLog& Calls() { return EngineCallLog::Instance(); }
-
-// The engine finds a component's field by its name, in the object's class
-// or a base of it.
-unsigned char* FieldSlot(ObjectHeader* object, std::string_view name) {
-  if (object == nullptr || object->kind != kKindInstance) return nullptr;
-  for (const RtType* t = object->type; t != nullptr; t = t->parent)
-    for (int32_t i = 0; i < t->fieldCount; ++i) {
-      const RtField* f = t->fields[i];
-      if ((f->flags & (kFieldStatic | kFieldConstant)) == 0 && name == f->name)
-        return static_cast<unsigned char*>(InstanceData(object)) + f->offset;
-    }
-  return nullptr;
-}
-
-template <typename T>
-void Put(ObjectHeader* object, std::string_view name, T value) {
-  if (unsigned char* slot = FieldSlot(object, name)) std::memcpy(slot, &value, sizeof value);
-}
 
 // A property's value per component. A constructor starts its object's entry
 // afresh, so an address the collector reused never sees an old value.
@@ -59,20 +41,9 @@ using TargetPosition = Stored<Vec3, 0>;
 using FaceDirection = Stored<bool, 1>;
 using SuspendOwnerReports = Stored<bool, 2>;
 
-// The initial values behind the components' default texts. The agent's
-// first two floats start alike, and the target position and the
-// projectile's vector, the agent's third float and the projectile's float.
-constexpr Vec3 kInitialTarget{0.0f, 0.0f, 1.0f};
-constexpr float kInitialAgentFloatA = 3.5f;
-constexpr float kInitialAgentFloatC = 20.0f;
-constexpr float kInitialAgentFloatD = 0.25f;
-
-void StartAgent(ObjectHeader* agent) {
-  TargetPosition::Set(agent, kInitialTarget);
-  Put(agent, "AgentFloatA", kInitialAgentFloatA);
-  Put(agent, "AgentFloatB", kInitialAgentFloatA);
-  Put(agent, "AgentFloatC", kInitialAgentFloatC);
-  Put(agent, "AgentFloatD", kInitialAgentFloatD);
+void StartAgent(BkVm& vm, Self self) {
+  TargetPosition::Set(self.object, kKitInitialTargetPosition);
+  KitComponent_SetInitialValues(vm, self);
 }
 
 }  // namespace
@@ -81,14 +52,12 @@ void StartAgent(ObjectHeader* agent) {
 
 void NavAgent_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "NavAgent_ctor", {self});
-  StartAgent(self.object);
+  StartAgent(vm, self);
 }
 
 void NavAgent3D_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "NavAgent3D_ctor", {self});
-  StartAgent(self.object);
-  Put(self.object, "Agent3DFloatA", 0.0f);
-  Put(self.object, "Agent3DFloatB", 1.0f);
+  StartAgent(vm, self);
 }
 
 Vec3 NavAgent_get_TargetPosition(BkVm& vm, Self self) {
@@ -105,9 +74,7 @@ void NavAgent_set_TargetPosition(BkVm& vm, Self self, Vec3 target) {
 
 void Projectile_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "Projectile_ctor", {self});
-  Put(self.object, "ProjectileVec3A", kInitialTarget);
-  Put(self.object, "ProjectileFloatA", kInitialAgentFloatC);
-  Put(self.object, "ProjectileBoolA", int32_t{1});
+  KitComponent_SetInitialValues(vm, self);
 }
 
 // ---- network path mover and transform ----

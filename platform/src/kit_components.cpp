@@ -13,19 +13,37 @@ namespace brennik::bkscript::api {
 namespace {
 
 // One setting a kit class's constructor gives: a float, an unsigned count,
-// or a text that starts empty. Several values recur on purpose: a setting
-// that plays the same part in two components starts alike in both.
+// a vector, a set flag, or a text that starts empty. Several values recur on
+// purpose: a setting that plays the same part in two components starts
+// alike in both, and then formats to one default text; every other value
+// stands alone, so that its default text does too.
 struct Initial {
   const char* owner;  // the declaring class's short name
   const char* field;
-  enum Form { kFloat, kUInt, kEmptyText } form;
-  float value;
+  enum Form { kFloat, kUInt, kVector, kSet, kEmptyText } form;
+  float value = 0;
+  Vec3 vector{};
 };
 
-constexpr float kWatchDistance = 8, kHalfStep = 0.5f, kQuarterStep = 0.25f, kMoveSpeed = 5, kAttackReach = 12,
-                kStoppingDistance = 2, kTurnRate = 4, kUIntCount = 3;
+constexpr float kStoppingDistance = 3.5f, kTravelSpeed = 20, kTurnRate = 0.25f, kWatchDistance = 8, kHalfStep = 0.5f,
+                kEaseStep = 0.4f, kMoveSpeed = 5, kAttackReach = 12, kUIntCount = 3;
+
+// The navigation agent's fields as each class that is or derives from it
+// declares them.
+#define ORV_AGENT_INITIALS(Class)                                         \
+  {Class, "AgentFloatA", Initial::kFloat, kStoppingDistance},             \
+      {Class, "AgentFloatB", Initial::kFloat, kStoppingDistance},         \
+      {Class, "AgentFloatC", Initial::kFloat, kTravelSpeed},              \
+      {Class, "AgentFloatD", Initial::kFloat, kTurnRate}
 
 constexpr Initial kInitials[] = {
+    ORV_AGENT_INITIALS("NavAgent"),
+    ORV_AGENT_INITIALS("NavAgent3D"),
+    {"NavAgent3D", "Agent3DFloatA", Initial::kFloat, 0},
+    {"NavAgent3D", "Agent3DFloatB", Initial::kFloat, 1},
+    {"Projectile", "ProjectileVec3A", Initial::kVector, 0, kKitInitialTargetPosition},
+    {"Projectile", "ProjectileFloatA", Initial::kFloat, kTravelSpeed},
+    {"Projectile", "ProjectileBoolA", Initial::kSet},
     {"CharacterController2D", "ControllerSetting", Initial::kFloat, kMoveSpeed},
     {"FreeTopDownCharacterController", "SharedUIntSetting", Initial::kUInt, kUIntCount},
     {"GridSnappedTopDownCharacterController", "GridSetting", Initial::kFloat, 1.5f},
@@ -33,14 +51,14 @@ constexpr Initial kInitials[] = {
     {"Platformer2DCharacterController", "PlatformerSettingB", Initial::kFloat, 30},
     {"Platformer2DCharacterController", "PlatformerSettingC", Initial::kFloat, kHalfStep},
     {"Platformer2DCharacterController", "PlatformerSettingD", Initial::kFloat, kHalfStep},
-    {"Platformer2DCharacterController", "PlatformerSettingE", Initial::kFloat, kQuarterStep},
+    {"Platformer2DCharacterController", "PlatformerSettingE", Initial::kFloat, kEaseStep},
     {"Platformer2DCharacterController", "PlatformerSettingF", Initial::kFloat, kHalfStep},
     {"Platformer2DCharacterController", "PlatformerSettingG", Initial::kFloat, 0.75f},
     {"Platformer2DCharacterController", "SharedUIntSetting", Initial::kUInt, kUIntCount},
     {"DetachedCameraController", "CameraSettingA", Initial::kFloat, kWatchDistance},
     {"DetachedCameraController", "CameraSettingB", Initial::kFloat, kHalfStep},
     {"DetachedCameraController", "CameraSettingC", Initial::kFloat, 60},
-    {"DetachedCameraController", "CameraSettingD", Initial::kFloat, kQuarterStep},
+    {"DetachedCameraController", "CameraSettingD", Initial::kFloat, kEaseStep},
     {"DetachedCameraController", "CameraSettingE", Initial::kFloat, 100},
     {"ChasePursueAIBehaviourController", "SharedSetting", Initial::kFloat, kWatchDistance},
     {"ChasePursueAIBehaviourController", "ChaseSettingA", Initial::kFloat, 15},
@@ -51,14 +69,15 @@ constexpr Initial kInitials[] = {
     {"CompositeStateMachineAIBehaviourController", "MachineSettingC", Initial::kFloat, 10},
     {"CompositeStateMachineAIBehaviourController", "MachineSettingD", Initial::kFloat, kTurnRate},
     {"CompositeStateMachineAIBehaviourController", "MachineSettingE", Initial::kFloat, 1},
-    {"GuardSentryAIBehaviourController", "SharedSetting", Initial::kFloat, 20},
+    {"GuardSentryAIBehaviourController", "SharedSetting", Initial::kFloat, 25},
     {"GuardSentryAIBehaviourController", "SentrySettingA", Initial::kFloat, 90},
     {"PatrolAIBehaviourController", "SharedSetting", Initial::kFloat, kMoveSpeed},
     {"PatrolAIBehaviourController", "PatrolSettingA", Initial::kFloat, kStoppingDistance},
     {"DialogueRunner", "RunnerSetting", Initial::kFloat, 40},
-    {"TextLocalizer", "LocalizerTextA", Initial::kEmptyText, 0},
-    {"TextLocalizer", "LocalizerTextB", Initial::kEmptyText, 0},
+    {"TextLocalizer", "LocalizerTextA", Initial::kEmptyText},
+    {"TextLocalizer", "LocalizerTextB", Initial::kEmptyText},
 };
+#undef ORV_AGENT_INITIALS
 
 const RtField* InstanceField(const RtType* type, std::string_view name) {
   for (int32_t i = 0; i < type->fieldCount; ++i) {
@@ -88,6 +107,12 @@ void KitComponent_SetInitialValues(BkVm& vm, Self self) {
         case Initial::kUInt: {
           const uint32_t count = static_cast<uint32_t>(init.value);
           Put(o, f, &count, sizeof count);
+          break;
+        }
+        case Initial::kVector: Put(o, f, &init.vector, sizeof init.vector); break;
+        case Initial::kSet: {
+          const int32_t one = 1;
+          Put(o, f, &one, sizeof one);
           break;
         }
         case Initial::kEmptyText: {

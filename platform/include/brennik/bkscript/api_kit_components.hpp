@@ -6,6 +6,10 @@
 
 namespace brennik::bkscript::api {
 
+// Where a new navigation agent's target lies, and a new projectile's vector
+// points: both start alike.
+inline constexpr Vec3 kKitInitialTargetPosition{0.0f, 0.0f, 1.0f};
+
 // Gives a freshly made component the engine's initial values of the
 // settings that its class and its kit bases declare; fields the engine
 // keeps no value for stay as allocated.
