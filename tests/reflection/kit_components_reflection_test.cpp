@@ -1,7 +1,8 @@
 // The reflection sets of the navigation agents, the network identity, path
 // mover and transform, the projectile and the wave spawner, each class one
-// row of the table below: its field list against the class's editor fields,
-// the default texts against freshly constructed components, the captured
+// row of the table below (their field lists, with every registered class's,
+// are checked in registered_classes_test.cpp): the default texts against
+// freshly constructed components, the captured
 // keys in order with a round trip into a fresh instance, partial bags, the
 // three engine-kept properties and the connectable methods.
 #include <gtest/gtest.h>
@@ -203,46 +204,6 @@ class KitReflection : public ::testing::Test {
   EngineHost host;
   RecordedCalls calls;
 };
-
-TEST_F(KitReflection, EachFieldListNamesTheClassesEditorFieldsInOrder) {
-  for (const KitClass& c : Classes()) {
-    SCOPED_TRACE(c.name);
-    calls.log.Reset(true);
-    c.fieldListCctor(vm());
-    bk::ObjectHeader* list = c.fieldList();
-    ASSERT_NE(list, nullptr) << "an empty list, never null";
-    ASSERT_EQ(list->kind, bk::kKindArray);
-    auto* array = static_cast<bk::ArrayObject*>(list);
-    std::vector<api::EngineCall> infos = calls.log.CallsOf("ScriptFieldInfo_ctor");
-    ASSERT_EQ(array->storage.count, c.fields.size());
-    ASSERT_EQ(infos.size(), c.fields.size());
-    for (size_t i = 0; i < c.fields.size(); ++i) {
-      const EditorField& f = c.fields[i];
-      const std::vector<api::CallArg>& a = infos[i].args;
-      EXPECT_EQ(rt::ArrayLoadObjectElement(array->storage, static_cast<int32_t>(i)), a[0].As<api::Self>().object);
-      EXPECT_EQ(Text(a[1].As<Value>()), f.name) << i;
-      EXPECT_EQ(a[2].As<int32_t>(), f.kind) << f.name;
-      EXPECT_EQ(Text(a[4].As<Value>()), f.declaredBy) << f.name << ": an inherited field names its base";
-      bk::ObjectHeader* names = bk::ValueToObject(a[11].As<Value>());
-      if (f.kind != kEnum) {
-        EXPECT_EQ(names, nullptr) << f.name;
-        continue;
-      }
-      // The enum's own name and its members' names in member order.
-      const bk::RtType* mode = rt::TypeTable[ty::NavAvoidanceMode];
-      EXPECT_EQ(Text(a[3].As<Value>()), mode->name);
-      ASSERT_NE(names, nullptr);
-      auto* list2 = static_cast<bk::ArrayObject*>(names);
-      std::vector<std::string> members, listed;
-      for (int32_t m = 0; m < mode->fieldCount; ++m)
-        if ((mode->fields[m]->flags & bk::kFieldConstant) != 0) members.push_back(mode->fields[m]->name);
-      for (uint64_t m = 0; m < list2->storage.count; ++m)
-        listed.push_back(Text(rt::ArrayLoadElement(list2->storage, static_cast<int32_t>(m))));
-      EXPECT_EQ(members.size(), 2u);
-      EXPECT_EQ(listed, members);
-    }
-  }
-}
 
 TEST_F(KitReflection, AFreshComponentFormatsToItsDefaultTextsWhichAreOneTextExactlyWhereTheyShareAValue) {
   std::map<Default, std::set<std::string>> texts;

@@ -1,10 +1,11 @@
 // The reflection sets of the character and camera controllers, the AI
 // behaviour controllers, the dialogue runner, the status-effect controller
-// and the text localizer, each checked from one row of a table: its field
-// list, the default texts against a freshly constructed object, its keys in
-// order with a round trip into a fresh instance, a partial bag, and every
-// connectable method with too few arguments, enough of them and a null
-// target. The data-asset and text cases follow the table.
+// and the text localizer, each checked from one row of a table (their field
+// lists, with every registered class's, are checked in
+// registered_classes_test.cpp): the default texts against a freshly
+// constructed object, its keys in order with a round trip into a fresh
+// instance, a partial bag, and every connectable method with too few
+// arguments, enough of them and a null target. The data-asset and text cases follow the table.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -294,33 +295,6 @@ class KitControllerReflection : public ::testing::Test {
   }
 };
 
-TEST_F(KitControllerReflection, EveryFieldListNamesItsFieldsKindsAndDeclaringTypes) {
-  for (const KitClass& c : Classes()) {
-    RecordedCalls calls;
-    c.fieldList(vm);
-    bk::ObjectHeader* list = c.fields();
-    ASSERT_NE(list, nullptr) << c.name << ": an array, never null";
-    ASSERT_EQ(list->kind, bk::kKindArray) << c.name;
-    auto* array = static_cast<bk::ArrayObject*>(list);
-    std::vector<bk::api::EngineCall> infos = calls.log.CallsOf("ScriptFieldInfo_ctor");
-    ASSERT_EQ(array->storage.count, c.editor.size()) << c.name;
-    ASSERT_EQ(infos.size(), c.editor.size()) << c.name;
-    for (size_t i = 0; i < infos.size(); ++i) {
-      const std::vector<bk::api::CallArg>& a = infos[i].args;
-      const EditorRow& want = c.editor[i];
-      EXPECT_EQ(rt::ArrayLoadObjectElement(array->storage, static_cast<int32_t>(i)), a[0].As<bk::api::Self>().object);
-      EXPECT_EQ(vm.StringOf(a[1].As<Value>()), want.name) << c.name << " entry " << i;
-      EXPECT_EQ(a[2].As<int32_t>(), want.kind) << c.name << "." << want.name;
-      EXPECT_EQ(vm.StringOf(a[3].As<Value>()), want.typeName) << c.name << "." << want.name;
-      EXPECT_EQ(vm.StringOf(a[4].As<Value>()), want.declaring) << c.name << "." << want.name;
-      EXPECT_EQ(bk::ValueToObject(a[11].As<Value>()), nullptr) << c.name << "." << want.name << ": no enum names";
-    }
-  }
-}
-
-// The shared texts: each group is one text; every other default text of
-// these classes differs from all the rest; the state machine's last setting
-// is the text of 1, and the localizer's texts are empty.
 TEST_F(KitControllerReflection, DefaultTextsAreWhatFreshObjectsFormatAndShareOnlyWhereBound) {
   std::map<std::string, std::string> defaults;  // "Class.Field" -> default text
   for (const KitClass& c : Classes()) {

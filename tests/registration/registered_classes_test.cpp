@@ -1,6 +1,6 @@
 // Every registered class as the engine meets it: the class table's rows
-// against what each registry handed the records it built, and the default
-// texts of all nineteen kit classes against fresh objects made by their
+// against what each registry handed the records it built, every field list,
+// and the default texts of all nineteen kit classes against fresh objects made by their
 // factories, one text exactly where fields are bound to start alike.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 
 #include "assembly/layouts.hpp"
 #include "brennik/bkscript/api.hpp"
+#include "brennik/bkscript/array.hpp"
+#include "runtime/arrays.hpp"
 #include "brennik/bkscript/script_types.hpp"
 #include "registration/registry_fixture.hpp"
 #include "support/raised.hpp"
@@ -132,6 +134,128 @@ TEST(RegisteredClasses, EveryRowOfTheClassTableIsWhatItsRecordReceived) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->type->name, ShortOf(row.qualifiedName));
   }
+}
+
+// The editor fields of every registered class, in list order: name, kind
+// code, type-name text and declaring type. Classes without editor fields
+// have an empty list. An inherited field names the base that declares it.
+struct FieldRow {
+  const char* name;
+  int32_t kind;
+  const char* typeName;
+  const char* declaring;
+};
+
+std::vector<FieldRow> Floats(const char* declaring, std::vector<const char*> names) {
+  std::vector<FieldRow> rows;
+  for (const char* n : names) rows.push_back({n, 4, "Float", declaring});
+  return rows;
+}
+template <typename T>
+std::vector<T> Join(std::vector<T> a, const std::vector<T>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const FieldRow kControllerSetting = {"ControllerSetting", 4, "Float", "CharacterController2D"};
+const std::vector<FieldRow> kAgentFields = {
+    {"TargetPosition", 10, "Vec3", "NavAgent"}, {"AgentFloatA", 4, "Float", "NavAgent"},
+    {"AgentFloatB", 4, "Float", "NavAgent"},    {"AgentFloatC", 4, "Float", "NavAgent"},
+    {"AgentFloatD", 4, "Float", "NavAgent"},    {"AgentBoolC", 6, "Bool", "NavAgent"},
+    {"AgentEnumA", 8, "NavAvoidanceMode", "NavAgent"}, {"AgentBoolD", 6, "Bool", "NavAgent"},
+};
+
+const std::map<std::string, std::vector<FieldRow>>& FieldLists() {
+  static const std::map<std::string, std::vector<FieldRow>> lists = {
+      {"GameDirector", {}},
+      {"PlayerController", {}},
+      {"ChasePursueAIBehaviourController",
+       Floats("ChasePursueAIBehaviourController", {"SharedSetting", "ChaseSettingA", "ChaseSettingB"})},
+      {"CompositeStateMachineAIBehaviourController",
+       Floats("CompositeStateMachineAIBehaviourController", {"SharedSetting", "MachineSettingA", "MachineSettingB",
+                                                             "MachineSettingC", "MachineSettingD", "MachineSettingE"})},
+      {"DetachedCameraController", Floats("DetachedCameraController", {"CameraSettingA", "CameraSettingB",
+                                                                       "CameraSettingC", "CameraSettingD",
+                                                                       "CameraSettingE"})},
+      {"DialogueRunner", Floats("DialogueRunner", {"RunnerSetting"})},
+      {"FreeTopDownCharacterController",
+       {{"SharedUIntSetting", 1, "UInt", "FreeTopDownCharacterController"}, kControllerSetting}},
+      {"GridSnappedTopDownCharacterController",
+       Join(Floats("GridSnappedTopDownCharacterController", {"GridSetting"}), {kControllerSetting})},
+      {"GuardSentryAIBehaviourController",
+       Floats("GuardSentryAIBehaviourController", {"SharedSetting", "SentrySettingA"})},
+      {"NavAgent", kAgentFields},
+      {"NavAgent3D", Join(Floats("NavAgent3D", {"Agent3DFloatA", "Agent3DFloatB"}), kAgentFields)},
+      {"NetworkIdentity", {}},
+      {"NetworkPathMover", {{"FaceDirection", 6, "Bool", "NetworkPathMover"}}},
+      {"NetworkTransform", {{"SuspendOwnerReports", 6, "Bool", "NetworkTransform"}}},
+      {"PatrolAIBehaviourController", Floats("PatrolAIBehaviourController", {"SharedSetting", "PatrolSettingA"})},
+      {"Platformer2DCharacterController",
+       Join(Join(Floats("Platformer2DCharacterController",
+                        {"PlatformerSettingA", "PlatformerSettingB", "PlatformerSettingC", "PlatformerSettingD",
+                         "PlatformerSettingE", "PlatformerSettingF", "PlatformerSettingG"}),
+                 {{"SharedUIntSetting", 1, "UInt", "Platformer2DCharacterController"}}),
+            {kControllerSetting})},
+      {"Projectile",
+       {{"ProjectileVec3A", 10, "Vec3", "Projectile"}, {"ProjectileFloatA", 4, "Float", "Projectile"},
+        {"ProjectileBoolA", 6, "Bool", "Projectile"}}},
+      {"StatusEffectController", {}},
+      {"TextLocalizer", {{"LocalizerTextA", 7, "String", "TextLocalizer"},
+                         {"LocalizerTextB", 7, "String", "TextLocalizer"}}},
+      {"TwinStickCharacterController", {kControllerSetting}},
+      {"WaveSpawner", {}},
+  };
+  return lists;
+}
+
+TEST(RegisteredClasses, EveryFieldListNamesItsFieldsKindsTypeNamesAndDeclaringTypes) {
+  Registered reg;
+  bk::BkVm& vm = reg.w.vm();
+  std::map<bk::ObjectHeader*, std::vector<api::CallArg>> infos;
+  for (const api::EngineCall& c : reg.w.calls.log.CallsOf("ScriptFieldInfo_ctor"))
+    infos[c.args[0].As<api::Self>().object] = c.args;
+  size_t listed = 0;
+  for (size_t i = 0; i < reg.records.size(); ++i) {
+    const std::string cls = ShortOf(reg.rows[i]->qualifiedName);
+    SCOPED_TRACE(cls);
+    auto want = FieldLists().find(cls);
+    ASSERT_NE(want, FieldLists().end()) << "a registered class without a field-list row here";
+    bk::ScriptTypeRecord r;
+    ASSERT_TRUE(bk::ReadScriptTypeRecord(vm, reg.records[i], &r));
+    ASSERT_NE(r.fields, nullptr) << "an array, never null";
+    ASSERT_EQ(r.fields->kind, bk::kKindArray);
+    auto* array = static_cast<bk::ArrayObject*>(r.fields);
+    ASSERT_EQ(array->storage.count, want->second.size());
+    for (size_t f = 0; f < want->second.size(); ++f) {
+      const FieldRow& row = want->second[f];
+      auto it = infos.find(rt::ArrayLoadObjectElement(array->storage, static_cast<int32_t>(f)));
+      ASSERT_NE(it, infos.end()) << "entry " << f << " is a field record the list built";
+      const std::vector<api::CallArg>& a = it->second;
+      ++listed;
+      EXPECT_EQ(vm.StringOf(a[1].As<bk::Value>()), row.name) << "entry " << f;
+      EXPECT_EQ(a[2].As<int32_t>(), row.kind) << row.name;
+      EXPECT_EQ(vm.StringOf(a[3].As<bk::Value>()), row.typeName) << row.name;
+      EXPECT_EQ(vm.StringOf(a[4].As<bk::Value>()), row.declaring) << row.name << ": an inherited field names its base";
+      bk::ObjectHeader* names = rt::ValueToObject(a[11].As<bk::Value>());
+      if (row.kind != 8) {
+        EXPECT_EQ(names, nullptr) << row.name << ": no enum names";
+        continue;
+      }
+      // The enum's own name as the type name, and its members' names in member order.
+      const bk::RtType* mode = rt::TypeTable[ty::NavAvoidanceMode];
+      EXPECT_EQ(std::string(row.typeName), mode->name);
+      ASSERT_NE(names, nullptr);
+      auto* list = static_cast<bk::ArrayObject*>(names);
+      std::vector<std::string> members, given;
+      for (int32_t m = 0; m < mode->fieldCount; ++m)
+        if ((mode->fields[m]->flags & bk::kFieldConstant) != 0) members.push_back(mode->fields[m]->name);
+      for (uint64_t m = 0; m < list->storage.count; ++m)
+        given.push_back(vm.StringOf(rt::ArrayLoadElement(list->storage, static_cast<int32_t>(m))));
+      EXPECT_EQ(members.size(), 2u);
+      EXPECT_EQ(given, members);
+    }
+  }
+  EXPECT_EQ(listed, infos.size()) << "every field record built is in some list";
 }
 
 // Fields the Parts bind to one default text, across the nineteen kit
