@@ -437,8 +437,10 @@ void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) 
   if (self->ScreenMode == kScreenCloseUp || self->CloseUpOn) {
     if (CallFlag(vm, meth::GameDirector_IsSpecialView, self)) {
       Call(vm, meth::GameDirector_HandleSpecialViewInput, self);
-    } else if (self->CloseUpOn) {
-      Call(vm, meth::GameDirector_AnimateActivityMarker, self);
+    } else {
+      // Today's close-up, opened by its button, has no expedition activity to
+      // mark, but its buttons still answer: the unlock, the picks and leaving.
+      if (self->CloseUpOn) Call(vm, meth::GameDirector_AnimateActivityMarker, self);
       Call(vm, meth::GameDirector_HandleCloseUpButtons, self);
     }
     return;

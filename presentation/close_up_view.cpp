@@ -135,9 +135,13 @@ void GameDirector_RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
     SetRow(vm, self, lit::PanelCaptionName, 3,
            rt::ConcatStrings4(vm, Text(lit::DayPickLeadText), NumberText(vm, self->CloseUpDay), Text(lit::RegionJoinerText),
                               GameDirector_PhaseName(vm, location)));
+    // A day the calendar does not hold (a server date can carry any day)
+    // has no entry to describe, and must not stop every refresh.
     bk::StringObject* pick = Text(lit::TodayText);
     if (self->CloseUpDay != today) {
-      pick = Text(rt::ArrayLoadInt(vm, state->CalendarValues, self->CloseUpDay) > 0 ? lit::DoneDayText : lit::StateOneText);
+      const int32_t day = self->CloseUpDay;
+      pick = day < 1 || day > kEntries ? Text(lit::EmptyText)
+             : Text(rt::ArrayLoadInt(vm, state->CalendarValues, day) > 0 ? lit::DoneDayText : lit::StateOneText);
     }
     const bool offered = state->OneTimeUnlock == 0 && Checked(vm, state->MainFacility)->Level >= 2;
     if (offered) {

@@ -1,7 +1,11 @@
 // Conversions, the environment, the UTC clock and the log of the base
 // library. Texts follow the invariant culture: no grouping, a minus sign,
 // "True" and "False".
+#include <algorithm>
 #include <charconv>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,10 +18,19 @@
 #include "brennik/bkscript/vm.hpp"
 #include "brennik/engine.hpp"
 #include "brennik/services.hpp"
+#include "paths.hpp"
 
 namespace brennik::bkscript {
 
 namespace {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
 
 Value Text(BkVm& vm, std::string_view s) { return Value::Object(vm.NewStringUtf8(s)); }
 
@@ -174,6 +187,54 @@ Value TrimText(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
   return Value::Object(vm.NewString(std::u16string_view(text->units + first, static_cast<size_t>(last - first))));
 }
 
+// The elements of a byte array, read or written whatever its storage.
+ArrayObject* ByteArrayArg(BkVm& vm, const Value& v) {
+  ObjectHeader* o = ValueToObject(NullObjectAsNull(v));
+  if (o != nullptr && o->kind != kKindArray) vm.Throw("System.InvalidCastException", "the argument is not an array");
+  return static_cast<ArrayObject*>(o);
+}
+uint8_t ByteAt(const ArrayStorage& s, size_t i) {
+  if (s.isTyped && s.elementSize == 1) return s.typedBytes[i];
+  return static_cast<uint8_t>(ValueToInt32(s.values[i]));
+}
+void SetByte(ArrayStorage& s, size_t i, uint8_t b) {
+  if (s.isTyped && s.elementSize == 1) s.typedBytes[i] = b;
+  else s.values[i] = Value::Int32(b);
+}
+
+Value ReadResource(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  StringObject* name = StringArg(vm, Arg(vm, args, count, 0));
+  ArrayObject* buffer = ByteArrayArg(vm, Arg(vm, args, count, 1));
+  const int64_t capacity = ValueToInt64(Arg(vm, args, count, 2));
+  if (name == nullptr) vm.Throw("System.ArgumentNullException", "Value cannot be null. (Parameter 'name')");
+  const std::string n = vm.StringOf(Value::Object(name));
+  if (n.empty() || n.front() == '/' || n.front() == '\\' || n.find("..") != std::string::npos ||
+      n.find(':') != std::string::npos)
+    return Value::Int32(-1);
+  std::optional<std::string> bytes = ReadWholeFile(ResolveContentPath(n));
+  if (!bytes || bytes->size() > 0x7FFFFFFFu) return Value::Int32(-1);
+  if (buffer != nullptr) {
+    ArrayStorage& s = buffer->storage;
+    const uint64_t fill = std::min<uint64_t>({static_cast<uint64_t>(capacity < 0 ? 0 : capacity), s.count, bytes->size()});
+    for (uint64_t i = 0; i < fill; ++i) SetByte(s, i, static_cast<uint8_t>((*bytes)[i]));
+  }
+  return Value::Int32(static_cast<int32_t>(bytes->size()));
+}
+
+Value Utf8GetString(BkVm& vm, const RtExternal&, const Value* args, int32_t count) {
+  ArrayObject* bytes = ByteArrayArg(vm, Arg(vm, args, count, 0));
+  const int64_t start = ValueToInt64(Arg(vm, args, count, 1));
+  const int64_t length = ValueToInt64(Arg(vm, args, count, 2));
+  if (bytes == nullptr) vm.Throw("System.ArgumentNullException", "Value cannot be null. (Parameter 'bytes')");
+  const ArrayStorage& s = bytes->storage;
+  if (start < 0 || length < 0 || static_cast<uint64_t>(start + length) > s.count)
+    vm.Throw("System.ArgumentOutOfRangeException", "Index and count must refer to a location within the buffer.");
+  std::string text;
+  text.reserve(static_cast<size_t>(length));
+  for (int64_t i = start; i < start + length; ++i) text += static_cast<char>(ByteAt(s, static_cast<size_t>(i)));
+  return Text(vm, text);
+}
+
 struct ServiceMember {
   const char* name;
   BaseLibraryFn fn;
@@ -186,6 +247,7 @@ const ServiceMember kServiceMembers[] = {
     {kConcatTexts, &ConcatTexts},     {kEnvironmentValue, &EnvironmentValue},
     {kUnixSecondsNow, &UnixSecondsNow}, {kFloor, &Floor},
     {kLogLine, &LogLine},             {kTrimText, &TrimText},
+    {kReadResource, &ReadResource},   {kUtf8GetString, &Utf8GetString},
 };
 
 }  // namespace

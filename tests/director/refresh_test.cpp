@@ -7,6 +7,7 @@
 // what they leave behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "director/director_fixture.hpp"
 #include "director/director_scene.hpp"
 #include "runtime/invoker.hpp"
+#include "support/engine_host.hpp"
 #include "support/raised.hpp"
 
 namespace orv::test {
@@ -682,6 +684,90 @@ TEST_F(Refresh, TheQueueAutomationAndDemolitionScreensKeepThePanelTheirViewsWrot
     Run();
     EXPECT_EQ(scene->Label(Lit(lit::PanelTitleName)).rfind(c.titleLead, 0), 0u)
         << c.why << ": " << scene->Label(Lit(lit::PanelTitleName));
+  }
+}
+
+// The whole refresh in one order, read from the engine's record of the
+// names it looks up: each view is known by a name only it looks up, and the
+// views must first look up theirs in the refresh's order. The answered region
+// panel shows in the record where it is called.
+TEST_F(Refresh, LooksUpEachViewsObjectsInTheRefreshsOrder) {
+  struct View {
+    const char* view;
+    std::string firstName;  // a name no view before it looks up
+  };
+  // In the order of the refresh.
+  const std::vector<View> views = {
+      {"stock label", Lit(lit::StockLabelName)},
+      {"income label", Lit(lit::IncomeLabelName)},
+      {"growth markers", Lit(lit::GrowingMarkerName)},
+      {"worker avatars", Lit(lit::AvatarBodyText)},
+      {"slot label", Lit(lit::SlotLabelName)},
+      {"ground variant", Lit(lit::GroundVariant1Row0Name) + "0"},
+      {"map sites", Lit(lit::SiteLabelText) + "1"},
+      {"cursor view", Lit(lit::PlacementStateLabelName)},
+      {"large building 15", Lit(lit::Large15ObjectName) + Lit(lit::LargeLabelSuffix)},
+      {"large building 16", Lit(lit::Large16ObjectName) + Lit(lit::LargeLabelSuffix)},
+      {"large building 17", Lit(lit::Large17ObjectName) + Lit(lit::LargeLabelSuffix)},
+      {"large building 18", Lit(lit::Large18ObjectName) + Lit(lit::LargeLabelSuffix)},
+      {"large building 14", Lit(lit::Large14ObjectName) + Lit(lit::LargeLabelSuffix)},
+      {"kind-13 producer", Lit(lit::Kind13NameLabel)},
+      {"kind-6 producer", Lit(lit::Kind6NameLabel)},
+      {"kind-7 producer", Lit(lit::Kind7NameLabel)},
+      {"kind-8 facility", Lit(lit::Kind8NameLabel)},
+      {"main facility", Lit(lit::MainFacilityLabel)},
+      {"build queue", Lit(lit::QueueCounterName)},
+      {"home anchor", Lit(lit::SupplyLabelName)},
+      {"automation", Lit(lit::AutomationCounterName)},
+      {"demolition", Lit(lit::DemolitionMarkerName)},
+      {"region switch", Lit(lit::ChartNodeText) + "1"},
+      {"follow label", Lit(lit::FollowLabelName)},
+      {"region panel", "<region panel>"},
+      {"map or overview panel", Lit(lit::PanelTitleName)},
+  };
+  struct Case {
+    const char* why;
+    int32_t screen;
+    std::vector<std::string> absent;  // the views that look nothing up in this refresh
+  };
+  const std::vector<Case> cases = {
+      {"a fresh director on the map: every base view, the follow label, then the map panel", 0,
+       {"region switch", "region panel"}},
+      {"the overview: the ground is laid out already; its panel comes last", 1,
+       {"ground variant", "region switch", "region panel"}},
+      {"the region screen: the switch after the views, which writes the follow label itself, then the panel", 2,
+       {"ground variant", "map or overview panel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->ScreenMode = c.screen;
+    RecordedCalls calls;
+    std::vector<std::pair<size_t, std::string>> answered;
+    onCall = [&](const std::string& entry) {
+      if (entry == "region panel") answered.emplace_back(calls.log.calls().size(), "<region panel>");
+    };
+    Run();
+    onCall = nullptr;
+    std::vector<std::string> names;
+    const std::vector<brennik::bkscript::api::EngineCall>& record = calls.log.calls();
+    size_t a = 0;
+    for (size_t i = 0; i <= record.size(); ++i) {
+      for (; a < answered.size() && answered[a].first == i; ++a) names.push_back(answered[a].second);
+      if (i < record.size() && record[i].function == "Scene_Find")
+        names.push_back(vm.StringOf(record[i].args[1].As<bk::Value>()));
+    }
+    std::vector<std::pair<size_t, std::string>> seen;
+    std::vector<std::string> expected;
+    for (const View& v : views) {
+      const auto at = std::find(names.begin(), names.end(), v.firstName);
+      const bool absent = std::find(c.absent.begin(), c.absent.end(), v.view) != c.absent.end();
+      if (!absent) expected.push_back(v.view);
+      if (at != names.end()) seen.emplace_back(static_cast<size_t>(at - names.begin()), v.view);
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::string> order;
+    for (const auto& [at, view] : seen) order.push_back(view);
+    EXPECT_EQ(order, expected);
   }
 }
 

@@ -392,10 +392,11 @@ TEST_F(StartUp, TheFirstPassSetsTheOnlineOptionsAtAnyPosition) {
   }
 }
 
-// Every member a plain offline start reaches has its body; the developer
-// client's does not yet, and a start that asks for it stops there.
-TEST_F(StartUp, AMemberWithoutABodyEndsStartWithItsMissingMethodException) {
-  for (const auto& [args, missing] : {std::pair{std::vector<std::string>{}, false}, {{"--dev-client"}, true}}) {
+// Every member a plain offline start reaches has its body, and so has the
+// developer client's, which without its token starts nothing and says
+// nothing.
+TEST_F(StartUp, EveryMemberAStartReachesHasItsBody) {
+  for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"--dev-client"}}) {
     brennik::ServicesOptions o;
     o.log = [](const std::string&) {};
     o.application.args = args;
@@ -403,13 +404,8 @@ TEST_F(StartUp, AMemberWithoutABodyEndsStartWithItsMissingMethodException) {
     scr::GameDirector* d = NewDirector();
     calls.log.ProgramResult("Behaviour_get_Scene", scene);
     calls.log.ProgramResult("Behaviour_get_GameObject", api::Handle(*rig));
-    const std::string raised = Raised(vm, [&] { bodies::GameDirector_Start(vm, d); });
-    if (missing) {
-      EXPECT_NE(raised.find("System.MissingMethodException"), std::string::npos) << raised;
-      EXPECT_NE(raised.find("StartDevClient"), std::string::npos) << raised;
-    } else {
-      EXPECT_EQ(raised, "no exception");
-    }
+    EXPECT_EQ(Raised(vm, [&] { bodies::GameDirector_Start(vm, d); }), "no exception");
+    EXPECT_TRUE(calls.log.CallsOf("NetworkManager_StartClient").empty());
   }
 }
 

@@ -449,7 +449,8 @@ TEST_F(DirectorFrame, TheViewShownTakesTheInput) {
       {"a special view", false, true, 19, false, true, {"special input"}, 19},
       {"the special view wins over the close-up", false, true, 2, true, true, {"special input"}, 2},
       {"the close-up", false, true, 2, true, false, {"marker", "close-up buttons"}, 2},
-      {"screen 19 without a close-up: nothing", false, true, 19, false, false, {}, 19},
+      {"screen 19 without a close-up: its buttons, and no activity to mark", false, true, 19, false, false,
+       {"close-up buttons"}, 19},
       {"the region view", false, true, 2, false, false, {"region input"}, 2},
       {"the base map", false, false, 0, false, false, {"map input"}, 0},
   };

@@ -31,11 +31,14 @@
 #                   of the data folder, the program starts again over that
 #                   copy at the same UTC second and goes to the overview, and
 #                   there it must show every label of an active object as the
-#                   run did (but the toast, which is of the moment, and the
+#                   run did (but the toast, which is of the moment, the
 #                   demolition label, which is written only while a facility
-#                   is viewed and keeps the last one's text), the same active
-#                   objects, and write the same save file. The run itself goes
-#                   on as written.
+#                   is viewed and keeps the last one's text, and the region
+#                   view's title, heading, note, caption and location-button
+#                   labels, which its switch and panels write only on the way
+#                   into or out of the region and the close-up and which keep
+#                   their last texts), the same active objects, and write the
+#                   same save file. The run itself goes on as written.
 # No run may log an exception, and the program must end with 0.
 # Inputs: PROGRAM, DEFS (the folder of the definition files), WORK, SCRIPTS.
 cmake_minimum_required(VERSION 3.20)
@@ -94,6 +97,16 @@ endfunction()
 literal_text(OverviewButtonName overview)
 literal_text(ToastLabelName toast)
 literal_text(DemolitionLabelName demolition)
+set(region_labels "")
+foreach(role RegionTitleLabelName RegionHeadingLabelName RegionNoteLabelName RegionCaptionALabelName
+        RegionCaptionBLabelName)
+  literal_text(${role} name)
+  list(APPEND region_labels "${name}")
+endforeach()
+literal_text(LocationButtonLabelText location_button)
+foreach(k RANGE 1 10)
+  list(APPEND region_labels "${location_button}${k}")
+endforeach()
 
 # The lines of the text in VARIABLE as PREFIX_0, PREFIX_1, ... and their
 # number in PREFIX_count; kept apart rather than as a list, since a label's
@@ -213,12 +226,36 @@ endmacro()
 # The state a transcript leaves, on top of the scene's: every label's text as
 # PREFIX_label_NAME (names in PREFIX_labels), every object's active flag as
 # PREFIX_active_NAME (names in PREFIX_objects).
+# An object starts inactive in the hierarchy when it or any parent of it
+# starts inactive, so a label inside a hidden row starts hidden too.
 set(scene_file "${bin}/Scenes/Main.bkscene")
-file(STRINGS "${scene_file}" inactive REGEX "\"active\": false")
-foreach(line IN LISTS inactive)
+file(STRINGS "${scene_file}" scene_objects REGEX "\"name\": ")
+set(scene_names "")
+foreach(line IN LISTS scene_objects)
   if(line MATCHES "\"name\": \"([^\"]*)\"")
-    set("starts_inactive_${CMAKE_MATCH_1}" TRUE)
+    set(_name "${CMAKE_MATCH_1}")
+    list(APPEND scene_names "${_name}")
+    if(line MATCHES "\"parent\": \"([^\"]*)\"")
+      set("parent_of_${_name}" "${CMAKE_MATCH_1}")
+    endif()
+    if(line MATCHES "\"active\": false")
+      set("own_inactive_${_name}" TRUE)
+    endif()
   endif()
+endforeach()
+foreach(_name IN LISTS scene_names)
+  set(_at "${_name}")
+  while(NOT _at STREQUAL "")
+    if(own_inactive_${_at})
+      set("starts_inactive_${_name}" TRUE)
+      break()
+    endif()
+    if(DEFINED "parent_of_${_at}")
+      set(_at "${parent_of_${_at}}")
+    else()
+      set(_at "")
+    endif()
+  endwhile()
 endforeach()
 macro(fold transcript prefix)
   foreach(_key IN LISTS ${prefix}_labels)
@@ -321,7 +358,7 @@ function(compare_states)
   set(labels ${A_labels} ${B_labels})
   list(REMOVE_DUPLICATES labels)
   foreach(name IN LISTS labels)
-    if(name STREQUAL toast OR name STREQUAL demolition)
+    if(name STREQUAL toast OR name STREQUAL demolition OR name IN_LIST region_labels)
       continue()
     endif()
     active_of(A "${name}" shown)

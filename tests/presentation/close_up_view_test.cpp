@@ -125,6 +125,12 @@ TEST_F(CloseUpView, TheDayViewsEntriesShowTheServersValuesAndTodayAndCountOnlyTh
   const std::vector<Case> cases = {
       {"a counted day", 3, Lit(lit::DoneDayText)},
       {"an open day", 2, Lit(lit::StateOneText)},
+      // A server date or a stored value can name any day; the calendar
+      // holds days 1 to 10 only.
+      {"a day past the calendar", 11, Lit(lit::EmptyText)},
+      {"a day far past the calendar", 99, Lit(lit::EmptyText)},
+      {"a day before the calendar", -1, Lit(lit::EmptyText)},
+      {"the calendar's unused entry 0", 0, Lit(lit::EmptyText)},
   };
   for (const Case& c : cases) {
     d->CloseUpDay = c.pick;

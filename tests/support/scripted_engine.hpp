@@ -22,9 +22,11 @@ class ScriptedEngine {
   // `dataFolder` holds the save file (ending with a separator). `beforeScene`
   // runs once the VM has bound the bodies and before the start-up scene is
   // built (a test answers method records there). `switches` follow the data
-  // folder on the command line.
+  // folder on the command line; `engineSwitches` are the engine's own.
   explicit ScriptedEngine(const std::string& dataFolder, const std::function<void()>& beforeScene = {},
-                          const std::vector<std::string>& switches = {}) {
+                          const std::vector<std::string>& switches = {},
+                          const brennik::EngineSwitches& engineSwitches = QuietSwitches())
+      : host_(engineSwitches, host::BuildHostOptions(false)) {
     brennik::ServicesOptions o;
     o.application.args = {"--data", dataFolder};
     o.application.args.insert(o.application.args.end(), switches.begin(), switches.end());
@@ -60,7 +62,7 @@ class ScriptedEngine {
   brennik::EngineServices& services() { return *services_; }
 
  private:
-  EngineHost host_{QuietSwitches(), host::BuildHostOptions(false)};
+  EngineHost host_;
   std::unique_ptr<brennik::EngineServices> services_;
   std::unique_ptr<brennik::ScriptedRun> run_;
   bool started_ = false;

@@ -22,6 +22,13 @@ inline constexpr const char* kUnixSecondsNow = "System.DateTimeOffset::UtcNowUni
 inline constexpr const char* kFloor = "System.Math::Floor(System.Double)";
 inline constexpr const char* kLogLine = "System.Console::WriteLine(System.String)";
 inline constexpr const char* kTrimText = "System.String::Trim()";
+// A stored resource, a file under the program's folder: (name, buffer or
+// null, capacity) fills up to capacity bytes of the buffer and answers the
+// resource's whole length, -1 when there is none. A name that is absolute or
+// climbs out of the folder names none.
+inline constexpr const char* kReadResource = "Brennik.Resources::Read(System.String,System.Byte[],System.Int32)";
+// (bytes, start, count) decoded as UTF-8 text.
+inline constexpr const char* kUtf8GetString = "System.Text.Encoding::UTF8GetString(System.Byte[],System.Int32,System.Int32)";
 
 // The member of that external name among the above, or null.
 BaseLibraryFn FindServiceMember(std::string_view name);
