@@ -7,6 +7,7 @@
 
 #include "assembly/ids.hpp"
 #include "assembly/layouts.hpp"
+#include "brennik/bkscript/api_kit_components.hpp"
 #include "brennik/bkscript/api_reflection.hpp"
 #include "brennik/bkscript/array.hpp"
 #include "brennik/bkscript/state_bag.hpp"
@@ -52,6 +53,7 @@ int32_t KindTypeName(Kind k) {
     case Kind::kString: return lit::FieldTypeString;
     case Kind::kEnum: return lit::FieldTypeInt;
     case Kind::kVec3: return lit::FieldTypeVec3;
+    case Kind::kDataAsset: break;  // never an editor field
   }
   return lit::FieldTypeInt;
 }
@@ -107,7 +109,8 @@ Value Read(bk::BkVm& vm, const Field& f, bk::ObjectHeader* target) {
     case Kind::kDouble: return Value::Float64(Load<double>(a));
     case Kind::kFloat: return Value::Float32(Load<float>(a));
     case Kind::kBool: return Value::Int32(LoadBool(f, a));
-    case Kind::kString: return Obj(Load<bk::ObjectHeader*>(a));
+    case Kind::kString:
+    case Kind::kDataAsset: return Obj(Load<bk::ObjectHeader*>(a));
     case Kind::kVec3: return Value::Vector(reinterpret_cast<const float*>(a), 3);
   }
   return Value::Null();
@@ -131,6 +134,7 @@ void Store(bk::BkVm& vm, const Field& f, bk::ObjectHeader* target, const Value& 
       else Keep(a, bk::ValueToInt64(v) != 0 ? int32_t{1} : int32_t{0});
       return;
     case Kind::kString:
+    case Kind::kDataAsset:
       rt::WriteBarrier(target);
       Keep(a, bk::ValueToObject(bk::NullObjectAsNull(v)));
       return;
@@ -163,6 +167,7 @@ Value Parse(bk::BkVm& vm, const Field& f, bk::StringObject* text) {
     case Kind::kString: return t;
     case Kind::kEnum: return Value::Int32(EnumBits(api::ScriptFieldParse_Enum(vm, EnumArg(vm, f), t)));
     case Kind::kVec3: return api::ScriptFieldParse_Vec3(vm, t);
+    case Kind::kDataAsset: break;  // never an editor field
   }
   return Value::Null();
 }
@@ -178,6 +183,7 @@ Value Format(bk::BkVm& vm, const Field& f, const Value& v) {
     case Kind::kString: return api::ScriptFieldParse_FormatString(vm, v);
     case Kind::kEnum: return api::ScriptFieldParse_FormatEnum(vm, EnumArg(vm, f), Value::Int32(bk::ValueToInt32(v)));
     case Kind::kVec3: return api::ScriptFieldParse_FormatVec3(vm, v);
+    case Kind::kDataAsset: break;  // never an editor field
   }
   return Value::Null();
 }
@@ -239,6 +245,25 @@ bool FindText(bk::BkVm& vm, bk::ObjectHeader* bag, int32_t key, Value* found) {
   rt::CheckNotNull(vm, bag);
   return api::StateBag_TryGet(vm, api::TypeArg{nullptr, ext::SystemString_Type}, api::Self{bag},
                               Obj(rt::Literal(key)), found);
+}
+
+// An object reference that is a text, else null.
+Value TextOrNull(const Value& v) {
+  bk::ObjectHeader* o = bk::ValueToObject(bk::NullObjectAsNull(v));
+  return o != nullptr && o->kind == bk::kKindString ? Value::Object(o) : Value::Null();
+}
+
+// A data asset found in the bag under a text that names one: the field is
+// reached (and a null target refused) before the text is parsed. A null
+// text is passed over like the empty one: it names no asset either.
+void RestoreAsset(bk::BkVm& vm, const Field& f, bk::ObjectHeader* target, const Value& found) {
+  bk::ObjectHeader* text = bk::ValueToObject(TextOrNull(found));
+  if (text == nullptr || static_cast<bk::StringObject*>(text)->length == 0) return;
+  unsigned char* a = Address(vm, f, target);
+  bk::RtType* assetType = rt::TypeTable[ty::DataAsset];
+  Value asset = api::ScriptFieldParse_DataAsset(vm, api::TypeArg{assetType, assetType->token}, Obj(text));
+  rt::WriteBarrier(target);
+  Keep(a, bk::ValueToObject(bk::NullObjectAsNull(asset)));
 }
 
 }  // namespace
@@ -330,6 +355,7 @@ void CaptureState(bk::BkVm& vm, const Set& set, bk::ObjectHeader* target, bk::Ob
     Value v = Read(vm, f, target);
     Value entry;
     if (f.kind == Kind::kString) entry = v;
+    else if (f.kind == Kind::kDataAsset) entry = TextOrNull(api::ScriptFieldParse_FormatDataAsset(vm, v));
     else if (f.kind == Kind::kEnum) entry = rt::EnumToString(vm, f.enumType(vm), v);
     else entry = Obj(vm.NewBox(v, BoxToken(f.kind)));
     rt::CheckNotNull(vm, bag);
@@ -344,6 +370,9 @@ void RestoreState(bk::BkVm& vm, const Set& set, bk::ObjectHeader* target, bk::Ob
     Value found;
     if (f.kind == Kind::kString) {
       if (!FindText(vm, bag, f.name, &found)) continue;
+    } else if (f.kind == Kind::kDataAsset) {
+      if (FindText(vm, bag, f.name, &found)) RestoreAsset(vm, f, target, found);
+      continue;
     } else if (f.kind == Kind::kEnum) {
       // No typed look-up for enum types in this library: the member name is
       // read back by the engine's enum parser.

@@ -26,6 +26,7 @@ enum class Kind : int32_t {
   kString = 7,
   kEnum = 8,
   kVec3 = 10,
+  kDataAsset = 0x100,  // captured only, as the asset's text: no editor field is a data asset
 };
 
 // Where a field lives: in the object at an offset, behind its own accessor

@@ -45,8 +45,10 @@ struct RegisteredClass {
   bk::ObjectHeader* (*signalTable)();  // the signal-table holder's static
 };
 
-// Per-frame hooks a record advertises.
+// Per-frame and physics hooks a record advertises.
 constexpr int32_t kHookUpdate = 0x400;
+constexpr int32_t kHookFixedUpdate = 0x100;
+constexpr int32_t kHookTriggerEnter = 0x001;
 
 constexpr RegisteredClass kGameClasses[] = {
     {lit::GameDirectorQualifiedName, lit::GameDirectorShortName, meth::GameRegistryLambdaHolder_CreateGameDirector,
@@ -174,6 +176,83 @@ bk::ObjectHeader* GameRegistryLambdaHolder_CreatePlayerController(bk::BkVm& vm, 
 bk::ObjectHeader* GameRegistryLambdaHolder_CreatePlayerController2(bk::BkVm& vm, scr::GameRegistryLambdaHolder*) {
   return Create<scr::PlayerController, &PlayerController_ctor>(vm,
                                                               meth::GameRegistryLambdaHolder_CreatePlayerController2);
+}
+
+// ---- the kit registry ----
+
+namespace {
+
+// A holder type's one static (its field list or its signal table), read by
+// the type alone: a kit class whose holder has no body yet raises the
+// missing-method exception from its static constructor before this is read.
+template <int32_t Holder>
+bk::ObjectHeader* HolderStatic() {
+  bk::ObjectHeader** slot = rt::ObjectStaticOf(Holder);
+  return slot == nullptr ? nullptr : *slot;
+}
+
+#define ORV_KIT_ROW(Class, mask, base, signalHolder, signalTable)                                          \
+  {lit::Class##QualifiedName, lit::Class##ShortName, meth::KitRegistryLambdaHolder_Create##Class,           \
+   meth::KitRegistryLambdaHolder_Create##Class##2, ty::Class##FieldList, &HolderStatic<ty::Class##FieldList>, \
+   meth::Class##Reflection_SetFieldFromText, meth::Class##Reflection_FormatField,                           \
+   meth::Class##Reflection_CaptureState, meth::Class##Reflection_RestoreState, mask, base, signalHolder,    \
+   signalTable}
+#define ORV_KIT_CLASS(Class, mask, base) ORV_KIT_ROW(Class, mask, base, -1, nullptr)
+#define ORV_KIT_SIGNALLING_CLASS(Class, mask, base) \
+  ORV_KIT_ROW(Class, mask, base, ty::Class##SignalTable, &HolderStatic<ty::Class##SignalTable>)
+
+constexpr int32_t kHookUpdateFixed = kHookUpdate | kHookFixedUpdate;
+constexpr int32_t kNoBase = -1;
+
+// The nineteen kit classes in alphabetical order.
+constexpr RegisteredClass kKitClasses[] = {
+    ORV_KIT_CLASS(ChasePursueAIBehaviourController, kHookUpdate, lit::AIBehaviourControllerShortName),
+    ORV_KIT_CLASS(CompositeStateMachineAIBehaviourController, kHookUpdate, lit::AIBehaviourControllerShortName),
+    ORV_KIT_SIGNALLING_CLASS(DetachedCameraController, kHookUpdate, kNoBase),
+    ORV_KIT_SIGNALLING_CLASS(DialogueRunner, kHookUpdate, kNoBase),
+    ORV_KIT_SIGNALLING_CLASS(FreeTopDownCharacterController, kHookUpdateFixed, lit::CharacterController2DShortName),
+    ORV_KIT_SIGNALLING_CLASS(GridSnappedTopDownCharacterController, kHookUpdateFixed,
+                             lit::CharacterController2DShortName),
+    ORV_KIT_CLASS(GuardSentryAIBehaviourController, kHookUpdate, lit::AIBehaviourControllerShortName),
+    ORV_KIT_SIGNALLING_CLASS(NavAgent, kHookUpdate, kNoBase),
+    ORV_KIT_SIGNALLING_CLASS(NavAgent3D, kHookUpdate, lit::NavAgentShortName),
+    ORV_KIT_CLASS(NetworkIdentity, 0, kNoBase),
+    ORV_KIT_SIGNALLING_CLASS(NetworkPathMover, kHookUpdate, kNoBase),
+    ORV_KIT_CLASS(NetworkTransform, kHookUpdateFixed, kNoBase),
+    ORV_KIT_CLASS(PatrolAIBehaviourController, kHookUpdate, lit::AIBehaviourControllerShortName),
+    ORV_KIT_SIGNALLING_CLASS(Platformer2DCharacterController, kHookUpdateFixed, lit::CharacterController2DShortName),
+    ORV_KIT_CLASS(Projectile, kHookUpdateFixed | kHookTriggerEnter, kNoBase),
+    ORV_KIT_SIGNALLING_CLASS(StatusEffectController, kHookUpdate, kNoBase),
+    ORV_KIT_SIGNALLING_CLASS(TextLocalizer, 0, kNoBase),
+    ORV_KIT_SIGNALLING_CLASS(TwinStickCharacterController, kHookUpdateFixed, lit::CharacterController2DShortName),
+    ORV_KIT_CLASS(WaveSpawner, kHookUpdate, kNoBase),
+};
+constexpr int32_t kKitClassCount = static_cast<int32_t>(std::size(kKitClasses));
+
+#undef ORV_KIT_SIGNALLING_CLASS
+#undef ORV_KIT_CLASS
+#undef ORV_KIT_ROW
+
+constinit uint32_t g_kitTypeInfoSites[kKitClassCount];
+constinit uint32_t g_kitFactorySites[kKitClassCount];
+
+}  // namespace
+
+void KitScriptRegistry_cctor(bk::BkVm& vm) {
+  rt::Frame frame(vm, meth::KitScriptRegistry_cctor);
+  BuildRegistry(vm, kKitClasses, ty::KitRegistryLambdaHolder, StaticSlot<st::KitRegistryLambdaHolder_Instance>(),
+                StaticSlot<st::KitScriptRegistry_TypeInfos>(), StaticSlot<st::KitScriptRegistry_Factories>(),
+                g_kitTypeInfoSites, g_kitFactorySites);
+}
+
+bk::ObjectHeader* KitScriptRegistry_get_TypeInfos(bk::BkVm& vm) {
+  rt::Frame frame(vm, meth::KitScriptRegistry_get_TypeInfos);
+  return rt::Static<st::KitScriptRegistry_TypeInfos>(vm);
+}
+
+void KitRegistryLambdaHolder_cctor(bk::BkVm& vm) {
+  rt::Frame frame(vm, meth::KitRegistryLambdaHolder_cctor);
+  StaticSlot<st::KitRegistryLambdaHolder_Instance>() = vm.NewInstance(rt::TypeTable[ty::KitRegistryLambdaHolder]);
 }
 
 // ---- the sixteen empty registries ----

@@ -151,6 +151,8 @@ inline bk::Value Pack(bk::BkVm& vm, const T& r) {
     return bk::Value::Pointer(r, bk::pointee::kVec3);
   } else if constexpr (std::is_same_v<T, uint8_t*>) {
     return bk::Value::Pointer(r, bk::pointee::kUInt8);
+  } else if constexpr (std::is_pointer_v<T> && kIsObjectPointer<std::remove_pointer_t<T>>) {
+    return bk::Value::Pointer(r, bk::pointee::kObjectSlot);
   } else {
     static_assert(sizeof(T) == 0, "no packing for this result type");
   }

@@ -329,7 +329,8 @@ void ParseShape(const std::string& text, MethodDef* m, const std::string& where)
 }
 
 bool IsCapturedKind(const std::string& k) {
-  static const std::set<std::string> kinds = {"i32", "u32", "i64", "u64", "f32", "f64", "bool", "vec3", "str"};
+  static const std::set<std::string> kinds = {"i32", "u32", "i64", "u64", "f32", "f64", "bool", "vec3", "str",
+                                              "obj:DataAsset"};
   return kinds.count(k) != 0 || k.rfind("enum:", 0) == 0;
 }
 
@@ -628,6 +629,8 @@ std::string ParamCpp(const Definition& d, const std::string& k, const std::strin
       {"&f64", "double*"},
       {"&vec3", "brennik::Vec3*"},
       {"&bool", "uint8_t*"},
+      {"&str", "bk::StringObject**"},
+      {"&obj", "bk::ObjectHeader**"},
   };
   auto it = simple.find(k);
   if (it != simple.end()) return it->second;
@@ -1050,7 +1053,8 @@ int main(int argc, char** argv) {
       group->push_back(statics.size());
       statics.push_back(std::move(s));
     }
-    std::ostringstream block, roots, desc, acc;
+    std::ostringstream block, roots, desc, acc, owned;
+    int nOwned = 0;
     int accessors = 0;
     auto member = [&](const StaticSlotDef& s) { block << "  " << s.type << " " << s.id << ";\n"; };
     block << "  // 32-bit slots: int32, bool and float32 statics.\n";
@@ -1064,6 +1068,10 @@ int main(int argc, char** argv) {
       bool value = s.type == "bk::Value";
       roots << "    {" << (value ? "nullptr" : "&StaticStorageBlock::" + s.id) << ", "
             << (value ? "&StaticStorageBlock::" + s.id : "nullptr") << "},\n";
+      if (!value) {
+        owned << "    {" << s.owner << ", &StaticStorageBlock::" << s.id << "},\n";
+        ++nOwned;
+      }
     }
     // Descriptors and accessors follow the definition, whatever group holds the slot.
     for (const auto& s : statics) {
@@ -1087,6 +1095,9 @@ int main(int argc, char** argv) {
       << "struct StaticStorageBlock {\n" << block.str() << "};\n\nextern StaticStorageBlock g_statics;\n\n"
       << "// The reference statics in storage order, as the collector is told of them.\n"
       << "inline constexpr std::array<StaticRoot, " << references.size() << "> kStaticRoots = {{\n" << roots.str()
+      << "}};\n\n"
+      << "// The pointer statics with the type that declares each, in storage order.\n"
+      << "inline constexpr std::array<OwnedObjectStatic, " << nOwned << "> kObjectStaticsByOwner = {{\n" << owned.str()
       << "}};\n\n}  // namespace rt\n\nnamespace st {\n\n" << desc.str() << "\n}  // namespace st\n\n}  // namespace orv\n";
     WriteIfChanged(outDir + "/statics.hpp", o.str());
     std::ostringstream s;
@@ -1114,25 +1125,28 @@ int main(int argc, char** argv) {
   {
     static const std::map<std::string, std::string> refShape = {
         {"i32", "&i32"}, {"u32", "&i32"}, {"i64", "&i64"}, {"u64", "&i64"}, {"f32", "&f32"},
-        {"f64", "&f64"}, {"bool", "&bool"}, {"vec3", "&vec3"}};
+        {"f64", "&f64"}, {"bool", "&bool"}, {"vec3", "&vec3"}, {"str", "&str"}, {"obj:DataAsset", "&obj"}};
     std::ostringstream o;
     o << kBanner << "#pragma once\n\n#include \"assembly/ids.hpp\"\n";
     for (const ReflectedDef& r : d.reflected) {
       int owner = FindType(d, r.type + "Reflection");
       o << "\n#define ORV_CAPTURED_FIELDS_" << r.type << "(X)";
+      std::ostringstream accessed;  // the rows whose field has a declared accessor
       for (const CapturedFieldDef& c : r.captured) {
+        std::string kind = c.kind.rfind("enum:", 0) == 0 ? "enum" : c.kind == "obj:DataAsset" ? "asset" : c.kind;
+        std::string row = " \\\n  X(" + r.type + ", " + c.field + ", " + kind + ", lit::" + d.literals[c.keyLiteral].role + ")";
         if (owner >= 0) {
           for (const MethodDef& m : d.types[owner].methods) {
             if (m.name != "FieldRef_" + c.field || !m.hasShape) continue;
             auto want = refShape.find(c.kind);
             if (want == refShape.end() || m.result != want->second)
               Die(m.where, "the accessor of '" + c.field + "' addresses a field of kind " + c.kind);
+            accessed << row;
           }
         }
-        std::string kind = c.kind.rfind("enum:", 0) == 0 ? "enum" : c.kind;
-        o << " \\\n  X(" << r.type << ", " << c.field << ", " << kind << ", lit::" << d.literals[c.keyLiteral].role << ")";
+        o << row;
       }
-      o << "\n";
+      o << "\n\n#define ORV_ACCESSED_FIELDS_" << r.type << "(X)" << accessed.str() << "\n";
     }
     WriteIfChanged(outDir + "/reflection_sets.hpp", o.str());
   }

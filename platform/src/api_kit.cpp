@@ -1,6 +1,7 @@
 // The engine functions behind the gameplay kit and the navigation agents:
 // each records its call and returns its neutral value (api_kit.hpp).
 #include "brennik/bkscript/api.hpp"
+#include "brennik/bkscript/api_kit_components.hpp"
 #include "brennik/bkscript/engine_calls.hpp"
 #include "brennik/bkscript/vm.hpp"
 
@@ -27,6 +28,7 @@ void ChasePursueAIBehaviourController_UpdateBehavior(BkVm& vm, Self self, float 
 }
 void ChasePursueAIBehaviourController_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "ChasePursueAIBehaviourController_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
 }
 void CompositeStateMachineAIBehaviourController_Start(BkVm& vm, Self self) {
   Calls().Enter(vm, "CompositeStateMachineAIBehaviourController_Start", {self});
@@ -39,6 +41,7 @@ void CompositeStateMachineAIBehaviourController_PerformAttack(Self self, Value t
 }
 void CompositeStateMachineAIBehaviourController_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "CompositeStateMachineAIBehaviourController_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
 }
 void GuardSentryAIBehaviourController_UpdateBehavior(BkVm& vm, Self self, float dt) {
   Calls().Enter(vm, "GuardSentryAIBehaviourController_UpdateBehavior", {self, dt});
@@ -48,12 +51,14 @@ void GuardSentryAIBehaviourController_OnAlert(Self self) {
 }
 void GuardSentryAIBehaviourController_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "GuardSentryAIBehaviourController_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
 }
 void PatrolAIBehaviourController_UpdateBehavior(BkVm& vm, Self self, float dt) {
   Calls().Enter(vm, "PatrolAIBehaviourController_UpdateBehavior", {self, dt});
 }
 void PatrolAIBehaviourController_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "PatrolAIBehaviourController_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
 }
 void CharacterController2D_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "CharacterController2D_ctor", {self}); }
 void CharacterController2D_set_DesiredMoveDirection(BkVm& vm, Self self, Vec2 direction) {
@@ -75,6 +80,7 @@ void FreeTopDownCharacterController_ResolveMovement(BkVm& vm, Self self, float d
 }
 void FreeTopDownCharacterController_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "FreeTopDownCharacterController_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
 }
 bool GridSnappedTopDownCharacterController_CanMove(BkVm& vm, Self self, Vec3 from, Vec3 to) {
   Calls().Enter(vm, "GridSnappedTopDownCharacterController_CanMove", {self, from, to});
@@ -85,18 +91,21 @@ void GridSnappedTopDownCharacterController_ResolveMovement(BkVm& vm, Self self, 
 }
 void GridSnappedTopDownCharacterController_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "GridSnappedTopDownCharacterController_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
 }
 void Platformer2DCharacterController_ResolveMovement(BkVm& vm, Self self, float dt) {
   Calls().Enter(vm, "Platformer2DCharacterController_ResolveMovement", {self, dt});
 }
 void Platformer2DCharacterController_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "Platformer2DCharacterController_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
 }
 void TwinStickCharacterController_ResolveMovement(BkVm& vm, Self self, float dt) {
   Calls().Enter(vm, "TwinStickCharacterController_ResolveMovement", {self, dt});
 }
 void TwinStickCharacterController_ctor(BkVm& vm, Self self) {
   Calls().Enter(vm, "TwinStickCharacterController_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
 }
 void DetachedCameraController_Start(BkVm& vm, Self self) {
   Calls().Enter(vm, "DetachedCameraController_Start", {self});
@@ -104,9 +113,15 @@ void DetachedCameraController_Start(BkVm& vm, Self self) {
 void DetachedCameraController_Update(BkVm& vm, Self self, float dt) {
   Calls().Enter(vm, "DetachedCameraController_Update", {self, dt});
 }
-void DetachedCameraController_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "DetachedCameraController_ctor", {self}); }
+void DetachedCameraController_ctor(BkVm& vm, Self self) {
+  Calls().Enter(vm, "DetachedCameraController_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
+}
 void DialogueRunner_Update(BkVm& vm, Self self, float dt) { Calls().Enter(vm, "DialogueRunner_Update", {self, dt}); }
-void DialogueRunner_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "DialogueRunner_ctor", {self}); }
+void DialogueRunner_ctor(BkVm& vm, Self self) {
+  Calls().Enter(vm, "DialogueRunner_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
+}
 void DialogueDatabase_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "DialogueDatabase_ctor", {self}); }
 void DialogueNode_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "DialogueNode_ctor", {self}); }
 void DialogueChoice_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "DialogueChoice_ctor", {self}); }
@@ -115,14 +130,16 @@ void Projectile_FixedUpdate(BkVm& vm, Self self, float dt) { Calls().Enter(vm, "
 void Projectile_OnTriggerEnter(BkVm& vm, Self self, Value other) {
   Calls().Enter(vm, "Projectile_OnTriggerEnter", {self, other});
 }
-void Projectile_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "Projectile_ctor", {self}); }
 void StatusEffectController_Update(BkVm& vm, Self self, float dt) {
   Calls().Enter(vm, "StatusEffectController_Update", {self, dt});
 }
 void StatusEffectController_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "StatusEffectController_ctor", {self}); }
 void TextLocalizer_Awake(BkVm& vm, Self self) { Calls().Enter(vm, "TextLocalizer_Awake", {self}); }
 void TextLocalizer_OnDestroy(BkVm& vm, Self self) { Calls().Enter(vm, "TextLocalizer_OnDestroy", {self}); }
-void TextLocalizer_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "TextLocalizer_ctor", {self}); }
+void TextLocalizer_ctor(BkVm& vm, Self self) {
+  Calls().Enter(vm, "TextLocalizer_ctor", {self});
+  KitComponent_SetInitialValues(vm, self);
+}
 void TextLocalizer_Apply(BkVm& vm, Self self) { Calls().Enter(vm, "TextLocalizer_Apply", {self}); }
 void WaveSpawner_Start(BkVm& vm, Self self) { Calls().Enter(vm, "WaveSpawner_Start", {self}); }
 void WaveSpawner_Update(BkVm& vm, Self self, float dt) { Calls().Enter(vm, "WaveSpawner_Update", {self, dt}); }
@@ -196,7 +213,6 @@ void NavAgent_OnEnable(BkVm& vm, Self self) { Calls().Enter(vm, "NavAgent_OnEnab
 void NavAgent_OnDisable(BkVm& vm, Self self) { Calls().Enter(vm, "NavAgent_OnDisable", {self}); }
 void NavAgent_OnDestroy(BkVm& vm, Self self) { Calls().Enter(vm, "NavAgent_OnDestroy", {self}); }
 void NavAgent_Update(BkVm& vm, Self self, float dt) { Calls().Enter(vm, "NavAgent_Update", {self, dt}); }
-void NavAgent_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "NavAgent_ctor", {self}); }
 Vec3 NavAgent3D_get_AgentPosition(BkVm& vm, Self self) {
   Calls().Enter(vm, "NavAgent3D_get_AgentPosition", {self});
   return ResultOr("NavAgent3D_get_AgentPosition", Vec3{});
@@ -224,7 +240,6 @@ void NavAgent3D_DrawLine(Self self, Vec3 from, Vec3 to, Vec3 color) {
 void NavAgent3D_DrawRadius(Self self, Vec3 center, float radius, Vec3 color) {
   Calls().Enter("NavAgent3D_DrawRadius", {self, center, radius, color});
 }
-void NavAgent3D_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "NavAgent3D_ctor", {self}); }
 void NavPathResult_ctor(BkVm& vm, Self self, Value path, Value corners, Value areas, float length, bool complete) {
   Calls().Enter(vm, "NavPathResult_ctor", {self, path, corners, areas, length, complete});
 }
@@ -234,13 +249,6 @@ Value NavPathResult_Empty(BkVm& vm) {
   return ResultOr("NavPathResult_Empty", Value{});
 }
 
-Vec3 NavAgent_get_TargetPosition(BkVm& vm, Self self) {
-  Calls().Enter(vm, "NavAgent_get_TargetPosition", {self});
-  return ResultOr("NavAgent_get_TargetPosition", Vec3{});
-}
-void NavAgent_set_TargetPosition(BkVm& vm, Self self, Vec3 target) {
-  Calls().Enter(vm, "NavAgent_set_TargetPosition", {self, target});
-}
 Vec3 NavAgent_GetNextPathPosition(BkVm& vm, Self self) {
   Calls().Enter(vm, "NavAgent_GetNextPathPosition", {self});
   return ResultOr("NavAgent_GetNextPathPosition", Vec3{});

@@ -69,7 +69,6 @@ void NetworkVariable_ReadValue(BkVm& vm, TypeArg type, Self self, Value message)
 // ---- NetworkTransform ----
 
 void NetworkTransform_cctor(BkVm& vm) { Calls().Enter(vm, "NetworkTransform_cctor", {}); }
-void NetworkTransform_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "NetworkTransform_ctor", {self}); }
 void NetworkTransform_Start(BkVm& vm, Self self) { Calls().Enter(vm, "NetworkTransform_Start", {self}); }
 void NetworkTransform_OnDestroy(BkVm& vm, Self self) { Calls().Enter(vm, "NetworkTransform_OnDestroy", {self}); }
 void NetworkTransform_Update(BkVm& vm, Self self, float dt) { Calls().Enter(vm, "NetworkTransform_Update", {self, dt}); }
@@ -88,28 +87,15 @@ void NetworkTransform_OnPositionChanged(BkVm& vm, Self self, Vec3 position) {
 void NetworkTransform_OnRotationChanged(BkVm& vm, Self self, Quat rotation) {
   Calls().Enter(vm, "NetworkTransform_OnRotationChanged", {self, rotation});
 }
-bool NetworkTransform_get_SuspendOwnerReports(BkVm& vm, Self self) {
-  return Recorded(vm, "NetworkTransform_get_SuspendOwnerReports", {self}, false);
-}
-void NetworkTransform_set_SuspendOwnerReports(BkVm& vm, Self self, bool suspend) {
-  Calls().Enter(vm, "NetworkTransform_set_SuspendOwnerReports", {self, suspend});
-}
 
 // ---- NetworkPathMover ----
 
-void NetworkPathMover_ctor(BkVm& vm, Self self) { Calls().Enter(vm, "NetworkPathMover_ctor", {self}); }
 void NetworkPathMover_Start(BkVm& vm, Self self) { Calls().Enter(vm, "NetworkPathMover_Start", {self}); }
 void NetworkPathMover_Update(BkVm& vm, Self self, float dt) { Calls().Enter(vm, "NetworkPathMover_Update", {self, dt}); }
 void NetworkPathMover_Apply(BkVm& vm, Self self, Value path) { Calls().Enter(vm, "NetworkPathMover_Apply", {self, path}); }
 void NetworkPathMover_Halt(BkVm& vm, Self self) { Calls().Enter(vm, "NetworkPathMover_Halt", {self}); }
 Vec3 NetworkPathMover_PositionAt(BkVm& vm, Self self, double time) {
   return Recorded(vm, "NetworkPathMover_PositionAt", {self, time}, Vec3{});
-}
-bool NetworkPathMover_get_FaceDirection(BkVm& vm, Self self) {
-  return Recorded(vm, "NetworkPathMover_get_FaceDirection", {self}, false);
-}
-void NetworkPathMover_set_FaceDirection(BkVm& vm, Self self, bool face) {
-  Calls().Enter(vm, "NetworkPathMover_set_FaceDirection", {self, face});
 }
 
 // ---- NetworkIdentity ----
