@@ -75,8 +75,8 @@ function(regex_escape text out)
 endfunction()
 
 # The pattern of a whole text written as PART[+PART]...
-function(text_pattern spec out)
-  string(REPLACE "+" ";" parts "${spec}")
+function(text_pattern written out)
+  string(REPLACE "+" ";" parts "${written}")
   set(pattern "")
   foreach(part IN LISTS parts)
     if(part STREQUAL "*")
