@@ -97,23 +97,7 @@ class SpecialBoard : public DirectorTest {
   void SetUp() override { ASSERT_TRUE(scene->loaded()) << scene->loadError(); }
 
   scr::Expedition* e() { return d->State->Expedition; }
-  void FindButtons() {
-    auto find = [&](scr::UiButton*& field, int32_t name) {
-      rt::StoreReference(d, field, bodies::GameDirector_FindToggleButton(vm, d, rt::Literal(name)));
-    };
-    find(d->CloseButton, lit::CloseButtonName);
-    find(d->SecondaryButton, lit::SecondaryButtonName);
-    find(d->OverviewButton, lit::OverviewButtonName);
-    find(d->PauseButton, lit::PauseButtonName);
-    find(d->PrimaryButton, lit::PrimaryButtonName);
-    find(d->RotateButton, lit::RotateButtonName);
-    find(d->ResetCameraButton, lit::ResetCameraButtonName);
-    find(d->RegionButton, lit::RegionButtonName);
-    for (int32_t i = 1; i <= 10; ++i) {
-      bk::StringObject* full = rt::ConcatStrings2(vm, rt::Literal(lit::ChoiceButtonName), orv::director::NumberText(vm, i));
-      rt::ArrayStoreObject(vm, d->ChoiceButtons, i, bodies::GameDirector_FindToggleButton(vm, d, full));
-    }
-  }
+  void FindButtons() { FindEveryButton(vm, d); }
   static std::string ChoiceButton(int32_t k) { return Lit(lit::ChoiceButtonName) + std::to_string(k); }
   void Click(const std::string& name) { scene->Control(name)->pressed = true; }
   bool Pending(const std::string& name) { return scene->Control(name)->pressed; }

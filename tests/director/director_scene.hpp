@@ -9,6 +9,7 @@
 
 #include "brennik/bkscript/api.hpp"
 #include "brennik/engine.hpp"
+#include "director/director.hpp"
 #include "host/component_pool.hpp"
 #include "model/model_fixture.hpp"
 
@@ -72,6 +73,51 @@ class DirectorScene {
   bool loaded_ = false;
   std::string loadError_;
 };
+
+// Every button field of the director found in the scene by its name, as
+// start-up finds them.
+inline void FindEveryButton(bk::BkVm& vm, scr::GameDirector* d) {
+  auto find = [&](scr::UiButton*& field, int32_t name) {
+    rt::StoreReference(d, field, bodies::GameDirector_FindToggleButton(vm, d, rt::Literal(name)));
+  };
+  auto numbered = [&](bk::ArrayObject* array, int32_t name, int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i) {
+      bk::StringObject* full = rt::ConcatStrings2(vm, rt::Literal(name), orv::director::NumberText(vm, i));
+      rt::ArrayStoreObject(vm, array, i, bodies::GameDirector_FindToggleButton(vm, d, full));
+    }
+  };
+  find(d->MusicButton, lit::MusicButtonName);
+  find(d->SoundButton, lit::SoundButtonName);
+  find(d->ChartButton, lit::ChartButtonName);
+  find(d->InspectButton, lit::InspectButtonName);
+  find(d->CloseUpButton, lit::CloseUpButtonName);
+  find(d->CloseButton, lit::CloseButtonName);
+  find(d->OverviewButton, lit::OverviewButtonName);
+  find(d->RegionButton, lit::RegionButtonName);
+  numbered(d->ChoiceButtons, lit::ChoiceButtonName, 1, 10);
+  find(d->PrimaryButton, lit::PrimaryButtonName);
+  find(d->PauseButton, lit::PauseButtonName);
+  find(d->RotateButton, lit::RotateButtonName);
+  find(d->ResetCameraButton, lit::ResetCameraButtonName);
+  find(d->SitesButton, lit::SitesButtonName);
+  find(d->AutomationButton, lit::AutomationButtonName);
+  find(d->RateUpgradeButton, lit::RateUpgradeButtonName);
+  find(d->SecondaryButton, lit::SecondaryButtonName);
+  find(d->DemolishButton, lit::DemolishButtonName);
+  find(d->BuildQueueButton, lit::BuildQueueButtonName);
+  numbered(d->RowButtons, lit::RowButtonName, 0, 2);
+  find(d->MainFacilityButton, lit::MainFacilityButtonName);
+  find(d->Kind8Button, lit::Kind8ButtonName);
+  find(d->Kind7Button, lit::Kind7ButtonName);
+  find(d->Large15Button, lit::Large15ButtonName);
+  find(d->Large16Button, lit::Large16ButtonName);
+  find(d->Large17Button, lit::Large17ButtonName);
+  find(d->Large18Button, lit::Large18ButtonName);
+  find(d->Large14Button, lit::Large14ButtonName);
+  find(d->Kind13Button, lit::Kind13ButtonName);
+  find(d->Kind6Button, lit::Kind6ButtonName);
+  numbered(d->SiteButtons, lit::SiteButtonName, 1, 4);
+}
 
 // Answers the calls through one method record for the life of a test.
 template <int32_t Method>

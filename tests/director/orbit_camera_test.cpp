@@ -48,26 +48,7 @@ class OrbitCamera : public DirectorTest {
   ~OrbitCamera() override { api::EngineCallLog::Instance().Reset(false); }
   void SetUp() override { ASSERT_TRUE(scene->loaded()) << scene->loadError(); }
 
-  void FindButtons() {
-    auto find = [&](scr::UiButton*& field, int32_t name) {
-      rt::StoreReference(d, field, bodies::GameDirector_FindToggleButton(vm, d, rt::Literal(name)));
-    };
-    find(d->ChartButton, lit::ChartButtonName);
-    find(d->InspectButton, lit::InspectButtonName);
-    find(d->CloseButton, lit::CloseButtonName);
-    find(d->OverviewButton, lit::OverviewButtonName);
-    find(d->RegionButton, lit::RegionButtonName);
-    find(d->PrimaryButton, lit::PrimaryButtonName);
-    find(d->PauseButton, lit::PauseButtonName);
-    find(d->RotateButton, lit::RotateButtonName);
-    find(d->ResetCameraButton, lit::ResetCameraButtonName);
-    find(d->SecondaryButton, lit::SecondaryButtonName);
-    for (int32_t i = 1; i <= 10; ++i) {
-      bk::StringObject* full =
-          rt::ConcatStrings2(vm, rt::Literal(lit::ChoiceButtonName), orv::director::NumberText(vm, i));
-      rt::ArrayStoreObject(vm, d->ChoiceButtons, i, bodies::GameDirector_FindToggleButton(vm, d, full));
-    }
-  }
+  void FindButtons() { FindEveryButton(vm, d); }
   void Click(int32_t nameLiteral) { scene->Control(Lit(nameLiteral))->pressed = true; }
   bool Pending(int32_t nameLiteral) { return scene->Control(Lit(nameLiteral))->pressed; }
 

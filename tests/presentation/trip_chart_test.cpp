@@ -71,25 +71,7 @@ class TripChart : public ViewTest {
     e->Target = 4;
   }
 
-  void FindButtons() {
-    auto find = [&](scr::UiButton*& field, int32_t name) {
-      rt::StoreReference(d, field, bodies::GameDirector_FindToggleButton(vm, d, rt::Literal(name)));
-    };
-    find(d->ChartButton, lit::ChartButtonName);
-    find(d->InspectButton, lit::InspectButtonName);
-    find(d->CloseButton, lit::CloseButtonName);
-    find(d->OverviewButton, lit::OverviewButtonName);
-    find(d->RegionButton, lit::RegionButtonName);
-    find(d->PrimaryButton, lit::PrimaryButtonName);
-    find(d->PauseButton, lit::PauseButtonName);
-    find(d->RotateButton, lit::RotateButtonName);
-    find(d->ResetCameraButton, lit::ResetCameraButtonName);
-    find(d->SecondaryButton, lit::SecondaryButtonName);
-    for (int32_t i = 1; i <= 10; ++i)
-      rt::ArrayStoreObject(vm, d->ChoiceButtons, i,
-                           bodies::GameDirector_FindToggleButton(
-                               vm, d, rt::ConcatStrings2(vm, rt::Literal(lit::ChoiceButtonName), director::NumberText(vm, i))));
-  }
+  void FindButtons() { FindEveryButton(vm, d); }
   static std::string Choice(int32_t k) { return Named(lit::ChoiceButtonName, k); }
   void Click(int32_t literal) { scene->Control(Lit(literal))->pressed = true; }
   void ClickChoice(int32_t k) { scene->Control(Choice(k))->pressed = true; }
