@@ -1,6 +1,7 @@
 // A script reload while online: the fresh director and the fresh networked
 // player take the old ones' places for the network too, so the server's
-// next state is mirrored into the game and nothing raised on the way.
+// next state is mirrored into the game, a lost connection reaches the fresh
+// director, and nothing raised on the way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +50,13 @@ TEST(OnlineReload, TheNextStateIsMirroredIntoTheFreshDirectorThroughTheFreshPlay
   Snapshot(g, 42, 300);
   EXPECT_EQ(d->State->MainStock, 300);
   EXPECT_EQ(d->SnapshotsSeen, 2);
+
+  // The director's own handlers reach the fresh director too.
+  g.link().End();
+  g.Frame();
+  EXPECT_EQ(d->ReconnectPending, 1);
+  EXPECT_EQ(d->LocalPlayer, nullptr);
+  EXPECT_EQ(g.Status(), LitText(lit::ConnectionLostText));
   for (const std::string& line : g.run().log()) EXPECT_EQ(line.find("raised"), std::string::npos) << line;
 }
 
