@@ -202,8 +202,9 @@ constinit uint32_t g_netPlayerFactorySites[kNetPlayerClassCount];
 void NetPlayerScriptRegistry_cctor(bk::BkVm& vm) {
   rt::Frame frame(vm, meth::NetPlayerScriptRegistry_cctor);
   BuildRegistry(vm, kNetPlayerClasses, ty::NetPlayerRegistryLambdaHolder,
-                StaticSlot<st::NetPlayerRegistryLambdaHolder_Instance>(), StaticSlot<st::NetPlayerScriptRegistry_TypeInfos>(),
-                StaticSlot<st::NetPlayerScriptRegistry_Factories>(), g_netPlayerTypeInfoSites, g_netPlayerFactorySites);
+                StaticSlot<st::NetPlayerRegistryLambdaHolder_Instance>(),
+                StaticSlot<st::NetPlayerScriptRegistry_TypeInfos>(), StaticSlot<st::NetPlayerScriptRegistry_Factories>(),
+                g_netPlayerTypeInfoSites, g_netPlayerFactorySites);
 }
 
 bk::ObjectHeader* NetPlayerScriptRegistry_get_TypeInfos(bk::BkVm& vm) {
