@@ -178,6 +178,53 @@ bk::ObjectHeader* GameRegistryLambdaHolder_CreatePlayerController2(bk::BkVm& vm,
                                                               meth::GameRegistryLambdaHolder_CreatePlayerController2);
 }
 
+// ---- the network-player registry ----
+
+namespace {
+
+// The networked player alone: no base type name (its base is not a
+// registered class), and a signal table for its one connectable method.
+constexpr RegisteredClass kNetPlayerClasses[] = {
+    {lit::NetPlayerQualifiedName, lit::NetPlayerShortName, meth::NetPlayerRegistryLambdaHolder_CreateNetPlayer,
+     meth::NetPlayerRegistryLambdaHolder_CreateNetPlayer2, ty::NetPlayerFieldList,
+     []() -> bk::ObjectHeader* { return StaticSlot<st::NetPlayerFieldList_Fields>(); },
+     meth::NetPlayerReflection_SetFieldFromText, meth::NetPlayerReflection_FormatField,
+     meth::NetPlayerReflection_CaptureState, meth::NetPlayerReflection_RestoreState, kHookUpdate, -1,
+     ty::NetPlayerSignalTable, []() -> bk::ObjectHeader* { return StaticSlot<st::NetPlayerSignalTable_Table>(); }},
+};
+constexpr int32_t kNetPlayerClassCount = static_cast<int32_t>(std::size(kNetPlayerClasses));
+
+constinit uint32_t g_netPlayerTypeInfoSites[kNetPlayerClassCount];
+constinit uint32_t g_netPlayerFactorySites[kNetPlayerClassCount];
+
+}  // namespace
+
+void NetPlayerScriptRegistry_cctor(bk::BkVm& vm) {
+  rt::Frame frame(vm, meth::NetPlayerScriptRegistry_cctor);
+  BuildRegistry(vm, kNetPlayerClasses, ty::NetPlayerRegistryLambdaHolder,
+                StaticSlot<st::NetPlayerRegistryLambdaHolder_Instance>(),
+                StaticSlot<st::NetPlayerScriptRegistry_TypeInfos>(), StaticSlot<st::NetPlayerScriptRegistry_Factories>(),
+                g_netPlayerTypeInfoSites, g_netPlayerFactorySites);
+}
+
+bk::ObjectHeader* NetPlayerScriptRegistry_get_TypeInfos(bk::BkVm& vm) {
+  rt::Frame frame(vm, meth::NetPlayerScriptRegistry_get_TypeInfos);
+  return rt::Static<st::NetPlayerScriptRegistry_TypeInfos>(vm);
+}
+
+void NetPlayerRegistryLambdaHolder_cctor(bk::BkVm& vm) {
+  rt::Frame frame(vm, meth::NetPlayerRegistryLambdaHolder_cctor);
+  StaticSlot<st::NetPlayerRegistryLambdaHolder_Instance>() =
+      vm.NewInstance(rt::TypeTable[ty::NetPlayerRegistryLambdaHolder]);
+}
+
+bk::ObjectHeader* NetPlayerRegistryLambdaHolder_CreateNetPlayer(bk::BkVm& vm, scr::NetPlayerRegistryLambdaHolder*) {
+  return Create<scr::NetPlayer, &NetPlayer_ctor>(vm, meth::NetPlayerRegistryLambdaHolder_CreateNetPlayer);
+}
+bk::ObjectHeader* NetPlayerRegistryLambdaHolder_CreateNetPlayer2(bk::BkVm& vm, scr::NetPlayerRegistryLambdaHolder*) {
+  return Create<scr::NetPlayer, &NetPlayer_ctor>(vm, meth::NetPlayerRegistryLambdaHolder_CreateNetPlayer2);
+}
+
 // ---- the kit registry ----
 
 namespace {

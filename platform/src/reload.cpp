@@ -27,17 +27,25 @@
 //  - the old instance: it gets no OnDisable and no OnDestroy and is left to
 //    the collector, holding none of the references that moved;
 //  - the hooks it had reported absent (the fresh instance reports again).
+// What refers to it: once every script is in its place, a delegate bound to
+// a replaced script (the network manager's handlers, a button's) is bound to
+// the fresh one, and an object's reference field (or tagged value) holding a
+// replaced script holds the fresh one, so the director's networked player
+// and the handlers of the server's messages reach the scripts now attached.
+// Arrays, dictionaries and inline structs are left as they are.
 // Nothing is moved between instances of two different classes. Nothing else
 // runs: no hook, no scene change, no save, so a reload never writes the save
 // file. A script whose class no registry knows, or whose capture, factory or
 // restore raises (logged), stays as it was, with all its references.
 #include <cstring>
+#include <unordered_map>
 
 #include "brennik/bkscript/collector.hpp"
 #include "brennik/bkscript/state_bag.hpp"
 #include "brennik/bkscript/value_conversions.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "brennik/engine.hpp"
+#include "heap.hpp"
 
 namespace brennik {
 
@@ -81,6 +89,54 @@ void MoveUncarriedReferences(bk::BkVm& vm, bk::ObjectHeader* replaced, bk::Objec
       std::memcpy(to, from, static_cast<size_t>(f->size));
       std::memset(from, 0, static_cast<size_t>(f->size));
     }
+}
+
+void Barrier(bk::ObjectHeader* holder) {
+  if (holder->oldGeneration != 0 && holder->remembered == 0) bk::GcRememberSlow(holder);
+}
+
+// Every delegate and every instance field of the heap that refers to a
+// replaced script refers to its replacement afterwards.
+void ForwardReplaced(bk::BkVm& vm, const std::unordered_map<bk::ObjectHeader*, bk::ObjectHeader*>& replacement) {
+  auto forward = [&](bk::ObjectHeader* o) -> bk::ObjectHeader* {
+    auto it = o == nullptr ? replacement.end() : replacement.find(o);
+    return it == replacement.end() ? nullptr : it->second;
+  };
+  for (const bk::Heap::Block& b : vm.heap().blocks()) {
+    bk::ObjectHeader* o = b.object;
+    if (replacement.count(o) != 0) continue;  // a replaced script is left to the collector
+    if (o->kind == bk::kKindDelegate) {
+      auto* d = static_cast<bk::DelegateObject*>(o);
+      if (bk::ObjectHeader* fresh = forward(d->target)) {
+        Barrier(o);
+        d->target = fresh;
+      }
+      continue;
+    }
+    if (o->kind != bk::kKindInstance) continue;
+    for (const bk::RtType* t = o->type; t != nullptr; t = t->parent)
+      for (int32_t i = 0; i < t->fieldCount; ++i) {
+        const bk::RtField* f = t->fields[i];
+        if ((f->flags & (bk::kFieldStatic | bk::kFieldConstant)) != 0) continue;
+        auto* slot = static_cast<unsigned char*>(bk::InstanceData(o)) + f->offset;
+        if (f->trace == bk::kTraceReference) {
+          bk::ObjectHeader* held = nullptr;
+          std::memcpy(&held, slot, sizeof held);
+          if (bk::ObjectHeader* fresh = forward(held)) {
+            Barrier(o);
+            std::memcpy(slot, &fresh, sizeof fresh);
+          }
+        } else if (f->trace == bk::kTraceValue) {
+          bk::Value held;
+          std::memcpy(&held, slot, sizeof held);
+          if (bk::ObjectHeader* fresh = forward(held.IsObject() ? bk::ValueToObject(held) : nullptr)) {
+            Barrier(o);
+            const bk::Value now = bk::Value::Object(fresh);
+            std::memcpy(slot, &now, sizeof now);
+          }
+        }
+      }
+  }
 }
 
 }  // namespace
@@ -131,6 +187,7 @@ int BrennikEngine::ReloadScripts() {
   CallDispatcher("CaptureReloadFields", nullptr, 0);
   uint64_t before = reloadsAttached_;
   const std::vector<ReloadCapture> captures = reloadCaptures_;  // the list stays a root until the end
+  std::unordered_map<bk::ObjectHeader*, bk::ObjectHeader*> replacement;  // replaced script -> fresh
   for (const ReloadCapture& c : captures) {
     bk::ScriptTypeRecord record;
     if (!FindScriptType(c.script->type->fullName, &record) || record.factory == nullptr) continue;
@@ -143,8 +200,11 @@ int BrennikEngine::ReloadScripts() {
     }
     bk::Value args[4] = {bk::Value::Int64(static_cast<int64_t>(c.objectId)), bk::Value::Object(fresh),
                          bk::Value::Object(c.script), bk::Value::Object(c.bag)};
+    const uint64_t attachedBefore = reloadsAttached_;
     CallDispatcher("ReloadAttach", args, 4);
+    if (reloadsAttached_ != attachedBefore) replacement[c.script] = fresh;
   }
+  ForwardReplaced(*vm_, replacement);
   reloadCaptures_.clear();
   return static_cast<int>(reloadsAttached_ - before);
 }

@@ -38,7 +38,7 @@ constexpr int32_t kKit = meth::KitScriptRegistry_get_TypeInfos;
 const ClassRow kClassTable[] = {
     {kGame, "Orvandel.Scripts.GameDirector", 0x400, "", false},
     {kGame, "Orvandel.Scripts.PlayerController", 0x400, "", false},
-    {kNet, "NetPlayer", 0x400, "", true},
+    {kNet, "Orvandel.Scripts.NetPlayer", 0x400, "", true},
     {kKit, "Brennik.Kit.ChasePursueAIBehaviourController", 0x400, "AIBehaviourController", false},
     {kKit, "Brennik.Kit.CompositeStateMachineAIBehaviourController", 0x400, "AIBehaviourController", false},
     {kKit, "Brennik.Kit.DetachedCameraController", 0x400, "", true},
@@ -92,16 +92,11 @@ struct Registered {
 
 TEST(RegisteredClasses, EveryRowOfTheClassTableIsWhatItsRecordReceived) {
   Registered reg;
-  // The network-player registry is another part's; until it has its body it
-  // raises the missing-method exception and its row cannot be read.
-  for (const auto& [getter, raised] : reg.unbuilt) {
-    EXPECT_EQ(getter, kNet) << raised;
-    EXPECT_EQ(raised.rfind("System.MissingMethodException", 0), 0u) << raised;
-  }
-  const size_t expected = reg.unbuilt.count(kNet) ? 21u : 22u;
-  ASSERT_EQ(reg.records.size(), expected);
+  for (const auto& [getter, raised] : reg.unbuilt)
+    ADD_FAILURE() << rt::MethodTable[getter]->owner->fullName << " raised " << raised;
+  ASSERT_EQ(reg.records.size(), 22u);
   std::vector<api::EngineCall> ctors = reg.w.calls.log.CallsOf("ScriptTypeInfo_ctor");
-  ASSERT_EQ(ctors.size(), expected) << "one record per row, no more";
+  ASSERT_EQ(ctors.size(), 22u) << "one record per row, no more";
   std::set<bk::ObjectHeader*> withBase, withSignals;
   for (const api::EngineCall& c : reg.w.calls.log.CallsOf("ScriptTypeInfo_set_BaseTypeName"))
     withBase.insert(c.args[0].As<api::Self>().object);
@@ -165,10 +160,37 @@ const std::vector<FieldRow> kAgentFields = {
     {"AgentEnumA", 8, "NavAvoidanceMode", "NavAgent"}, {"AgentBoolD", 6, "Bool", "NavAgent"},
 };
 
+// The networked player's 68 fields, all its own, in list order: Int but for
+// the three flags and the two stamps.
+std::vector<FieldRow> NetPlayerFields() {
+  const char* names[] = {
+      "Kind15Word", "Kind14And15Turn", "UpkeepMinutes", "UpkeepPayments", "AutomationPhase", "FleetWord",
+      "TaskWord", "OneTimeUnlock", "LocationJobTimer", "LocationStatesWord", "BoundTarget", "BoundTargetTime",
+      "ExpeditionStage", "HomeStage", "ServerSlot", "CurrentSlot", "SlotCount", "ExpeditionMode", "Cargo",
+      "ActivityWord", "UnlockedLocations", "DoneMask", "DemolitionWord", "BaseTile", "MapTierWord", "StorageTier",
+      "Kind18Word", "Kind17Word", "Kind16Word", "Kind14Word", "Kind13Word", "WorkerCount", "Worker2Job",
+      "Worker2Work", "BaseCoreWord", "MainFacilityLevel", "MainFacilityLevelUpWork", "Worker1Job", "Worker1Work",
+      "MainFacilityTile", "MainFacilityWord", "Kind8Tile", "Kind8Work", "Kind7Tile", "Kind7Work", "Kind7Paused",
+      "Kind7Stock", "Kind7Step", "Kind6Tile", "Kind6Work", "Kind6Paused", "Kind6Stock", "Kind6Step", "SiteSeed",
+      "Worker0Site", "Worker0SiteWork", "HomeTile", "HomeWork", "DateCode", "DayCountdown", "SnapshotCounter",
+      "StateStamp", "AckStamp", "MainStock", "BaseLevel", "LevelUpWork", "Paused", "ActionResult"};
+  const std::map<std::string, FieldRow> other = {
+      {"Kind7Paused", {"", 6, "Bool", ""}}, {"Kind6Paused", {"", 6, "Bool", ""}}, {"Paused", {"", 6, "Bool", ""}},
+      {"StateStamp", {"", 2, "Long", ""}},  {"AckStamp", {"", 2, "Long", ""}}};
+  std::vector<FieldRow> rows;
+  for (const char* n : names) {
+    auto it = other.find(n);
+    rows.push_back({n, it == other.end() ? 0 : it->second.kind, it == other.end() ? "Int" : it->second.typeName,
+                    "NetPlayer"});
+  }
+  return rows;
+}
+
 const std::map<std::string, std::vector<FieldRow>>& FieldLists() {
   static const std::map<std::string, std::vector<FieldRow>> lists = {
       {"GameDirector", {}},
       {"PlayerController", {}},
+      {"NetPlayer", NetPlayerFields()},
       {"ChasePursueAIBehaviourController",
        Floats("ChasePursueAIBehaviourController", {"SharedSetting", "ChaseSettingA", "ChaseSettingB"})},
       {"CompositeStateMachineAIBehaviourController",

@@ -67,11 +67,21 @@ TEST(Registration, OwnAssemblyBindsEveryRowAndNothingElse) {
     EXPECT_EQ(m->body, e->body());
     EXPECT_EQ(m->signatureHash, e->signatureHash);
   }
+  // Every member is bound but the VM's own (the delegate types' constructors
+  // and Invoke) and the abstract ones.
+  int32_t vmOwn = 0, abstract = 0;
   for (size_t i = 0; i < vm.methods.size(); ++i) {
     if (hasRow[i]) continue;
-    EXPECT_EQ(vm.methods[i]->invoker, nullptr) << vm.methods[i]->name;
-    EXPECT_EQ(vm.methods[i]->body, nullptr) << vm.methods[i]->name;
+    const bk::RtMethod* m = vm.methods[i];
+    EXPECT_EQ(m->invoker, nullptr) << m->name;
+    EXPECT_EQ(m->body, nullptr) << m->name;
+    vmOwn += (m->flags & bk::kMethodRuntime) != 0 ? 1 : 0;
+    abstract += (m->flags & bk::kMethodAbstract) != 0 ? 1 : 0;
+    EXPECT_NE(m->flags & (bk::kMethodRuntime | bk::kMethodAbstract), 0u)
+        << m->owner->fullName << "::" << m->name << " has no body";
   }
+  EXPECT_EQ(vmOwn, 10) << "five delegate types";
+  EXPECT_EQ(abstract, 2) << "the two kit bases' hooks";
   // The tables hold the VM's own records.
   EXPECT_EQ(rt::TypeTable[orv::kTypeCount - 1], vm.Type(orv::kTypeCount - 1));
   EXPECT_EQ(rt::MethodTable[1210], vm.Method(1210));
