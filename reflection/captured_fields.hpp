@@ -21,6 +21,8 @@
 #define ORV_REFL_KIND_f64 ::orv::refl::Kind::kDouble
 #define ORV_REFL_KIND_bool ::orv::refl::Kind::kBool
 #define ORV_REFL_KIND_vec3 ::orv::refl::Kind::kVec3
+#define ORV_REFL_KIND_str ::orv::refl::Kind::kString
+#define ORV_REFL_KIND_asset ::orv::refl::Kind::kDataAsset
 #define ORV_REFL_REF_i32 int32_t*
 #define ORV_REFL_REF_u32 int32_t*
 #define ORV_REFL_REF_i64 int64_t*
@@ -29,6 +31,21 @@
 #define ORV_REFL_REF_f64 double*
 #define ORV_REFL_REF_bool uint8_t*
 #define ORV_REFL_REF_vec3 brennik::Vec3*
+#define ORV_REFL_REF_str bk::StringObject**
+#define ORV_REFL_REF_asset bk::ObjectHeader**
+
+// What an accessor does before it hands out a reference field's address:
+// a reference may be stored through it, so the target is remembered first.
+#define ORV_REFL_BARRIER_i32(self)
+#define ORV_REFL_BARRIER_u32(self)
+#define ORV_REFL_BARRIER_i64(self)
+#define ORV_REFL_BARRIER_u64(self)
+#define ORV_REFL_BARRIER_f32(self)
+#define ORV_REFL_BARRIER_f64(self)
+#define ORV_REFL_BARRIER_bool(self)
+#define ORV_REFL_BARRIER_vec3(self)
+#define ORV_REFL_BARRIER_str(self) rt::WriteBarrier(self);
+#define ORV_REFL_BARRIER_asset(self) rt::WriteBarrier(self);
 
 // An accessor body (in namespace orv::bodies): the field's address inside a
 // target that is not null. A 64-bit field is addressed with all its bits
@@ -37,6 +54,7 @@
   ORV_REFL_REF_##K Class##Reflection_FieldRef_##Name(bk::BkVm& vm, bk::ObjectHeader* target) {  \
     rt::Frame frame(vm, meth::Class##Reflection_FieldRef_##Name);                                 \
     auto* self = static_cast<scr::Class*>(rt::CheckNotNull(vm, target));                          \
+    ORV_REFL_BARRIER_##K(self)                                                                    \
     return reinterpret_cast<ORV_REFL_REF_##K>(&self->Name);                                       \
   }
 

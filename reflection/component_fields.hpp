@@ -1,8 +1,12 @@
-// Descriptor rows and bodies shared by the reflection sets of the kit
-// components: the reference kinds' accessors, and the members every set
-// serves from its table (the field list, text access, capture and restore,
-// and for a class with connectable methods its signal table, invoker and
-// the two stubs).
+// The one form of every reflection set: descriptor entries for the fields a
+// set lists by name, and the members every set serves from its table (the
+// field list, text access, capture and restore, and for a class with
+// connectable methods its signal table, invoker and the two stubs). The
+// captured private fields' rows and accessors are in captured_fields.hpp.
+//
+// A file whose table places fields by their offset silences
+// -Winvalid-offsetof around it: the generated layouts derive from the
+// object header, so offsetof sees no standard layout.
 #pragma once
 
 #include <cstddef>
@@ -12,38 +16,40 @@
 #include "reflection/captured_fields.hpp"
 #include "runtime/statics.hpp"
 
-#define ORV_REFL_KIND_str ::orv::refl::Kind::kString
-#define ORV_REFL_KIND_asset ::orv::refl::Kind::kDataAsset
-#define ORV_REFL_REF_str bk::StringObject**
-#define ORV_REFL_REF_asset bk::ObjectHeader**
-
-// An accessor of a private reference field: a reference may be stored
-// through the address it hands out, so the target is remembered first.
-#define ORV_REFL_REFERENCE_ACCESSOR(Class, Name, K)                                             \
-  ORV_REFL_REF_##K Class##Reflection_FieldRef_##Name(bk::BkVm& vm, bk::ObjectHeader* target) { \
-    rt::Frame frame(vm, meth::Class##Reflection_FieldRef_##Name);                                \
-    auto* self = static_cast<scr::Class*>(rt::CheckNotNull(vm, target));                         \
-    rt::WriteBarrier(self);                                                                      \
-    return reinterpret_cast<ORV_REFL_REF_##K>(&self->Name);                                      \
-  }
+// A field's place, counted from the end of the object header.
+#define ORV_REFL_OFFSET(Class, Name) static_cast<int32_t>(offsetof(scr::Class, Name) - sizeof(bk::ObjectHeader))
 
 // An editor field stored in the object: listed, set and formatted by its
 // name, and captured under the same text. `Declaring` names the class whose
 // short name the list gives (the class itself, or the kit base that
 // declares an inherited field).
-#define ORV_REFL_EDITOR(Class, Declaring, Name, K, defaultLiteral)                                          \
-  ::orv::refl::Field{.name = lit::Class##Key_##Name,                                                          \
-                     .kind = ORV_REFL_KIND_##K,                                                               \
-                     .offset = static_cast<int32_t>(offsetof(scr::Class, Name) - sizeof(bk::ObjectHeader)),  \
-                     .editor = true,                                                                          \
-                     .captured = true,                                                                        \
-                     .defaultText = defaultLiteral,                                                           \
+#define ORV_REFL_EDITOR(Class, Declaring, Name, K, defaultLiteral)      \
+  ::orv::refl::Field{.name = lit::Class##Key_##Name,                      \
+                     .kind = ORV_REFL_KIND_##K,                           \
+                     .offset = ORV_REFL_OFFSET(Class, Name),              \
+                     .editor = true,                                      \
+                     .captured = true,                                    \
+                     .defaultText = defaultLiteral,                       \
                      .declaringType = lit::Declaring##ShortName}
 
-// A private field captured through its accessor.
+// An editor field the engine keeps, reached only through its property pair;
+// its name literal is also its key.
+#define ORV_REFL_PROPERTY(Declaring, nameLiteral, K, defaultLiteral, getter, setter) \
+  ::orv::refl::Field{.name = nameLiteral,                                            \
+                     .kind = ORV_REFL_KIND_##K,                                      \
+                     .access = ::orv::refl::Access::kProperty,                       \
+                     .get = getter,                                                  \
+                     .set = setter,                                                  \
+                     .editor = true,                                                 \
+                     .captured = true,                                               \
+                     .defaultText = defaultLiteral,                                  \
+                     .declaringType = lit::Declaring##ShortName}
+
+// A private field captured through its accessor (the entry ends in a comma,
+// as the generated rows expand to).
 #define ORV_REFL_PRIVATE(Class, Name, K) ORV_REFL_CAPTURED_BY_ACCESSOR(Class, Name, K, lit::Class##Key_##Name)
 
-// The members of a set without connectable methods (in namespace orv::bodies).
+// The members of every set (in namespace orv::bodies).
 #define ORV_REFL_SET_MEMBERS(Class, set)                                                                        \
   void Class##FieldList_cctor(bk::BkVm& vm) {                                                                   \
     rt::Frame frame(vm, meth::Class##FieldList_cctor);                                                          \
@@ -69,7 +75,8 @@
   }
 
 // The further members of a set with connectable methods. The stubs read
-// nothing and answer null and false.
+// nothing and answer null and false; the engine's first callback is given
+// the target, as the second is.
 #define ORV_REFL_SIGNAL_MEMBERS(Class, set)                                                                      \
   void Class##SignalTable_cctor(bk::BkVm& vm) {                                                                 \
     rt::Frame frame(vm, meth::Class##SignalTable_cctor);                                                        \

@@ -596,7 +596,7 @@ TEST_F(KitReflection, TheSignalTablesListTheConnectableMethodsAndTheStubsAnswerN
   EXPECT_NE(rt::StaticSlot<st::NavAgentSignalTable_Table>(), nullptr);
   for (auto stub : {&bodies::NavAgentReflection_SignalTableStub1, &bodies::NavAgent3DReflection_SignalTableStub1,
                     &bodies::NetworkPathMoverReflection_SignalTableStub1})
-    EXPECT_EQ(stub(vm()), nullptr);
+    EXPECT_EQ(stub(vm(), nullptr), nullptr);
   bk::ObjectHeader* agent = Fresh(ClassNamed("NavAgent"));
   for (auto stub : {&bodies::NavAgentReflection_SignalTableStub2, &bodies::NavAgent3DReflection_SignalTableStub2,
                     &bodies::NetworkPathMoverReflection_SignalTableStub2}) {
