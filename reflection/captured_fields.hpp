@@ -1,7 +1,10 @@
 // Rows of a class's captured fields as the generator derives them from its
-// field lines (assembly/reflection_sets.hpp): X(Class, Field, kind, key).
-// These macros turn such rows into the class's FieldRef accessors and into
-// descriptor-table entries that reach each field through its accessor.
+// field lines (assembly/reflection_sets.hpp): X(Class, Field, kind, key),
+// every captured field in ORV_CAPTURED_FIELDS_<Class>, those declared with
+// an accessor in ORV_ACCESSED_FIELDS_<Class>. These macros turn the accessed
+// rows into the class's FieldRef accessors, and rows into descriptor-table
+// entries that reach each field through its accessor (a set whose captured
+// fields are all private takes its whole table from the captured rows).
 #pragma once
 
 #include "assembly/bodies.hpp"
@@ -58,12 +61,15 @@
     return reinterpret_cast<ORV_REFL_REF_##K>(&self->Name);                                       \
   }
 
-// A descriptor entry of a captured field reached through its accessor.
+// A descriptor entry of a captured field reached through its accessor. The
+// entry's kind must be the accessor's: the address it hands out converts to
+// the kind's own pointer type only.
 #define ORV_REFL_CAPTURED_BY_ACCESSOR(Class, Name, K, key)                                        \
   ::orv::refl::Field{.name = key,                                                                 \
                      .kind = ORV_REFL_KIND_##K,                                                   \
                      .access = ::orv::refl::Access::kAccessor,                                    \
                      .accessor = [](bk::BkVm& vm, bk::ObjectHeader* t) -> void* {                 \
-                       return ::orv::bodies::Class##Reflection_FieldRef_##Name(vm, t);            \
+                       ORV_REFL_REF_##K ref = ::orv::bodies::Class##Reflection_FieldRef_##Name(vm, t); \
+                       return ref;                                                                \
                      },                                                                           \
                      .captured = true},

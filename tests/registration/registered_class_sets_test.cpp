@@ -634,24 +634,26 @@ TEST_F(RegisteredClassSets, EveryClassRefusesOtherClassesTargetsAndMatchesOnlyIt
           << n;
     }
   }
-  // Siblings are refused whatever the name; a subclass is taken by its base.
+  // Another class is refused even where it has a field of the same name; a
+  // subclass is taken by its base, never a base by its subclass.
   struct Refused {
     const char* set;
     const char* target;
-  } refused[] = {{"FreeTopDownCharacterController", "TwinStickCharacterController"},
-                 {"ChasePursueAIBehaviourController", "PatrolAIBehaviourController"},
-                 {"NavAgent3D", "NavAgent"},
-                 {"GameDirector", "PlayerController"},
-                 {"PlayerController", "GameDirector"}};
+    const char* field;  // a name both classes list, where they share one
+  } refused[] = {{"FreeTopDownCharacterController", "TwinStickCharacterController", "ControllerSetting"},
+                 {"ChasePursueAIBehaviourController", "PatrolAIBehaviourController", "SharedSetting"},
+                 {"NavAgent3D", "NavAgent", "AgentFloatA"},
+                 {"GameDirector", "PlayerController", "nothing"},
+                 {"PlayerController", "GameDirector", "nothing"}};
   for (const Refused& r : refused) {
     SCOPED_TRACE(std::string(r.set) + " given a " + r.target);
     const ClassSet& set = ClassNamed(r.set);
     bk::ObjectHeader* other = Fresh(ClassNamed(r.target));
-    EXPECT_TRUE(cast([&] { set.set(vm(), other, S("SharedSetting"), S("1")); }));
-    EXPECT_TRUE(cast([&] { set.format(vm(), other, S("AgentFloatA")); }));
+    EXPECT_TRUE(cast([&] { set.set(vm(), other, S(r.field), S("1")); }));
+    EXPECT_TRUE(cast([&] { set.format(vm(), other, S(r.field)); }));
     EXPECT_TRUE(cast([&] { set.capture(vm(), other, Bag()); }));
     EXPECT_TRUE(cast([&] { set.restore(vm(), other, Bag()); }));
-    if (set.invoke != nullptr) EXPECT_TRUE(cast([&] { set.invoke(vm(), other, S("Nothing"), nullptr); }));
+    if (set.invoke != nullptr) EXPECT_TRUE(cast([&] { set.invoke(vm(), other, S("SetDesiredMoveDirection"), nullptr); }));
   }
   const ClassSet& agent = ClassNamed("NavAgent");
   const ClassSet& agent3D = ClassNamed("NavAgent3D");
