@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 #include "assembly/statics.hpp"
 #include "brennik/bkscript/array.hpp"
@@ -19,17 +20,41 @@
 // A field's place, counted from the end of the object header.
 #define ORV_REFL_OFFSET(Class, Name) static_cast<int32_t>(offsetof(scr::Class, Name) - sizeof(bk::ObjectHeader))
 
+// How the layouts store a field of each kind word (a bool in a 32-bit slot).
+#define ORV_REFL_STORED_i32 int32_t
+#define ORV_REFL_STORED_u32 uint32_t
+#define ORV_REFL_STORED_i64 int64_t
+#define ORV_REFL_STORED_u64 uint64_t
+#define ORV_REFL_STORED_f32 float
+#define ORV_REFL_STORED_f64 double
+#define ORV_REFL_STORED_bool int32_t
+#define ORV_REFL_STORED_vec3 brennik::Vec3
+#define ORV_REFL_STORED_str bk::StringObject*
+
+namespace orv::refl {
+
+// The place of a field stored in the object, refused at compile time when
+// the kind its entry names is not the kind the definition gave the field.
+template <typename Stored, typename Declared>
+constexpr int32_t StoredOffset(int32_t offset) {
+  static_assert(std::is_same_v<Stored, Declared>, "the entry's kind is not its field's");
+  return offset;
+}
+
+}  // namespace orv::refl
+
 // An editor field stored in the object: listed, set and formatted by its
 // name, and captured under the same text. `Declaring` names the class whose
 // short name the list gives (the class itself, or the kit base that
 // declares an inherited field).
-#define ORV_REFL_EDITOR(Class, Declaring, Name, K, defaultLiteral)      \
-  ::orv::refl::Field{.name = lit::Class##Key_##Name,                      \
-                     .kind = ORV_REFL_KIND_##K,                           \
-                     .offset = ORV_REFL_OFFSET(Class, Name),              \
-                     .editor = true,                                      \
-                     .captured = true,                                    \
-                     .defaultText = defaultLiteral,                       \
+#define ORV_REFL_EDITOR(Class, Declaring, Name, K, defaultLiteral)                                             \
+  ::orv::refl::Field{.name = lit::Class##Key_##Name,                                                           \
+                     .kind = ORV_REFL_KIND_##K,                                                                \
+                     .offset = ::orv::refl::StoredOffset<ORV_REFL_STORED_##K, decltype(scr::Class::Name)>(     \
+                         ORV_REFL_OFFSET(Class, Name)),                                                        \
+                     .editor = true,                                                                           \
+                     .captured = true,                                                                         \
+                     .defaultText = defaultLiteral,                                                            \
                      .declaringType = lit::Declaring##ShortName}
 
 // An editor field the engine keeps, reached only through its property pair;
