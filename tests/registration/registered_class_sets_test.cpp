@@ -161,6 +161,7 @@ const std::vector<ClassSet>& Classes() {
        },
        {}},
       {ORV_GAME(PlayerController), ORV_NO_SIGNALS, {}, {}},
+      // The networked player's row comes here, made by its own registry's factory.
       {ORV_KIT(ChasePursueAIBehaviourController), ORV_NO_SIGNALS,
        Join(Floats({"SharedSetting", "ChaseSettingA", "ChaseSettingB"}), {{"ChaseFlag", B::kBool}}),
        {}},
