@@ -13,26 +13,21 @@ namespace orv::bodies {
 namespace api = brennik::bkscript::api;
 using bk::Value;
 
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-
-ORV_REFL_ACCESSOR(GridSnappedTopDownCharacterController, GridVectorA, vec3, _)
-ORV_REFL_ACCESSOR(GridSnappedTopDownCharacterController, GridVectorB, vec3, _)
-ORV_REFL_ACCESSOR(GridSnappedTopDownCharacterController, GridValue, f32, _)
-ORV_REFL_ACCESSOR(Platformer2DCharacterController, PlatformerStateA, f32, _)
-ORV_REFL_ACCESSOR(Platformer2DCharacterController, PlatformerStateB, f32, _)
-ORV_REFL_ACCESSOR(Platformer2DCharacterController, PlatformerStateC, f32, _)
-ORV_REFL_ACCESSOR(Platformer2DCharacterController, PlatformerFlag, bool, _)
-ORV_REFL_ACCESSOR(ChasePursueAIBehaviourController, ChaseFlag, bool, _)
-ORV_REFL_ACCESSOR(CompositeStateMachineAIBehaviourController, SharedState, i32, _)
-ORV_REFL_ACCESSOR(GuardSentryAIBehaviourController, SentryFlag, bool, _)
-ORV_REFL_ACCESSOR(PatrolAIBehaviourController, SharedState, i32, _)
-ORV_REFL_REFERENCE_ACCESSOR(DialogueRunner, RunnerAsset, asset)
-ORV_REFL_ACCESSOR(DialogueRunner, RunnerState, f32, _)
-ORV_REFL_REFERENCE_ACCESSOR(TextLocalizer, LocalizerState, str)
+ORV_ACCESSED_FIELDS_GridSnappedTopDownCharacterController(ORV_REFL_ACCESSOR)
+ORV_ACCESSED_FIELDS_Platformer2DCharacterController(ORV_REFL_ACCESSOR)
+ORV_ACCESSED_FIELDS_ChasePursueAIBehaviourController(ORV_REFL_ACCESSOR)
+ORV_ACCESSED_FIELDS_CompositeStateMachineAIBehaviourController(ORV_REFL_ACCESSOR)
+ORV_ACCESSED_FIELDS_GuardSentryAIBehaviourController(ORV_REFL_ACCESSOR)
+ORV_ACCESSED_FIELDS_PatrolAIBehaviourController(ORV_REFL_ACCESSOR)
+ORV_ACCESSED_FIELDS_DialogueRunner(ORV_REFL_ACCESSOR)
+ORV_ACCESSED_FIELDS_TextLocalizer(ORV_REFL_ACCESSOR)
 
 namespace {
 
 using refl::Param;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 const Param kVec2[] = {Param::kVec2};
 const Param kInt[] = {Param::kInt};
@@ -211,6 +206,8 @@ const refl::Method kLocalizerMethods[] = {
      [](bk::BkVm& vm, bk::ObjectHeader* t, const Value* a) { api::TextLocalizer_TextFor(vm, {t}, a[0]); }},
 };
 const refl::Set kLocalizerSet{ty::TextLocalizer, kLocalizerFields, kLocalizerMethods};
+
+#pragma GCC diagnostic pop
 
 }  // namespace
 

@@ -50,15 +50,22 @@ constexpr int32_t kHookUpdate = 0x400;
 constexpr int32_t kHookFixedUpdate = 0x100;
 constexpr int32_t kHookTriggerEnter = 0x001;
 
+// A holder type's one static (its field list or its signal table), read
+// once the registry has run the holder's static constructor.
+template <typename S>
+bk::ObjectHeader* HolderStatic() {
+  return StaticSlot<S>();
+}
+
 constexpr RegisteredClass kGameClasses[] = {
     {lit::GameDirectorQualifiedName, lit::GameDirectorShortName, meth::GameRegistryLambdaHolder_CreateGameDirector,
      meth::GameRegistryLambdaHolder_CreateGameDirector2, ty::GameDirectorFieldList,
-     []() -> bk::ObjectHeader* { return StaticSlot<st::GameDirectorFieldList_Fields>(); }, meth::GameDirectorReflection_SetFieldFromText,
+     &HolderStatic<st::GameDirectorFieldList_Fields>, meth::GameDirectorReflection_SetFieldFromText,
      meth::GameDirectorReflection_FormatField, meth::GameDirectorReflection_CaptureState,
      meth::GameDirectorReflection_RestoreState, kHookUpdate, -1, -1, nullptr},
     {lit::PlayerControllerQualifiedName, lit::PlayerControllerShortName,
      meth::GameRegistryLambdaHolder_CreatePlayerController, meth::GameRegistryLambdaHolder_CreatePlayerController2,
-     ty::PlayerControllerFieldList, []() -> bk::ObjectHeader* { return StaticSlot<st::PlayerControllerFieldList_Fields>(); },
+     ty::PlayerControllerFieldList, &HolderStatic<st::PlayerControllerFieldList_Fields>,
      meth::PlayerControllerReflection_SetFieldFromText, meth::PlayerControllerReflection_FormatField,
      meth::PlayerControllerReflection_CaptureState, meth::PlayerControllerReflection_RestoreState, kHookUpdate, -1, -1,
      nullptr},
@@ -229,24 +236,16 @@ bk::ObjectHeader* NetPlayerRegistryLambdaHolder_CreateNetPlayer2(bk::BkVm& vm, s
 
 namespace {
 
-// A holder type's one static (its field list or its signal table), read by
-// the type alone: a kit class whose holder has no body yet raises the
-// missing-method exception from its static constructor before this is read.
-template <int32_t Holder>
-bk::ObjectHeader* HolderStatic() {
-  bk::ObjectHeader** slot = rt::ObjectStaticOf(Holder);
-  return slot == nullptr ? nullptr : *slot;
-}
-
 #define ORV_KIT_ROW(Class, mask, base, signalHolder, signalTable)                                          \
   {lit::Class##QualifiedName, lit::Class##ShortName, meth::KitRegistryLambdaHolder_Create##Class,           \
-   meth::KitRegistryLambdaHolder_Create##Class##2, ty::Class##FieldList, &HolderStatic<ty::Class##FieldList>, \
+   meth::KitRegistryLambdaHolder_Create##Class##2, ty::Class##FieldList,                                   \
+   &HolderStatic<st::Class##FieldList_Fields>,                                                              \
    meth::Class##Reflection_SetFieldFromText, meth::Class##Reflection_FormatField,                           \
    meth::Class##Reflection_CaptureState, meth::Class##Reflection_RestoreState, mask, base, signalHolder,    \
    signalTable}
 #define ORV_KIT_CLASS(Class, mask, base) ORV_KIT_ROW(Class, mask, base, -1, nullptr)
 #define ORV_KIT_SIGNALLING_CLASS(Class, mask, base) \
-  ORV_KIT_ROW(Class, mask, base, ty::Class##SignalTable, &HolderStatic<ty::Class##SignalTable>)
+  ORV_KIT_ROW(Class, mask, base, ty::Class##SignalTable, &HolderStatic<st::Class##SignalTable_Table>)
 
 constexpr int32_t kHookUpdateFixed = kHookUpdate | kHookFixedUpdate;
 constexpr int32_t kNoBase = -1;

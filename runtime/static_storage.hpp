@@ -18,13 +18,6 @@ struct StaticRoot {
   brennik::bkscript::Value StaticStorageBlock::*value;
 };
 
-// A pointer static and the type that declares it: how a holder type's one
-// static is found by the type alone.
-struct OwnedObjectStatic {
-  int32_t owner;
-  brennik::bkscript::ObjectHeader* StaticStorageBlock::*slot;
-};
-
 // Runs a type's static constructor unless its flag says it has completed;
 // the flag is set only once the VM reports the constructor done.
 void RunTypeStaticConstructor(brennik::bkscript::BkVm& vm, int32_t type);

@@ -24,14 +24,6 @@ typename S::type& Static(bk::BkVm& vm) {
   return StaticSlot<S>();
 }
 
-// The first pointer static that `type` declares, or null when it declares
-// none: for a holder type whose one static is read by its type alone.
-inline bk::ObjectHeader** ObjectStaticOf(int32_t type) {
-  for (const OwnedObjectStatic& s : kObjectStaticsByOwner)
-    if (s.owner == type) return &(g_statics.*s.slot);
-  return nullptr;
-}
-
 void ResetStaticStorage();
 // The collector's roots among the statics: live object pointers, in storage order.
 void ReportStaticRoots(std::vector<bk::ObjectHeader*>& roots);

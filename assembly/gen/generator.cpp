@@ -1053,8 +1053,7 @@ int main(int argc, char** argv) {
       group->push_back(statics.size());
       statics.push_back(std::move(s));
     }
-    std::ostringstream block, roots, desc, acc, owned;
-    int nOwned = 0;
+    std::ostringstream block, roots, desc, acc;
     int accessors = 0;
     auto member = [&](const StaticSlotDef& s) { block << "  " << s.type << " " << s.id << ";\n"; };
     block << "  // 32-bit slots: int32, bool and float32 statics.\n";
@@ -1068,10 +1067,6 @@ int main(int argc, char** argv) {
       bool value = s.type == "bk::Value";
       roots << "    {" << (value ? "nullptr" : "&StaticStorageBlock::" + s.id) << ", "
             << (value ? "&StaticStorageBlock::" + s.id : "nullptr") << "},\n";
-      if (!value) {
-        owned << "    {" << s.owner << ", &StaticStorageBlock::" << s.id << "},\n";
-        ++nOwned;
-      }
     }
     // Descriptors and accessors follow the definition, whatever group holds the slot.
     for (const auto& s : statics) {
@@ -1095,9 +1090,6 @@ int main(int argc, char** argv) {
       << "struct StaticStorageBlock {\n" << block.str() << "};\n\nextern StaticStorageBlock g_statics;\n\n"
       << "// The reference statics in storage order, as the collector is told of them.\n"
       << "inline constexpr std::array<StaticRoot, " << references.size() << "> kStaticRoots = {{\n" << roots.str()
-      << "}};\n\n"
-      << "// The pointer statics with the type that declares each, in storage order.\n"
-      << "inline constexpr std::array<OwnedObjectStatic, " << nOwned << "> kObjectStaticsByOwner = {{\n" << owned.str()
       << "}};\n\n}  // namespace rt\n\nnamespace st {\n\n" << desc.str() << "\n}  // namespace st\n\n}  // namespace orv\n";
     WriteIfChanged(outDir + "/statics.hpp", o.str());
     std::ostringstream s;

@@ -355,6 +355,7 @@ TEST(RegisteredClasses, TheKitsDefaultTextsAreWhatFreshObjectsFormatAndOneTextEx
   EXPECT_EQ(defaults["NavAgent.AgentBoolC"], text(api::ScriptFieldParse_FormatBool(vm, bk::Value::Int32(0))));
   EXPECT_EQ(defaults["Projectile.ProjectileBoolA"], text(api::ScriptFieldParse_FormatBool(vm, bk::Value::Int32(1))));
   EXPECT_EQ(defaults["TextLocalizer.LocalizerTextA"], "");
+  EXPECT_EQ(defaults["NavAgent.AgentEnumA"], "Simple") << "an enum field's default is its first member's name";
 }
 
 }  // namespace
