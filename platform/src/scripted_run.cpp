@@ -179,7 +179,9 @@ bool ScriptedRun::Button(bool press, const std::vector<std::string>& w, std::str
     std::optional<Vec3> screen;
     if (camera != nullptr)
       screen = WorldToScreen(ViewOf(*camera), {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-    if (!screen) {
+    // An orthographic view gives a point behind it a pixel too, with a
+    // negative depth; neither camera sees such a point.
+    if (!screen || !(screen->z > 0)) {
       *error = "the main camera does not see that world point";
       return false;
     }

@@ -182,9 +182,8 @@ TEST_F(BaseMapWithHome, ProducersConfirmedWhileEveryWorkerIsBusyWaitInTheQueueAn
   EXPECT_EQ(Label(lit::ToastLabelName), L(lit::QueuedText));
   EXPECT_FALSE(Shows(lit::Kind6GhostName));
   Press(lit::Kind7ButtonName);
-  // Clear of the centre of the view: the hidden sign-in panel's controls
-  // still take the pointer there (see the disabled case below).
-  ClickWorld(-6, 22);
+  // Clear of the facility buttons, which take the pointer where they stand.
+  ClickWorld(-3, 22);
   EXPECT_EQ(Label(lit::PanelStateName), L(lit::PlacementQueuedText)) << "a free spot, while every worker is busy";
   Press(lit::PrimaryButtonName);
   EXPECT_EQ(Label(lit::ToastLabelName), L(lit::QueuedText));
@@ -201,7 +200,7 @@ TEST_F(BaseMapWithHome, ProducersConfirmedWhileEveryWorkerIsBusyWaitInTheQueueAn
 // that the demolition is over.
 TEST_F(BaseMapWithHome, ABuiltProducerIsDemolishedAndItsRefundIsToasted) {
   Press(lit::Kind6ButtonName);
-  ClickWorld(-6, 22);
+  ClickWorld(-3, 22);
   Press(lit::PrimaryButtonName);
   EXPECT_TRUE(Shows(lit::Kind6GhostName)) << "placed, under construction";
   Wait(20);
@@ -227,7 +226,7 @@ TEST_F(BaseMapWithHome, AnOptionStartsAtOnePressAndIsCancelledAtTheSecondOfTwo) 
   ClaimFirstSite();
   Wait(20);
   Press(lit::Kind6ButtonName);
-  ClickWorld(-6, 22);
+  ClickWorld(-3, 22);
   Press(lit::PrimaryButtonName);
   Wait(600);
   Press(lit::Kind7ButtonName);
@@ -257,7 +256,7 @@ TEST_F(BaseMapWithHome, AWorkerIsHiredByTwoPresses) {
   ClaimFirstSite();
   Wait(20);
   Press(lit::Kind6ButtonName);
-  ClickWorld(-6, 22);
+  ClickWorld(-3, 22);
   Press(lit::PrimaryButtonName);
   Wait(600);
   Press(lit::Kind7ButtonName);
