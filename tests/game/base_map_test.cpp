@@ -23,13 +23,6 @@ std::string L(int32_t literal) {
   return out;
 }
 
-// The game's view of the world: every label's text and whether each object
-// shows.
-struct Seen {
-  std::map<std::string, std::string> labels;
-  std::map<std::string, bool> active;
-};
-
 class BaseMap : public ::testing::Test {
  protected:
 
@@ -55,16 +48,7 @@ class BaseMap : public ::testing::Test {
     for (const auto& line : R().log()) all += line + "\n";
     return all;
   }
-  Seen Look() {
-    Seen s;
-    for (const auto& o : R().engine().sceneManager().Active()->objects()) {
-      if (o->destroyed()) continue;
-      s.active[o->name()] = o->ActiveInHierarchy();
-      if (const auto* c = o->Find<brennik::UiControlComponent>(); c != nullptr && c->kind == brennik::ControlKind::kLabel)
-        s.labels[o->name()] = c->text;
-    }
-    return s;
-  }
+  Seen Look() { return orv::test::Look(R()); }
 
   // The save file left behind loads back to the same game: a restart at
   // the same second, on the overview, shows every label and object as the

@@ -7,10 +7,11 @@
 // camera and the save file; restarts after the saves show the same game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/base_map_fixture.hpp"
 
@@ -101,33 +102,18 @@ class Traveller : public ::testing::Test {
     }
   }
 
-  // What the player sees: every label and whether each object shows.
-  struct Seen {
-    std::map<std::string, std::string> labels;
-    std::map<std::string, bool> active;
-  };
-  Seen Look() {
-    Seen s;
-    for (const auto& o : R().engine().sceneManager().Active()->objects()) {
-      if (o->destroyed()) continue;
-      s.active[o->name()] = o->ActiveInHierarchy();
-      if (const auto* c = o->Find<brennik::UiControlComponent>(); c != nullptr && c->kind == brennik::ControlKind::kLabel)
-        s.labels[o->name()] = c->text;
-    }
-    return s;
-  }
   // The save just written loads back to the same game: on the overview a
   // restart at the same second shows what the run showed and saves the same
   // file. The toast is of the moment, and the region view's own labels keep
   // whatever the region last wrote, which a fresh start has not drawn.
   void ExpectARestartShowsTheSameGame() {
     Press(lit::OverviewButtonName);
-    const Seen before = Look();
+    const Seen before = Look(R());
     const std::string saved = R().SaveFile();
     ASSERT_FALSE(saved.empty());
     Begin();
     Press(lit::OverviewButtonName);
-    const Seen after = Look();
+    const Seen after = Look(R());
     // The demolition label is written only while a facility is viewed.
     std::vector<std::string> skipped = {L(lit::ToastLabelName),          L(lit::DemolitionLabelName),
                                         L(lit::RegionTitleLabelName),
