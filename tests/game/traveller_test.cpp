@@ -115,10 +115,10 @@ class Traveller : public ::testing::Test {
     Press(lit::OverviewButtonName);
     const Seen after = Look(R());
     // The demolition label is written only while a facility is viewed.
-    std::vector<std::string> skipped = {L(lit::ToastLabelName),          L(lit::DemolitionLabelName),
-                                        L(lit::RegionTitleLabelName),
-                                        L(lit::RegionHeadingLabelName),  L(lit::RegionNoteLabelName),
-                                        L(lit::RegionCaptionALabelName), L(lit::RegionCaptionBLabelName)};
+    std::vector<std::string> skipped = {L(lit::ToastLabelName),         L(lit::DemolitionLabelName),
+                                        L(lit::RegionTitleLabelName),   L(lit::RegionHeadingLabelName),
+                                        L(lit::RegionNoteLabelName),    L(lit::RegionCaptionALabelName),
+                                        L(lit::RegionCaptionBLabelName)};
     for (int32_t k = 1; k <= 10; ++k) skipped.push_back(L(lit::LocationButtonLabelText, k));
     for (const auto& [name, text] : before.labels) {
       if (!before.active.at(name) || std::find(skipped.begin(), skipped.end(), name) != skipped.end()) continue;
