@@ -11,7 +11,11 @@ void BuildMainScene(brennik::Scene& scene) {
   camera.SetName("Main Camera");
   camera.transform.position = {0, 8, 10};
   camera.transform.rotation = Quat::FromEulerDegrees({-38.66f, 0, 0});  // looks at the origin
-  AddPooledComponent<brennik::CameraComponent3D>(camera)->isMain = true;
+  auto* lens = AddPooledComponent<brennik::CameraComponent3D>(camera);
+  lens->isMain = true;
+  // The game opens on the base map, which is seen from above without
+  // perspective; only the region view's switch turns perspective on.
+  lens->projection = brennik::Projection::kOrthographic;
 
   brennik::GameObject& sun = scene.AddGameObject();
   sun.SetName("Sun");

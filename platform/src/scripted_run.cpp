@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -39,6 +40,25 @@ const CameraComponent3D* MainCamera(const Scene* scene) {
   return nullptr;
 }
 
+// Two decimals, a negative zero written as zero, so that a point that
+// jitters in the last float bits reads the same.
+std::string Decimals(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+  return std::string(text) == "-0.00" ? "0.00" : text;
+}
+
+std::string PositionText(Vec3 p) { return Decimals(p.x) + " " + Decimals(p.y) + " " + Decimals(p.z); }
+
+std::string CameraText(const Scene* scene) {
+  const CameraComponent3D* camera = MainCamera(scene);
+  if (camera == nullptr) return "";
+  const CameraView view = ViewOf(*camera);
+  const bool perspective = view.projection == Projection::kPerspective;
+  return (perspective ? "perspective " : "orthographic ") +
+         Decimals(perspective ? view.fovDegrees : view.orthographicSize) + " " + PositionText(view.position);
+}
+
 }  // namespace
 
 void ScriptedRun::Source::Poll(InputEvents& events) {
@@ -58,6 +78,7 @@ ScriptedRun::ScriptedRun(BrennikEngine& engine, EngineServices& services) : engi
     return ProcessEnvironmentValue(name);
   });
   last_ = Take();
+  camera_ = CameraText(engine_.sceneManager().Active());
   logSeen_ = engine_.logLinesWritten();
   audioSeen_ = services_.audio().log().size();
   savesSeen_ = services_.store().writes().size();
@@ -145,6 +166,11 @@ bool ScriptedRun::Apply(std::string_view line, std::string* error) {
     UiControlComponent* button = o == nullptr ? nullptr : o->Find<UiControlComponent>();
     if (button == nullptr || button->kind != ControlKind::kButton) return fail("no button is named '" + w[1] + "'");
     button->clickPending = true;
+  } else if (c == "watch") {
+    if (w.size() != 2) return fail("watch needs the name of one object");
+    Scene* scene = engine_.sceneManager().Active();
+    if (scene == nullptr || scene->FindByName(w[1]) == nullptr) return fail("no object is named '" + w[1] + "'");
+    watched_.push_back(w[1]);
   } else if (c == "reload") {
     if (w.size() != 1) return fail("reload takes nothing");
     engine_.ReloadScripts();
@@ -179,7 +205,9 @@ bool ScriptedRun::Button(bool press, const std::vector<std::string>& w, std::str
     std::optional<Vec3> screen;
     if (camera != nullptr)
       screen = WorldToScreen(ViewOf(*camera), {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-    if (!screen) {
+    // An orthographic view gives a point behind it a pixel too, with a
+    // negative depth; neither camera sees such a point.
+    if (!screen || !(screen->z > 0)) {
       *error = "the main camera does not see that world point";
       return false;
     }
@@ -224,6 +252,20 @@ void ScriptedRun::Frame(double dt) {
   if (!labels.empty()) line["labels"] = labels;
   if (!on.empty()) line["activated"] = on;
   if (!off.empty()) line["deactivated"] = off;
+  const Scene* scene = engine_.sceneManager().Active();
+  if (std::string camera = CameraText(scene); camera != camera_) {
+    line["camera"] = camera;
+    camera_ = std::move(camera);
+  }
+  nlohmann::ordered_json placed = nlohmann::ordered_json::object();
+  for (const std::string& name : watched_) {
+    const GameObject* o = scene == nullptr ? nullptr : scene->FindByName(name);
+    if (o == nullptr) continue;
+    std::string at = PositionText(o->transform.position);
+    if (placed_[name] != at) placed[name] = at;
+    placed_[name] = std::move(at);
+  }
+  if (!placed.empty()) line["placed"] = placed;
   const auto& log = engine_.logLines();
   uint64_t fresh = std::min<uint64_t>(engine_.logLinesWritten() - logSeen_, log.size());
   if (fresh > 0) {

@@ -23,13 +23,6 @@ std::string L(int32_t literal) {
   return out;
 }
 
-// The game's view of the world: every label's text and whether each object
-// shows.
-struct Seen {
-  std::map<std::string, std::string> labels;
-  std::map<std::string, bool> active;
-};
-
 class BaseMap : public ::testing::Test {
  protected:
 
@@ -55,16 +48,7 @@ class BaseMap : public ::testing::Test {
     for (const auto& line : R().log()) all += line + "\n";
     return all;
   }
-  Seen Look() {
-    Seen s;
-    for (const auto& o : R().engine().sceneManager().Active()->objects()) {
-      if (o->destroyed()) continue;
-      s.active[o->name()] = o->ActiveInHierarchy();
-      if (const auto* c = o->Find<brennik::UiControlComponent>(); c != nullptr && c->kind == brennik::ControlKind::kLabel)
-        s.labels[o->name()] = c->text;
-    }
-    return s;
-  }
+  Seen Look() { return orv::test::Look(R()); }
 
   // The save file left behind loads back to the same game: a restart at
   // the same second, on the overview, shows every label and object as the
@@ -182,9 +166,8 @@ TEST_F(BaseMapWithHome, ProducersConfirmedWhileEveryWorkerIsBusyWaitInTheQueueAn
   EXPECT_EQ(Label(lit::ToastLabelName), L(lit::QueuedText));
   EXPECT_FALSE(Shows(lit::Kind6GhostName));
   Press(lit::Kind7ButtonName);
-  // Clear of the centre of the view: the hidden sign-in panel's controls
-  // still take the pointer there (see the disabled case below).
-  ClickWorld(-6, 22);
+  // Clear of the facility buttons, which take the pointer where they stand.
+  ClickWorld(-3, 22);
   EXPECT_EQ(Label(lit::PanelStateName), L(lit::PlacementQueuedText)) << "a free spot, while every worker is busy";
   Press(lit::PrimaryButtonName);
   EXPECT_EQ(Label(lit::ToastLabelName), L(lit::QueuedText));
@@ -201,7 +184,7 @@ TEST_F(BaseMapWithHome, ProducersConfirmedWhileEveryWorkerIsBusyWaitInTheQueueAn
 // that the demolition is over.
 TEST_F(BaseMapWithHome, ABuiltProducerIsDemolishedAndItsRefundIsToasted) {
   Press(lit::Kind6ButtonName);
-  ClickWorld(-6, 22);
+  ClickWorld(-3, 22);
   Press(lit::PrimaryButtonName);
   EXPECT_TRUE(Shows(lit::Kind6GhostName)) << "placed, under construction";
   Wait(20);
@@ -227,7 +210,7 @@ TEST_F(BaseMapWithHome, AnOptionStartsAtOnePressAndIsCancelledAtTheSecondOfTwo) 
   ClaimFirstSite();
   Wait(20);
   Press(lit::Kind6ButtonName);
-  ClickWorld(-6, 22);
+  ClickWorld(-3, 22);
   Press(lit::PrimaryButtonName);
   Wait(600);
   Press(lit::Kind7ButtonName);
@@ -257,7 +240,7 @@ TEST_F(BaseMapWithHome, AWorkerIsHiredByTwoPresses) {
   ClaimFirstSite();
   Wait(20);
   Press(lit::Kind6ButtonName);
-  ClickWorld(-6, 22);
+  ClickWorld(-3, 22);
   Press(lit::PrimaryButtonName);
   Wait(600);
   Press(lit::Kind7ButtonName);

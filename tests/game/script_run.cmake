@@ -13,6 +13,10 @@
 #   +NAME, -NAME the object NAME is activated, deactivated
 #   shown NAME, hidden NAME  the object NAME is active, inactive after the
 #                last frame above the line (whenever that came about)
+#   camera TEXT  the main camera reads TEXT as the transcript writes it:
+#                perspective FOV X Y Z or orthographic SIZE X Y Z, two decimals
+#   at NAME X Y Z  the object NAME, which the script watches, stands at
+#                X Y Z, two decimals
 #   log TEXT     a log line reads TEXT
 #   saved        the save file of the data folder is written
 #   save failed  a write of it fails
@@ -134,6 +138,19 @@ endmacro()
 # pattern match.
 function(count_in_frame frame kind name pattern out)
   set(n 0)
+  # The camera and the watched places are one text each.
+  if(kind STREQUAL "camera" OR kind STREQUAL "at")
+    if(kind STREQUAL "camera")
+      string(JSON value ERROR_VARIABLE missing GET "${frame}" camera)
+    else()
+      string(JSON value ERROR_VARIABLE missing GET "${frame}" placed "${name}")
+    endif()
+    if(NOT missing AND value STREQUAL pattern)
+      set(n 1)
+    endif()
+    set(${out} ${n} PARENT_SCOPE)
+    return()
+  endif()
   if(kind STREQUAL "label")
     set(member labels)
   elseif(kind STREQUAL "on")
@@ -197,6 +214,13 @@ macro(parse_expectation variable)
     set(x_mode state)
     set(x_kind ${CMAKE_MATCH_1})
     set(x_name "${CMAKE_MATCH_2}")
+  elseif(_e MATCHES "^camera +(.+)$")
+    set(x_kind camera)
+    set(x_pattern "${CMAKE_MATCH_1}")
+  elseif(_e MATCHES "^at +([^ ]+) +(.+)$")
+    set(x_kind at)
+    set(x_name "${CMAKE_MATCH_1}")
+    set(x_pattern "${CMAKE_MATCH_2}")
   elseif(_e MATCHES "^log +(.*)$")
     set(x_kind log)
     text_pattern("${CMAKE_MATCH_1}" x_pattern)

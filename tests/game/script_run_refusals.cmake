@@ -18,7 +18,7 @@ macro(case name reason text)
   set(${name}_text "${text}")
 endmacro()
 
-case(borne_out "" "${start}#> StockLabel=60\n#> ToastLabel=MouseHintText\n#> saved\n#> -RowButton0\n#> shown Site1\n#> hidden HomeModel\n#> once log StartLogLevelText+1+StartLogStockText+60+StartLogSavedText+True\n#> log StartLogLevelText+#+*\n#> file keys 64\n#> restart\n${second}#> StockLabel=62\n#> !IncomeLabel=*\n#> !*=ReportTitleLead+*\n#> once StockLabel=62\n")
+case(borne_out "" "watch Site1\n${start}#> StockLabel=60\n#> camera orthographic 42.86 37.71 34.60 26.29\n#> at Site1 -17.00 0.00 1.00\n#> ToastLabel=MouseHintText\n#> saved\n#> -RowButton0\n#> shown Site1\n#> hidden HomeModel\n#> once log StartLogLevelText+1+StartLogStockText+60+StartLogSavedText+True\n#> log StartLogLevelText+#+*\n#> file keys 64\n#> restart\n${second}#> StockLabel=62\n#> !IncomeLabel=*\n#> !*=ReportTitleLead+*\n#> once StockLabel=62\n")
 case(other_number "not in frames" "${start}#> StockLabel=61\n")
 case(other_literal "not in frames" "${start}#> ToastLabel=TouchHintText\n")
 # The income's second has not run yet above the line.
@@ -41,6 +41,10 @@ case(restart_after_unsaved_time "different save file" "${start}${second}#> resta
 # Whether the player has touched the screen is not saved: a restart shows
 # the hint labels a mouse player sees.
 case(restart_forgets_a_touch "after the restart ControlHintLabel1 shows" "${start}touch 300 300\nframe 0.1\ntouch none\nframes 40 0.1\n#> restart\n")
+case(other_camera "not in frames" "${start}#> camera perspective 42.86 37.71 34.60 26.29\n")
+case(other_place "not in frames" "watch Site1\n${start}#> at Site1 -17.00 0.00 2.00\n")
+# Only a watched object's place is in the transcript.
+case(place_not_watched "not in frames" "${start}#> at Site1 -17.00 0.00 1.00\n")
 case(no_such_literal "no literal NoSuchRole" "${start}#> ToastLabel=NoSuchRole\n")
 case(no_such_expectation "no expectation" "${start}#> what\n")
 

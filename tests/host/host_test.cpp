@@ -244,6 +244,7 @@ TEST_F(HostCallbacks, TheMainSceneHoldsCameraSunGroundPlayerWithTheirSettings) {
   auto* cam = dynamic_cast<brennik::CameraComponent3D*>(camera.components[0].component);
   ASSERT_NE(cam, nullptr);
   EXPECT_TRUE(cam->isMain);
+  EXPECT_EQ(cam->projection, brennik::Projection::kOrthographic) << "the game opens on the base map";
 
   auto* light = dynamic_cast<brennik::LightComponent*>(sun.components[0].component);
   ASSERT_NE(light, nullptr);

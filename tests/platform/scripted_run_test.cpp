@@ -110,6 +110,8 @@ TEST(ScriptedRuns, ABadLineIsRefusedWithItsNumberAndTheLinesBeforeItHaveRun) {
       {"an odd touch coordinate", "touch 1 2 3", "line 1: touch needs pixel pairs x y, or none"},
       {"a click on a label", "click PanelTitle", "line 1: no button is named 'PanelTitle'"},
       {"a click on no object", "click Nobody", "line 1: no button is named 'Nobody'"},
+      {"a watch of no object", "watch Nobody", "line 1: no object is named 'Nobody'"},
+      {"a watch of two objects", "watch Sun Ground", "line 1: watch needs the name of one object"},
   };
   orv::test::TempFolder folder;
   for (const Case& c : cases) {
@@ -134,7 +136,10 @@ TEST(ScriptedRuns, TheTranscriptHoldsWhatChangedOnEachFrame) {
   run.engine().Log("a line");
   run.services().audio().SetBusVolume(brennik::kBusMusic, 0.5f);
   ASSERT_TRUE(run.store().Save(run.services().StoreFilePath()));
-  ASSERT_EQ(run.Run("frame 0.1\nframe 0.1"), "");
+  run.Object("Main Camera")->Find<brennik::CameraComponent3D>()->projection = brennik::Projection::kPerspective;
+  // A coordinate that rounds to a negative zero reads as zero.
+  run.Object("Sun")->transform.position = {0.5f, -0.001f, 12.345f};
+  ASSERT_EQ(run.Run("watch Sun\nframe 0.1\nframe 0.1"), "");
   run.Object("PanelHint")->SetActive(true);
   ASSERT_EQ(run.Run("frame 0.1"), "");
   ASSERT_EQ(run.transcript().size(), 6u);
@@ -142,6 +147,7 @@ TEST(ScriptedRuns, TheTranscriptHoldsWhatChangedOnEachFrame) {
   std::string path = run.services().StoreFilePath();
   std::string audio = run.audio().back().ToString();
   EXPECT_EQ(run.transcript()[3], R"({"frame":4,"labels":{"PanelTitle":"Harbour"},"deactivated":["PanelHint"],)"
+                                 R"("camera":"perspective 60.00 37.71 34.60 26.29","placed":{"Sun":"0.50 0.00 12.35"},)"
                                  R"("log":["a line"],"audio":[")" + audio + R"("],"saves":[{"path":")" + path +
                                      R"(","ok":true}]})");
   EXPECT_EQ(run.transcript()[4], R"({"frame":5})") << "what did not change again is not repeated";

@@ -18,12 +18,16 @@
 //   pinch FACTOR                 this frame's pinch factor
 //   click NAME                   a click from code on the button of the object NAME
 //   env NAME VALUE               the environment value NAME reads VALUE (the rest of the line)
+//   watch NAME                   the transcript follows where the object NAME stands
 //
 // A transcript line, one per frame, holds "frame" (counted from 1) and, when
 // they changed, "labels" (name: text), "activated" and "deactivated"
 // (names of objects whose being active in the hierarchy changed: a parent
-// switched lists the objects inside it too), "log" (lines), "audio" (calls)
-// and "saves" ({"path", "ok"}).
+// switched lists the objects inside it too), "camera" (the main camera as
+// "perspective FOV X Y Z" or "orthographic SIZE X Y Z": its field of view or
+// half height and its position), "placed" (watched name: "X Y Z", its
+// position), "log" (lines), "audio" (calls) and "saves" ({"path", "ok"}).
+// Numbers there have two decimals.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +80,9 @@ class ScriptedRun {
   double runSeconds_ = 0;
   int64_t utcSeconds_ = 0;
   std::map<std::string, std::string> environment_;
+  std::vector<std::string> watched_;
+  std::map<std::string, std::string> placed_;  // the last position text of each watched object
+  std::string camera_;                          // the last camera text
   Snapshot last_;
   uint64_t logSeen_ = 0;
   size_t audioSeen_ = 0;
