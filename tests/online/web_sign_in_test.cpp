@@ -340,12 +340,16 @@ TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
     bool credentialKept;
     bool retry;
     bool open;
+    bool logged;  // the sign-in error log line
     const char* why;
   };
   const Case cases[] = {
-      {nullptr, true, true, false, false, "a fresh token for the stored credential"},
-      {"status token 500", false, true, true, false, "a failure asks for a retry and shows nothing"},
-      {"status token 401", false, false, false, true, "a rejected credential goes; the panel opens for a form"},
+      {nullptr, true, true, false, false, false, "a fresh token for the stored credential"},
+      {"status token 500", false, true, true, false, false, "a failure asks for a retry and shows nothing"},
+      {"status token 401", false, false, false, true, false, "a rejected credential goes; the panel opens for a form"},
+      {"status token 403", false, false, false, true, false, "403 as 401"},
+      {"reply token not json", false, true, true, false, true,
+       "an unreadable result asks for a retry, shows nothing and writes the log line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -379,6 +383,9 @@ TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
     if (c.retry) {
       EXPECT_EQ(Status(), statusBefore) << "refresh mode shows nothing";
     }
+    bool logged = false;
+    for (const std::string& line : run_->log()) logged |= line.find(Lit(lit::LoginSignInErrorLogText)) != std::string::npos;
+    EXPECT_EQ(logged, c.logged);
     if (c.open) {
       EXPECT_EQ(Status(), Lit(lit::LoginRejectedText));
     }
