@@ -67,6 +67,13 @@ class SignInAndPlay : public ::testing::Test {
     }
     return false;
   }
+  // The form's values; the start-up filled the form already, so its press
+  // reads them on the next frame.
+  void FillTheForm() {
+    Do("env " + LitText(lit::LoginSignInPortVariable) + " " + std::to_string(service_.port()) + "\n" + "env " +
+       LitText(lit::LoginAutoFillNameVariable) + " " + kName + "\n" + "env " +
+       LitText(lit::LoginAutoFillPasswordVariable) + " " + kPassword + "\n");
+  }
   bool Playing() {
     return FramesUntil([&] { return d()->Online && d()->SnapshotsSeen > 0 && d()->ReconnectPending == 0; });
   }
@@ -86,9 +93,7 @@ class SignInAndPlay : public ::testing::Test {
 
 TEST_F(SignInAndPlay, SignInJoinPlayAndRejoinLeaveNoSecretInAnythingShown) {
   RecordedCalls calls;
-  Do("env " + LitText(lit::LoginSignInPortVariable) + " " + std::to_string(service_.port()) + "\n" + "env " +
-     LitText(lit::LoginAutoFillNameVariable) + " " + kName + "\n" + "env " +
-     LitText(lit::LoginAutoFillPasswordVariable) + " " + kPassword + "\n");
+  FillTheForm();
   ASSERT_TRUE(Playing());
   const std::string saved = run_->SaveFile();  // the local game, kept as the join found it
 
@@ -151,6 +156,32 @@ TEST_F(SignInAndPlay, SignInJoinPlayAndRejoinLeaveNoSecretInAnythingShown) {
     for (const std::string& token : tokens)
       EXPECT_EQ(line.find(token), std::string::npos) << Masked(line, token, "<join token>");
   }
+}
+
+// Each retry after the loss is a real refresh-mode sign-in whose fresh
+// token the server refuses; the fourth refusal gives up and opens the panel.
+TEST_F(SignInAndPlay, FourRefusedRejoinsEachWithAFreshTokenThenGivingUp) {
+  FillTheForm();
+  ASSERT_TRUE(Playing());
+  ASSERT_TRUE(server_.Control("refuse"));
+  ASSERT_TRUE(server_.Control("drop"));
+  for (int attempt = 1; attempt <= 4; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_TRUE(FramesUntil([&] { return d()->RetryAttempts == attempt; }));
+    EXPECT_EQ(run_->Label(LitText(lit::ToastLabelName)),
+              LitText(lit::RetryToastPrefix) + std::to_string(attempt) + LitText(lit::RetryToastSuffix));
+  }
+  ASSERT_TRUE(FramesUntil([&] { return d()->Online == 0; }));
+  EXPECT_TRUE(d()->Login->IsOpen);
+  EXPECT_EQ(run_->Label(LitText(lit::LoginControlPrefix) + LitText(lit::LoginStatusLabelName)),
+            LitText(lit::RetryGiveUpText));
+  EXPECT_EQ(PlainText(d()->Login->StoredCredential), "") << "giving up forgets the credential";
+  std::vector<std::string> paths;
+  for (const nlohmann::json& r : service_.Records()) paths.push_back(r["path"].get<std::string>());
+  EXPECT_EQ(paths, (std::vector<std::string>{"/api/signin", "/api/token", "/api/token", "/api/token", "/api/token",
+                                             "/api/token"}))
+      << "the form's two requests, then request 2 alone for each retry";
+  EXPECT_EQ(IssuedTokens(issued_).size(), 5u);
 }
 
 }  // namespace
