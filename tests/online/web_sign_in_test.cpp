@@ -453,6 +453,78 @@ TEST_F(WebSignInTest, TheFormChecksNameAndPasswordLengthsBeforeAnythingIsSent) {
   ASSERT_TRUE(service_.Control("normal signin"));
 }
 
+// The form left open by a refused name, with a name and password that pass
+// typed in; then one key, or a click of the page button, on the next frame.
+TEST_F(WebSignInTest, TheFormsKeysAndItsPageButton) {
+  constexpr int32_t kEnter = 0x400005, kKeypadEnter = 0x400006, kEscape = 0x400001;
+  constexpr int32_t kPageButton = 0;
+  struct Case {
+    int32_t key;  // or the page button
+    bool signsIn;
+    bool resets;
+    const char* why;
+  };
+  const Case cases[] = {
+      {kEnter, true, false, "Enter submits"},
+      {kKeypadEnter, true, false, "so does keypad Enter"},
+      {kEscape, false, true, "Escape resets and closes"},
+      {kPageButton, false, false, "the page button: the password goes, the address shows, nothing is sent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Stop();
+    const size_t before = service_.Records().size();
+    Start({}, "ab", kPassword);
+    if (HasFatalFailure()) return;
+    const std::string nameEdit = Lit(lit::LoginControlPrefix) + Lit(lit::LoginNameEditName);
+    const std::string passwordEdit = Lit(lit::LoginControlPrefix) + Lit(lit::LoginPasswordEditName);
+    ASSERT_EQ(Status(), Lit(lit::LoginNameRefusedText));
+    run_->Object(nameEdit)->Find<brennik::UiControlComponent>()->text = kName;
+    ASSERT_EQ(run_->Label(passwordEdit), kPassword) << "a refused form keeps the password";
+    const int32_t attempt = panel()->Attempt;
+    Do((c.key == kPageButton ? "click " + Lit(lit::LoginControlPrefix) + Lit(lit::LoginOpenPageButtonName)
+                             : "key " + std::to_string(c.key)) +
+       "\nframe 0.1\n");
+    EXPECT_EQ(panel()->Busy != 0, c.signsIn);
+    EXPECT_EQ(panel()->Attempt, c.resets ? attempt + 1 : attempt);
+    EXPECT_EQ(panel()->IsOpen != 0, !c.resets);
+    EXPECT_EQ(run_->Label(passwordEdit), "") << "the password edit is cleared in every case";
+    if (c.signsIn) {
+      EXPECT_EQ(Status(), Lit(lit::LoginSigningInText));
+    } else if (!c.resets) {
+      EXPECT_EQ(Status(), Text(panel()->PageAddress));
+    }
+    if (c.resets) {
+      EXPECT_EQ(run_->Label(nameEdit), "");
+    }
+    Settle();
+    EXPECT_EQ(service_.Records().size() - before, c.signsIn ? 2u : 0u);
+  }
+}
+
+// Presses made while a sign-in runs are read and dropped: neither starts
+// anything then or later. Once the sign-in has ended, a press works again.
+TEST_F(WebSignInTest, PressesWhileASignInRunsAreUsedUpAndDropped) {
+  Start({"delay signin 1", "status token 500"});
+  ASSERT_EQ(panel()->Busy, 1);
+  const std::string prefix = Lit(lit::LoginControlPrefix);
+  const std::string passwordEdit = prefix + Lit(lit::LoginPasswordEditName);
+  run_->Object(passwordEdit)->Find<brennik::UiControlComponent>()->text = kPassword;
+  Do("click " + prefix + Lit(lit::LoginSubmitButtonName) + "\nclick " + prefix + Lit(lit::LoginOpenPageButtonName) +
+     "\nframe 0.1\n");
+  EXPECT_EQ(Status(), Lit(lit::LoginSigningInText)) << "the page button did not act";
+  EXPECT_EQ(run_->Label(passwordEdit), kPassword) << "nor did the sign-in button";
+  Settle();
+  EXPECT_EQ(Paths(), kBoth) << "one sign-in";
+  ASSERT_EQ(Status(), Lit(lit::LoginRequest2FailedText));
+  ASSERT_EQ(panel()->IsOpen, 1);
+  Do("frame 0.1\nframe 0.1\n");
+  EXPECT_EQ(Paths(), kBoth) << "no press was kept for later";
+  Do("click " + prefix + Lit(lit::LoginSubmitButtonName) + "\nframe 0.1\n");
+  EXPECT_EQ(panel()->Busy, 1) << "idle again, a press signs in";
+  Settle();
+}
+
 TEST_F(WebSignInTest, TheTaskKeepsNoPasswordOnceRequestOneIsOnItsWay) {
   Start({"delay signin 1"});
   ASSERT_EQ(panel()->Busy, 1);
