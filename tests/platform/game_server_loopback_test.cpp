@@ -247,8 +247,10 @@ TEST_F(GameServerLoopback, ADroppedConnectionRaisesDisconnectedOnce) {
 namespace {
 
 // Seeded random and cut frames, each framed with its true length so that it
-// reaches the server's frame and request readers, then a whole join and poll:
-// the server is still there and answers (a sanitizer report would have ended it).
+// reaches the server's frame reader, then a whole join and poll: the server
+// is still there and answers (a sanitizer report would have ended it). The
+// connection has not joined, so its requests are dropped unread; the
+// request reader is fed as the owner by the next case.
 TEST_F(GameServerLoopback, SeededRandomAndCutFramesNeverBreakTheServersReader) {
   std::mt19937_64 rng(0x5E4FE4ull);
   auto request = [](uint64_t objectId) {
