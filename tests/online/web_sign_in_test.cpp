@@ -225,6 +225,15 @@ TEST_F(WebSignInTest, AServiceSlowerThanTheTimeOutEndsInTheSignInError) {
   EXPECT_TRUE(logged);
 }
 
+// The other side of the time-out: a service that answers within its six
+// seconds, slow as it is, signs the player in.
+TEST_F(WebSignInTest, AServiceAnsweringJustWithinTheTimeOutSignsIn) {
+  Start({"delay signin 5"});
+  Settle();
+  EXPECT_EQ(panel()->Busy, 0);
+  EXPECT_EQ(joins_.size(), 1u);
+}
+
 TEST_F(WebSignInTest, ACancelDuringRequestOneLeavesItsAnswerUnwritten) {
   // The answer, when it comes, would show a text and leave the panel busy
   // until read: neither may happen once the player has cancelled.
