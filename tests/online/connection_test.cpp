@@ -216,6 +216,32 @@ TEST(Connection, LeavingOnlineModeStopsTheClientAndReloadsTheLocalSaveUnchanged)
   EXPECT_EQ(g.run().SaveFile(), saved) << "nothing of the online game reaches the save";
 }
 
+// A local game unlike a new one, so that the game found after leaving can
+// only be the one the save holds: the online game (emptied by the join) and
+// a new game both differ from it.
+TEST(Connection, LeavingOnlineModeBringsBackTheLocalGameTheSaveHolds) {
+  OnlineGame g;
+  g.Frame();
+  scr::GameDirector* d = g.director();
+  bk::BkVm& vm = g.run().engine().vm();
+  auto* fresh = static_cast<scr::GameState*>(vm.NewInstance(rt::TypeTable[ty::GameState]));
+  bodies::GameState_ctor(vm, fresh);
+  const int32_t localSeed = fresh->WorldMap->Seed + 1234;
+  d->State->WorldMap->Seed = localSeed;
+  g.HandOver();
+  g.Frame();  // the join saves the local game before it gives way
+  const std::string saved = g.run().SaveFile();
+  g.AcceptAndSpawn();
+  g.Frame();
+  ASSERT_EQ(d->Online, 1);
+  EXPECT_NE(d->State->WorldMap->Seed, localSeed) << "online, the local game is not the one shown";
+  bodies::GameDirector_LeaveOnline(vm, d);
+  g.Frame();
+  EXPECT_EQ(d->Online, 0);
+  EXPECT_EQ(d->State->WorldMap->Seed, localSeed);
+  EXPECT_EQ(g.run().SaveFile(), saved);
+}
+
 TEST(Connection, TheDeveloperClientConnectsWithItsOwnTokenAndNothingElse) {
   struct Case {
     const char* why;

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <climits>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,87 @@ TEST_F(Mirror, TheFirstStateAfterARejoinSendsThePendingActionAgain) {
   State(Plain(1), based);
   EXPECT_EQ(d()->PendingStamp, 0u);
   EXPECT_EQ(g.Toast(), LitText(lit::OverviewDoneText));
+}
+
+// The whole client's dispatch, the player's real handlers and the mirror
+// behind them, fed seeded random messages: the game's messages whole with
+// random words, cut short or with a byte flipped, and frames of random bytes.
+// Nothing crashes or reaches outside its memory (the sanitizer build
+// watches), the connection stays, and a sane state afterwards is mirrored.
+TEST_F(Mirror, SeededRandomAndCutMessagesNeverBreakTheHandlersOrTheMirror) {
+  std::mt19937_64 rng(0x0A1D17ull);
+  // The game's messages with their field counts: Int32s, except where noted.
+  auto randomWord = [&]() -> int32_t {
+    switch (rng() % 4) {
+      case 0: return static_cast<int32_t>(rng());
+      case 1: return static_cast<int32_t>(rng() % 16) - 4;
+      case 2: return static_cast<int32_t>(rng() % 4) == 0 ? INT32_MIN : INT32_MAX;
+      default: return static_cast<int32_t>(rng() % 70000);
+    }
+  };
+  auto whole = [&](uint32_t id) {
+    net::PayloadWriter w;
+    if (id == kStateSnapshotId) {
+      w.UInt64(rng() % 3 == 0 ? rng() : ++stamp);
+      for (int n = 2; n <= 32; ++n) {
+        if (n == 5 || n == 18 || n == 23) w.Bool(rng() % 2 == 0);
+        else w.Int32(randomWord());
+      }
+    } else if (id == kExpeditionStateId) {
+      for (int i = 1; i <= 9; ++i) w.Int32(randomWord());
+      w.UInt64(rng() % 2 == 0 ? 0 : rng());
+      w.Int32(randomWord());
+    } else {
+      const int words = id == kSlotStateId ? 14 : id == kCalendarStateId ? 12 : 18;
+      for (int i = 0; i < words; ++i) w.Int32(i == 0 && id == kSlotStateId && rng() % 2 == 0 ? 1 : randomWord());
+    }
+    return w.bytes();
+  };
+  const uint32_t ids[] = {kStateSnapshotId, kExpeditionStateId, kSlotStateId, kCalendarStateId, kOfflineReportId};
+  int handled = 0;
+  for (int i = 0; i < 1200; ++i) {
+    const uint32_t id = ids[rng() % std::size(ids)];
+    Bytes frame;
+    switch (rng() % 4) {
+      case 0:  // whole, random words
+        frame = net::EncodeFrame(net::Rpc{kPlayerObject, id, whole(id)});
+        ++handled;
+        break;
+      case 1: {  // cut short
+        Bytes payload = whole(id);
+        payload.resize(rng() % payload.size());
+        frame = net::EncodeFrame(net::Rpc{kPlayerObject, id, payload});
+        break;
+      }
+      case 2: {  // a byte of the frame flipped, its length kept true
+        frame = net::EncodeFrame(net::Rpc{kPlayerObject, id, whole(id)});
+        frame[4 + rng() % (frame.size() - 4)] ^= static_cast<uint8_t>(1 + rng() % 255);
+        break;
+      }
+      default: {  // random bytes under a true length
+        frame.resize(5 + rng() % 60);
+        for (uint8_t& b : frame) b = static_cast<uint8_t>(rng());
+        const uint32_t n = static_cast<uint32_t>(frame.size() - 4);
+        for (int k = 0; k < 4; ++k) frame[static_cast<size_t>(k)] = static_cast<uint8_t>(n >> (8 * k));
+      }
+    }
+    // Never a close or a refusal: the connection must outlive the damage.
+    if (frame[4] == static_cast<uint8_t>(net::FrameKind::kClose) ||
+        frame[4] == static_cast<uint8_t>(net::FrameKind::kJoinRefused))
+      frame[4] = 0x7F;
+    g.link().Deliver(std::move(frame));
+    // Frames far apart enough that the watchdog stays quiet between states.
+    if (i % 20 == 19) g.Frame(0.01);
+  }
+  g.Frame(0.01);
+  ASSERT_GT(handled, 100);
+  EXPECT_GT(d()->SnapshotsSeen, 10) << "random states reached the mirror";
+  EXPECT_EQ(d()->Online, 1);
+  EXPECT_EQ(d()->ReconnectPending, 0) << "no damage ends the connection";
+  stamp += 1000;
+  State(Plain());
+  EXPECT_EQ(d()->State->MainStock, 200);
+  EXPECT_EQ(d()->State->BaseLevel, 2);
 }
 
 }  // namespace

@@ -104,6 +104,26 @@ TEST(SigninService, ControlLinesScriptTheAnswers) {
   EXPECT_FALSE(service.Control("status elsewhere 500")) << "an unknown request";
   EXPECT_FALSE(service.Control("status signin 99")) << "no status";
   EXPECT_FALSE(service.Control("delay token -1"));
+  // Six sign-in requests have arrived so far, and no token request.
+  EXPECT_TRUE(service.Control("await signin 6"));
+  EXPECT_TRUE(service.Control("await token 1"));
+  EXPECT_FALSE(service.Control("await elsewhere 1")) << "an unknown request";
+}
+
+// With --tls it speaks HTTPS with the certificate it was given, and only that.
+TEST(SigninService, TheTlsModeAnswersOverHttpsOnly) {
+  orv::test::TempFolder folder;
+  orv::test::CertificateFiles files;
+  ASSERT_TRUE(orv::test::WriteSelfSignedCertificate(folder.path(), "localhost", &files));
+  SigninService service({}, &files);
+  ASSERT_GT(service.port(), 0);
+  httplib::SSLClient secure("localhost", service.port());
+  secure.enable_server_certificate_verification(false);
+  httplib::Result answered = secure.Post("/api/signin", R"({"Name":"ann","Password":"secret-pass"})", "application/json");
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->status, 200);
+  EXPECT_FALSE(httplib::Client("127.0.0.1", service.port()).Post("/api/signin", "{}", "application/json"))
+      << "no plain HTTP";
 }
 
 TEST(SigninService, RecordsMaskThePassword) {

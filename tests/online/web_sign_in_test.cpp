@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "director/director_scene.hpp"
 #include "runtime/tables.hpp"
 #include "support/scripted_engine.hpp"
+#include "support/self_signed_certificate.hpp"
 #include "support/signin_service.hpp"
 #include "support/temp_folder.hpp"
 
@@ -46,16 +48,19 @@ struct Join {
 class WebSignInTest : public ::testing::Test {
  protected:
   // Starts the game with the auto-filled form; `control` lines go to the
-  // service first. The form is submitted on the second frame.
+  // service first. The form is submitted on the second frame, after
+  // `beforeSubmit`.
   void Start(const std::vector<std::string>& control = {}, const char* name = kName,
-             const char* password = kPassword) {
+             const char* password = kPassword, const std::function<void()>& beforeSubmit = {}) {
     ASSERT_GT(service_.port(), 0);
     for (const std::string& line : control) ASSERT_TRUE(service_.Control(line)) << line;
     run_.emplace(folder_.path(), [this] { AnswerJoin(); }, std::vector<std::string>{"--autofill-login"});
     ASSERT_TRUE(run_->started()) << run_->startError();
     Do("env " + Lit(lit::LoginSignInPortVariable) + " " + std::to_string(service_.port()) + "\n" + "env " +
        Lit(lit::LoginAutoFillNameVariable) + " " + name + "\n" + "env " + Lit(lit::LoginAutoFillPasswordVariable) +
-       " " + password + "\nframe 0.1\nframe 0.1\n");
+       " " + password + "\nframe 0.1\n");
+    if (beforeSubmit) beforeSubmit();
+    Do("frame 0.1\n");
   }
   void AnswerJoin() {
     join_.emplace([this](const bk::Value* args, int32_t) {
@@ -82,6 +87,21 @@ class WebSignInTest : public ::testing::Test {
       Do("frame 0.1\n");
     }
     Do("frame 0.1\nframe 0.1\n");  // the pump takes the token on the frame after
+  }
+  // The sign-in tasks not yet ended.
+  std::vector<const scr::SignInTask*> RunningSignIns() {
+    std::vector<bk::ObjectHeader*> held;
+    api::AppendWebRoots(held);
+    std::vector<const scr::SignInTask*> tasks;
+    for (bk::ObjectHeader* o : held)
+      if (o->type == rt::TypeTable[ty::SignInTask])
+        tasks.push_back(reinterpret_cast<const scr::SignInTask*>(bk::InstanceData(o)));
+    return tasks;
+  }
+  size_t Sent(const std::string& path) {
+    size_t n = 0;
+    for (const nlohmann::json& r : service_.Records()) n += r["path"] == path ? 1 : 0;
+    return n;
   }
   std::vector<std::string> Paths() {
     std::vector<std::string> out;
@@ -205,6 +225,15 @@ TEST_F(WebSignInTest, AServiceSlowerThanTheTimeOutEndsInTheSignInError) {
   EXPECT_TRUE(logged);
 }
 
+// The other side of the time-out: a service that answers within its six
+// seconds, slow as it is, signs the player in.
+TEST_F(WebSignInTest, AServiceAnsweringJustWithinTheTimeOutSignsIn) {
+  Start({"delay signin 5"});
+  Settle();
+  EXPECT_EQ(panel()->Busy, 0);
+  EXPECT_EQ(joins_.size(), 1u);
+}
+
 TEST_F(WebSignInTest, ACancelDuringRequestOneLeavesItsAnswerUnwritten) {
   // The answer, when it comes, would show a text and leave the panel busy
   // until read: neither may happen once the player has cancelled.
@@ -228,6 +257,91 @@ TEST_F(WebSignInTest, ACancelDuringRequestOneLeavesItsAnswerUnwritten) {
   EXPECT_EQ(panel()->IsOpen, 0);
 }
 
+// A sign-in cancelled and started again: the older task still waits while
+// the newer runs. However the older one ends, it may change nothing of the
+// panel, which is the newer one's now: not its busy flag, not its status, not
+// its credential, and no token of its own reaches the join. The cancel comes
+// between two frames, as the form would make it in one frame's update, so
+// that the older task can be caught at each of its waits, its result read
+// among them; the new form is submitted on the next frame.
+TEST_F(WebSignInTest, AnOlderSignInEndingLateChangesNothingOfTheNewerOne) {
+  struct Case {
+    std::vector<std::string> older;  // the older task's answers
+    int32_t awaiting;                // where it waits at the cancel: response 1, response 2 or the result read
+    std::vector<std::string> newer;  // then the newer task's, slower than the older's
+    int newerAfterSeconds;           // how long after the older request the newer one starts
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"delay signin 1", "status signin 429"}, 0, {"normal signin", "delay signin 3"}, 0,
+       "rate limited: its text and its freeing of the panel"},
+      {{"delay signin 8"}, 0, {"normal signin", "delay signin 5"}, 2,
+       "timed out: the catch clause's text and log line"},
+      {{"delay token 1", "status token 401"}, 2, {"normal token", "delay token 3"}, 0,
+       "rejected: it would empty the newer credential and open the panel with its text"},
+      {{}, 3, {"delay signin 3"}, 0, "its result read as the cancel came: its token would reach the join"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    joins_.clear();
+    Stop();
+    ASSERT_TRUE(service_.Control("normal signin"));
+    ASSERT_TRUE(service_.Control("normal token"));
+    const std::string held = c.awaiting == 0 ? "signin" : "token";
+    const size_t arrivedBefore = Sent("/api/" + held);  // every earlier request was answered
+    Start(c.older);
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 4000 && (RunningSignIns().size() != 1 || RunningSignIns()[0]->State != c.awaiting); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      Do("frame 0.1\n");
+    }
+    ASSERT_EQ(RunningSignIns().size(), 1u);
+    ASSERT_EQ(RunningSignIns()[0]->State, c.awaiting);
+    // A held request has its answer fixed once it has arrived.
+    if (c.awaiting != 3) {
+      ASSERT_TRUE(service_.Control("await " + held + " " + std::to_string(arrivedBefore + 1)));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(c.newerAfterSeconds));
+    for (const std::string& line : c.newer) ASSERT_TRUE(service_.Control(line)) << line;
+    bk::BkVm& vm = run_->engine().vm();
+    bodies::LoginPanel_Reset(vm, panel());
+    bodies::LoginPanel_AutoFill(vm, panel());
+    Do("frame 0.1\n");  // the press of the filled form is read on this frame
+    ASSERT_EQ(panel()->Busy, 1) << "the newer sign-in runs";
+    const int32_t attempt = panel()->Attempt;
+
+    // Until the older task has ended; the newer is held back longer.
+    for (int i = 0; i < 4000 && RunningSignIns().size() > 1; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      Do("frame 0.1\n");
+    }
+    ASSERT_EQ(RunningSignIns().size(), 1u);
+    ASSERT_EQ(RunningSignIns()[0]->Attempt, attempt) << "the newer one is still running";
+    EXPECT_EQ(panel()->Busy, 1);
+    EXPECT_EQ(Status(), Lit(lit::LoginSigningInText));
+    EXPECT_EQ(panel()->IsOpen, 1);
+    EXPECT_EQ(panel()->RetryRequested, 0);
+    EXPECT_EQ(Text(panel()->JoinToken), "");
+    EXPECT_EQ(panel()->AccountId, 0);
+    EXPECT_TRUE(joins_.empty());
+    if (c.awaiting == 2) {
+      EXPECT_GT(panel()->StoredCredential->length, 0) << "the newer sign-in's credential stays";
+    }
+    for (const std::string& line : run_->log())
+      EXPECT_EQ(line.find(Lit(lit::LoginSignInErrorLogText)), std::string::npos) << line;
+
+    // The newer one then ends as its own answers say.
+    Settle();
+    EXPECT_EQ(panel()->Busy, 0);
+    ASSERT_EQ(joins_.size(), 1u);
+    const std::string issued = ReadFile(issued_);
+    const size_t lastLine = issued.rfind('\n', issued.size() - 2);
+    EXPECT_EQ(issued.substr(lastLine == std::string::npos ? 0 : lastLine + 1),
+              std::to_string(joins_[0].accountId) + " " + joins_[0].token + "\n")
+        << "the join has the newest token issued";
+  }
+}
+
 TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
   struct Case {
     const char* control;  // for the refresh's request 2
@@ -235,12 +349,16 @@ TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
     bool credentialKept;
     bool retry;
     bool open;
+    bool logged;  // the sign-in error log line
     const char* why;
   };
   const Case cases[] = {
-      {nullptr, true, true, false, false, "a fresh token for the stored credential"},
-      {"status token 500", false, true, true, false, "a failure asks for a retry and shows nothing"},
-      {"status token 401", false, false, false, true, "a rejected credential goes; the panel opens for a form"},
+      {nullptr, true, true, false, false, false, "a fresh token for the stored credential"},
+      {"status token 500", false, true, true, false, false, "a failure asks for a retry and shows nothing"},
+      {"status token 401", false, false, false, true, false, "a rejected credential goes; the panel opens for a form"},
+      {"status token 403", false, false, false, true, false, "403 as 401"},
+      {"reply token not json", false, true, true, false, true,
+       "an unreadable result asks for a retry, shows nothing and writes the log line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -274,6 +392,9 @@ TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
     if (c.retry) {
       EXPECT_EQ(Status(), statusBefore) << "refresh mode shows nothing";
     }
+    bool logged = false;
+    for (const std::string& line : run_->log()) logged |= line.find(Lit(lit::LoginSignInErrorLogText)) != std::string::npos;
+    EXPECT_EQ(logged, c.logged);
     if (c.open) {
       EXPECT_EQ(Status(), Lit(lit::LoginRejectedText));
     }
@@ -341,6 +462,78 @@ TEST_F(WebSignInTest, TheFormChecksNameAndPasswordLengthsBeforeAnythingIsSent) {
   ASSERT_TRUE(service_.Control("normal signin"));
 }
 
+// The form left open by a refused name, with a name and password that pass
+// typed in; then one key, or a click of the page button, on the next frame.
+TEST_F(WebSignInTest, TheFormsKeysAndItsPageButton) {
+  constexpr int32_t kEnter = 0x400005, kKeypadEnter = 0x400006, kEscape = 0x400001;
+  constexpr int32_t kPageButton = 0;
+  struct Case {
+    int32_t key;  // or the page button
+    bool signsIn;
+    bool resets;
+    const char* why;
+  };
+  const Case cases[] = {
+      {kEnter, true, false, "Enter submits"},
+      {kKeypadEnter, true, false, "so does keypad Enter"},
+      {kEscape, false, true, "Escape resets and closes"},
+      {kPageButton, false, false, "the page button: the password goes, the address shows, nothing is sent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Stop();
+    const size_t before = service_.Records().size();
+    Start({}, "ab", kPassword);
+    if (HasFatalFailure()) return;
+    const std::string nameEdit = Lit(lit::LoginControlPrefix) + Lit(lit::LoginNameEditName);
+    const std::string passwordEdit = Lit(lit::LoginControlPrefix) + Lit(lit::LoginPasswordEditName);
+    ASSERT_EQ(Status(), Lit(lit::LoginNameRefusedText));
+    run_->Object(nameEdit)->Find<brennik::UiControlComponent>()->text = kName;
+    ASSERT_EQ(run_->Label(passwordEdit), kPassword) << "a refused form keeps the password";
+    const int32_t attempt = panel()->Attempt;
+    Do((c.key == kPageButton ? "click " + Lit(lit::LoginControlPrefix) + Lit(lit::LoginOpenPageButtonName)
+                             : "key " + std::to_string(c.key)) +
+       "\nframe 0.1\n");
+    EXPECT_EQ(panel()->Busy != 0, c.signsIn);
+    EXPECT_EQ(panel()->Attempt, c.resets ? attempt + 1 : attempt);
+    EXPECT_EQ(panel()->IsOpen != 0, !c.resets);
+    EXPECT_EQ(run_->Label(passwordEdit), "") << "the password edit is cleared in every case";
+    if (c.signsIn) {
+      EXPECT_EQ(Status(), Lit(lit::LoginSigningInText));
+    } else if (!c.resets) {
+      EXPECT_EQ(Status(), Text(panel()->PageAddress));
+    }
+    if (c.resets) {
+      EXPECT_EQ(run_->Label(nameEdit), "");
+    }
+    Settle();
+    EXPECT_EQ(service_.Records().size() - before, c.signsIn ? 2u : 0u);
+  }
+}
+
+// Presses made while a sign-in runs are read and dropped: neither starts
+// anything then or later. Once the sign-in has ended, a press works again.
+TEST_F(WebSignInTest, PressesWhileASignInRunsAreUsedUpAndDropped) {
+  Start({"delay signin 1", "status token 500"});
+  ASSERT_EQ(panel()->Busy, 1);
+  const std::string prefix = Lit(lit::LoginControlPrefix);
+  const std::string passwordEdit = prefix + Lit(lit::LoginPasswordEditName);
+  run_->Object(passwordEdit)->Find<brennik::UiControlComponent>()->text = kPassword;
+  Do("click " + prefix + Lit(lit::LoginSubmitButtonName) + "\nclick " + prefix + Lit(lit::LoginOpenPageButtonName) +
+     "\nframe 0.1\n");
+  EXPECT_EQ(Status(), Lit(lit::LoginSigningInText)) << "the page button did not act";
+  EXPECT_EQ(run_->Label(passwordEdit), kPassword) << "nor did the sign-in button";
+  Settle();
+  EXPECT_EQ(Paths(), kBoth) << "one sign-in";
+  ASSERT_EQ(Status(), Lit(lit::LoginRequest2FailedText));
+  ASSERT_EQ(panel()->IsOpen, 1);
+  Do("frame 0.1\nframe 0.1\n");
+  EXPECT_EQ(Paths(), kBoth) << "no press was kept for later";
+  Do("click " + prefix + Lit(lit::LoginSubmitButtonName) + "\nframe 0.1\n");
+  EXPECT_EQ(panel()->Busy, 1) << "idle again, a press signs in";
+  Settle();
+}
+
 TEST_F(WebSignInTest, TheTaskKeepsNoPasswordOnceRequestOneIsOnItsWay) {
   Start({"delay signin 1"});
   ASSERT_EQ(panel()->Busy, 1);
@@ -357,6 +550,52 @@ TEST_F(WebSignInTest, TheTaskKeepsNoPasswordOnceRequestOneIsOnItsWay) {
   }
   EXPECT_EQ(machines, 1);
   Settle();
+}
+
+// The sign-in service over HTTPS with a certificate of its own making,
+// which no system trusts, reached by a host name, so that the web client may
+// not fall back to plain HTTP. The panel's service address is the one the
+// task reads; the test points it there, as a deployed build's address
+// texts would.
+class SecureSignInTest : public WebSignInTest {
+ protected:
+  static CertificateFiles MakeCertificate(const TempFolder& folder) {
+    CertificateFiles files;
+    EXPECT_TRUE(WriteSelfSignedCertificate(folder.path(), "localhost", &files));
+    return files;
+  }
+  void PointAtSecureService() {
+    const std::string address =
+        "https://localhost:" + std::to_string(secure_.port()) + Lit(lit::LoginServiceSuffix);
+    scr::LoginPanel* p = panel();
+    rt::StoreReference(p, p->ServiceAddress, run_->engine().vm().NewStringUtf8(address));
+  }
+
+  TempFolder keys_;
+  CertificateFiles files_ = MakeCertificate(keys_);
+  SigninService secure_{issued_, &files_};
+};
+
+TEST_F(SecureSignInTest, AnUntrustedCertificateFailsTheSignInBeforeThePasswordIsSent) {
+  ASSERT_GT(secure_.port(), 0) << "the HTTPS service did not start";
+  Start({}, kName, kPassword, [this] {
+    EXPECT_EQ(panel()->Busy, 0) << "not yet submitted";
+    PointAtSecureService();
+  });
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(panel()->Busy, 1);
+  Settle();
+  EXPECT_EQ(Status(), Lit(lit::LoginSignInErrorText)) << "a failed request ends in the catch clause";
+  EXPECT_EQ(panel()->Busy, 0);
+  EXPECT_EQ(Text(panel()->StoredCredential), "");
+  EXPECT_EQ(Text(panel()->JoinToken), "");
+  EXPECT_EQ(panel()->AccountId, 0);
+  EXPECT_TRUE(joins_.empty());
+  EXPECT_TRUE(secure_.Records().empty()) << "no request got past the handshake";
+  EXPECT_TRUE(service_.Records().empty()) << "nothing fell back to the plain service";
+  bool logged = false;
+  for (const std::string& line : run_->log()) logged |= line.find(Lit(lit::LoginSignInErrorLogText)) != std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 }  // namespace

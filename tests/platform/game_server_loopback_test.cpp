@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <iterator>
 #include <random>
 #include <fstream>
 #include <thread>
@@ -245,8 +247,10 @@ TEST_F(GameServerLoopback, ADroppedConnectionRaisesDisconnectedOnce) {
 namespace {
 
 // Seeded random and cut frames, each framed with its true length so that it
-// reaches the server's frame and request readers, then a whole join and poll:
-// the server is still there and answers (a sanitizer report would have ended it).
+// reaches the server's frame reader, then a whole join and poll: the server
+// is still there and answers (a sanitizer report would have ended it). The
+// connection has not joined, so its requests are dropped unread; the
+// request reader is fed as the owner by the next case.
 TEST_F(GameServerLoopback, SeededRandomAndCutFramesNeverBreakTheServersReader) {
   std::mt19937_64 rng(0x5E4FE4ull);
   auto request = [](uint64_t objectId) {
@@ -298,6 +302,73 @@ TEST_F(GameServerLoopback, SeededRandomAndCutFramesNeverBreakTheServersReader) {
   raw->Close();
   // And a client of the game still joins.
   EXPECT_TRUE(JoinAndSpawn());
+}
+
+// The requests of a joined owner, seeded and random: whole with any code,
+// argument, stamp and slot (the placements at tiles off the map among them),
+// cut short, or with a byte flipped. The server applies what it takes
+// through the model and answers; afterwards it still answers a poll (a
+// sanitizer report would have ended it) and has read the whole ones.
+TEST_F(GameServerLoopback, SeededRandomRequestsOfTheOwnerNeverBreakTheServer) {
+  std::mt19937_64 rng(0x0DDC0DEull);
+  std::unique_ptr<brennik::Transport> raw = brennik::NewTcpTransport();
+  ASSERT_TRUE(raw->Open("127.0.0.1", Port()));
+  raw->Send(net::EncodeFrame(net::Join{kAccount, kToken}));
+  uint64_t object = 0;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  int snapshots = 0;
+  auto drain = [&] {
+    while (raw->Receive(&bytes))
+      if (auto f = net::DecodeFrame(bytes, &error)) {
+        if (auto* spawn = std::get_if<net::Spawn>(&*f)) object = spawn->objectId;
+        if (auto* r = std::get_if<net::Rpc>(&*f); r != nullptr && r->messageId == orv::test::kSnapshotId) ++snapshots;
+      }
+  };
+  ASSERT_TRUE(FramesUntil([&] {
+    drain();
+    return object != 0 || raw->Ended();
+  }));
+  ASSERT_NE(object, 0u);
+
+  const int32_t codes[] = {0, 1, 2, 3, 4, 21, kUnknownCode};
+  auto word = [&]() -> int32_t {
+    switch (rng() % 4) {
+      case 0: return static_cast<int32_t>(rng());
+      case 1: return static_cast<int32_t>(rng() % 8) - 2;
+      case 2: return rng() % 2 == 0 ? INT32_MIN : INT32_MAX;
+      default: return static_cast<int32_t>(rng() % 70000);
+    }
+  };
+  int whole = 0;
+  for (int i = 0; i < 800; ++i) {
+    net::PayloadWriter w;
+    w.UInt64(rng() % 3 == 0 ? rng() : rng() % 40);  // small stamps come back, so remembered answers are asked for
+    w.Int32(rng() % 8 == 0 ? word() : codes[rng() % std::size(codes)]);
+    w.Int32(word());
+    w.Int32(rng() % 4 == 0 ? word() : 1);
+    std::vector<uint8_t> payload = w.bytes();
+    const int form = static_cast<int>(rng() % 3);
+    if (form == 1) payload.resize(rng() % payload.size());
+    if (form == 2) payload[rng() % payload.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+    whole += form == 1 ? 0 : 1;
+    raw->Send(net::EncodeFrame(net::Rpc{object, kRequestId, payload}));
+    if (i % 50 == 49) drain();
+  }
+  const int before = snapshots;
+  net::PayloadWriter poll;
+  poll.UInt64(0);
+  poll.Int32(0);
+  poll.Int32(0);
+  poll.Int32(1);
+  raw->Send(net::EncodeFrame(net::Rpc{object, kRequestId, poll.bytes()}));
+  EXPECT_TRUE(FramesUntil([&] {
+    drain();
+    return snapshots > before && server_->RequestsRead() == whole + 1;
+  }));
+  EXPECT_FALSE(raw->Ended()) << "the server kept the connection";
+  EXPECT_EQ(server_->RequestsRead(), whole + 1) << "every whole request was read, and no cut one";
+  raw->Close();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -12,6 +14,8 @@
 #include "brennik/bkscript/value_conversions.hpp"
 #include "brennik/web_client.hpp"
 #include "support/raised.hpp"
+#include "support/self_signed_certificate.hpp"
+#include "support/temp_folder.hpp"
 #include "support/test_vm.hpp"
 
 namespace {
@@ -68,6 +72,45 @@ TEST(WebAddress, AnAuthorizationThatWouldSplitTheHeaderIsRefused) {
   EXPECT_FALSE(client.SetAuthorization("Bearer", "abc\r\nX-Injected: 1"));
   EXPECT_FALSE(client.HasAuthorization());
   EXPECT_TRUE(client.SetAuthorization("Bearer", "abc"));
+}
+
+// An HTTPS server on the loopback address whose certificate, made now, no
+// system trusts. Reached by a name, so that the request must be HTTPS.
+TEST(WebClientCertificates, AServerCertificateNoSystemTrustsEndsTheRequestBeforeItIsSent) {
+  orv::test::TempFolder folder;
+  orv::test::CertificateFiles files;
+  ASSERT_TRUE(orv::test::WriteSelfSignedCertificate(folder.path(), "localhost", &files));
+  httplib::SSLServer server(files.certificate.c_str(), files.key.c_str());
+  ASSERT_TRUE(server.is_valid());
+  std::atomic<int> served{0};
+  server.Post(".*", [&](const httplib::Request&, httplib::Response& res) {
+    ++served;
+    res.set_content("{}", "application/json");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread listener([&] { server.listen_after_bind(); });
+
+  // The server does answer HTTPS, to a client that does not check it.
+  httplib::SSLClient unchecked("localhost", port);
+  unchecked.enable_server_certificate_verification(false);
+  httplib::Result answered = unchecked.Post("/x", "{}", "application/json");
+  EXPECT_TRUE(answered && answered->status == 200);
+  EXPECT_EQ(served, 1);
+
+  web::Client client;
+  client.SetTimeout(std::chrono::seconds(6));
+  ASSERT_TRUE(web::CheckAddress("https://localhost:" + std::to_string(port) + "/x", nullptr));
+  std::unique_ptr<web::Request> request =
+      client.PostJson("https://localhost:" + std::to_string(port) + "/x", nlohmann::json{{"Password", "secret-1"}});
+  while (!request->Finished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  web::Reply reply = request->TakeReply();
+  EXPECT_FALSE(reply.timedOut);
+  EXPECT_EQ(reply.status, 0);
+  EXPECT_NE(reply.failure.find("certificate"), std::string::npos) << reply.failure;
+  EXPECT_EQ(served, 1) << "nothing was sent over the unchecked connection";
+  server.stop();
+  listener.join();
 }
 
 // A loopback server that keeps what it was sent and answers as told.

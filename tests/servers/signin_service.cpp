@@ -1,10 +1,11 @@
 // A test sign-in service for the client's web sign-in, on the loopback
 // address only.
 //
-//   orv_test_signin_service [--issued FILE]
+//   orv_test_signin_service [--issued FILE] [--tls CERT KEY]
 //
 // It binds 127.0.0.1 on a port the system chooses and writes that port, alone,
-// as its first line on standard output. It serves two POST requests whose
+// as its first line on standard output. With --tls it speaks HTTPS only, with
+// the certificate and private key of those PEM files. It serves two POST requests whose
 // bodies are JSON objects:
 //
 //   /api/signin  {"Name": text, "Password": text}
@@ -28,6 +29,9 @@
 //   reply REQ TEXT     every later REQ is answered 200 with TEXT, as it
 //                      stands, as its body (malformed replies)
 //   normal REQ         REQ goes back to the normal answer, without a delay
+//   await REQ N        answered once N requests of REQ have arrived in all
+//                      (each has then taken the script it is answered by),
+//                      or "bad" after ten seconds without them
 //   records            one line per request so far, oldest first, then "end";
 //                      a line is a JSON object: "path", "name", "password"
 //                      (masked: "set" or "empty"), "passwordLength",
@@ -40,7 +44,10 @@
 // the tokens appear on standard output only inside the replies' bodies.
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -64,6 +71,8 @@ struct Script {
 
 struct Service {
   std::mutex mutex;
+  std::condition_variable arrival;
+  std::map<std::string, int> arrived{{"signin", 0}, {"token", 0}};
   std::map<std::string, Script> scripts{{"signin", {}}, {"token", {}}};
   std::vector<nlohmann::json> records;
   std::map<std::string, int64_t> accountOfName;
@@ -101,7 +110,9 @@ bool Scripted(const std::string& request, httplib::Response& res) {
   {
     std::lock_guard<std::mutex> lock(g_service.mutex);
     script = g_service.scripts[request];
+    ++g_service.arrived[request];
   }
+  g_service.arrival.notify_all();
   if (script.delaySeconds > 0) std::this_thread::sleep_for(std::chrono::seconds(script.delaySeconds));
   if (script.raw) {
     res.status = 200;
@@ -208,7 +219,13 @@ bool Control(const std::string& line) {
     return true;
   }
   in >> request;
-  std::lock_guard<std::mutex> lock(g_service.mutex);
+  std::unique_lock<std::mutex> lock(g_service.mutex);
+  if (word == "await") {
+    int count = 0;
+    if (!(in >> count) || g_service.arrived.count(request) == 0) return false;
+    return g_service.arrival.wait_for(lock, std::chrono::seconds(10),
+                                      [&] { return g_service.arrived[request] >= count; });
+  }
   auto script = g_service.scripts.find(request);
   if (script == g_service.scripts.end()) return false;
   if (word == "status") {
@@ -236,16 +253,31 @@ bool Control(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string certificate, key;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--issued" && i + 1 < argc) {
       g_service.issuedFile = argv[++i];
+    } else if (arg == "--tls" && i + 2 < argc) {
+      certificate = argv[++i];
+      key = argv[++i];
     } else {
-      std::cerr << "usage: orv_test_signin_service [--issued FILE]\n";
+      std::cerr << "usage: orv_test_signin_service [--issued FILE] [--tls CERT KEY]\n";
       return 2;
     }
   }
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> served;
+  if (certificate.empty()) {
+    served = std::make_unique<httplib::Server>();
+  } else {
+    auto secure = std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str());
+    if (!secure->is_valid()) {
+      std::cerr << "orv_test_signin_service: the certificate or key is unusable\n";
+      return 1;
+    }
+    served = std::move(secure);
+  }
+  httplib::Server& server = *served;
   server.Post("/api/signin", SignIn);
   server.Post("/api/token", Token);
   const int port = server.bind_to_any_port("127.0.0.1");

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/self_signed_certificate.hpp"
+
 extern char** environ;
 
 namespace orv::test {
@@ -22,7 +24,8 @@ namespace orv::test {
 class SigninService {
  public:
   // `issuedFile`: where the join tokens are appended; empty for none.
-  explicit SigninService(const std::string& issuedFile = {}) {
+  // `tls`: the service speaks HTTPS only, with that certificate and key.
+  explicit SigninService(const std::string& issuedFile = {}, const CertificateFiles* tls = nullptr) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -34,6 +37,7 @@ class SigninService {
     std::string program = ORV_SIGNIN_SERVICE;
     std::vector<std::string> args = {program};
     if (!issuedFile.empty()) args.insert(args.end(), {"--issued", issuedFile});
+    if (tls != nullptr) args.insert(args.end(), {"--tls", tls->certificate, tls->key});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
