@@ -96,9 +96,12 @@ class BaseMap : public ::testing::Test {
        "click " + L(lit::PrimaryButtonName) + "\nframe 0.1");
   }
   void Press(int32_t button) { Do("click " + L(button) + "\nframe 0.1"); }
+  // Zoomed out for the click, so that the spots the tests use lie clear of
+  // the facility buttons, and reset after it.
   void ClickWorld(float x, float z) {
     const std::string at = " world " + std::to_string(x) + " 0 " + std::to_string(z);
-    Do("press 0" + at + "\nframe 0.1\nrelease 0" + at + "\nframe 0.1");
+    Do("wheel -2\nframe 0.1\npress 0" + at + "\nframe 0.1\nrelease 0" + at + "\nframe 0.1\nclick " +
+       L(lit::ResetCameraButtonName) + "\nframe 0.1");
   }
   void Wait(int seconds) {
     now_ += seconds;
