@@ -446,6 +446,9 @@ void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) 
     return;
   }
   if (self->RegionViewOn) {
+    // A toast raised on the region screen runs its time there as on the
+    // base map; the region panel's next refresh writes its own text again.
+    if (self->ToastTimer > 0) self->ToastTimer -= static_cast<float>(dt);
     Call(vm, meth::GameDirector_HandleRegionInput, self);
     return;
   }
