@@ -421,10 +421,14 @@ TEST_F(DirectorFrame, TheViewShownTakesTheInput) {
     d->ScreenMode = c.screen;
     d->CloseUpOn = c.closeUpOn;
     d->CloseUpDay = 0;
+    d->ToastTimer = 2.0f;
+    d->UiDirty = 1;
     special = c.isSpecial;
     Frame();
     EXPECT_EQ(Only({"refresh", "special input", "marker", "close-up buttons", "region input", "map input"}), c.steps);
     EXPECT_EQ(d->ScreenMode, c.screenAfter);
+    // Every view runs a toast's time down; a screen opened ends it.
+    EXPECT_EQ(d->ToastTimer, c.closeUpClick ? 0.0f : 2.0f - kDt);
     if (c.closeUpClick && !c.regionView) {
       EXPECT_EQ(d->CloseUpDay, bodies::GameState_DateDay(vm, d->State));
     }
