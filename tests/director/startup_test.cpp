@@ -194,12 +194,14 @@ class StartUp : public DirectorTest {
     });
     return s;
   }
-  // Only the member calls and log lines, for the branch tables.
+  // Only the member calls and log lines, for the branch tables; the region
+  // switch, the same on every branch, is left to the order test.
   std::vector<std::string> Members() {
     std::vector<std::string> s = Steps();
     std::erase_if(s, [](const std::string& x) {
       return x == "args" || x == "activate" || x.starts_with("find ") || x.starts_with("env ") || x.starts_with("log ") ||
-             x.starts_with("avatar") || x == "login setup" || x == "audio" || x == "volume labels" || x.starts_with("label");
+             x.starts_with("avatar") || x == "login setup" || x == "audio" || x == "volume labels" ||
+             x.starts_with("label") || x.starts_with("region switch");
     });
     return s;
   }
@@ -298,67 +300,63 @@ TEST_F(StartUp, TheSwitchesDecideTheBranchAndPassTwoActsInArgumentOrder) {
   const std::string token = Lit(lit::JoinTokenVariable);
   const std::string id = Lit(lit::AccountIdVariable);
   const std::vector<Case> cases = {
-      {"no arguments: offline, loaded and saved once",
-       {},
-       {},
-       {"load", "region switch 0 from on", "reset camera", "refresh", "save"},
-       false},
+      {"no arguments: offline, loaded and saved once", {}, {}, {"load", "reset camera", "refresh", "save"}, false},
       {"online without a join token falls back to offline with the sign-in panel shown after the save",
        {Switch(lit::SwitchOnline)},
        {},
-       {"load", "region switch 0 from on", "reset camera", "refresh", "save", "login show"},
+       {"load", "reset camera", "refresh", "save", "login show"},
        false},
       {"an empty join token counts as none",
        {Switch(lit::SwitchOnline)},
        {{token, ""}},
-       {"load", "region switch 0 from on", "reset camera", "refresh", "save", "login show"},
+       {"load", "reset camera", "refresh", "save", "login show"},
        false},
       {"online with a token: no load, no save, and the pass-two and panel switches do nothing",
        {Switch(lit::SwitchShowLogin), Switch(lit::SwitchOpenGoals), Switch(lit::SwitchOnline),
         Switch(lit::SwitchAutoFillLogin), Switch(lit::SwitchSelfTest)},
        {{token, "tok"}, {id, "42"}},
-       {"region switch 0 from on", "reset camera", "refresh", "refresh", "join tok 42"},
+       {"reset camera", "refresh", "refresh", "join tok 42"},
        true},
       {"online without an account id joins as id 0",
        {Switch(lit::SwitchOnline)},
        {{token, "tok"}},
-       {"region switch 0 from on", "reset camera", "refresh", "refresh", "join tok 0"},
+       {"reset camera", "refresh", "refresh", "join tok 0"},
        true},
       {"show-login then auto-fill, after the save, whatever their order",
        {Switch(lit::SwitchAutoFillLogin), Switch(lit::SwitchShowLogin)},
        {},
-       {"load", "region switch 0 from on", "reset camera", "refresh", "save", "login show", "login autofill"},
+       {"load", "reset camera", "refresh", "save", "login show", "login autofill"},
        false},
       {"the goals screen then the automation screen: the later wins",
        {Switch(lit::SwitchOpenGoals), Switch(lit::SwitchOpenAutomation)},
        {},
-       {"load", "region switch 0 from on", "reset camera", "refresh", "save", "screen 14", "screen 13"},
+       {"load", "reset camera", "refresh", "save", "screen 14", "screen 13"},
        false},
       {"the automation screen then the goals screen",
        {Switch(lit::SwitchOpenAutomation), Switch(lit::SwitchOpenGoals)},
        {},
-       {"load", "region switch 0 from on", "reset camera", "refresh", "save", "screen 13", "screen 14"},
+       {"load", "reset camera", "refresh", "save", "screen 13", "screen 14"},
        false},
       {"the self-test and the developer client, in argument order, after the sign-in panel",
        {Switch(lit::SwitchDevClient), Switch(lit::SwitchShowLogin), Switch(lit::SwitchSelfTest)},
        {},
-       {"load", "region switch 0 from on", "reset camera", "refresh", "save", "login show", "dev client", "self-test"},
+       {"load", "reset camera", "refresh", "save", "login show", "dev client", "self-test"},
        false},
       {"a switch given twice acts once",
        {Switch(lit::SwitchShowLogin), Switch(lit::SwitchShowLogin)},
        {},
-       {"load", "region switch 0 from on", "reset camera", "refresh", "save", "login show"},
+       {"load", "reset camera", "refresh", "save", "login show"},
        false},
       {"a switch inside a longer argument, or cut short, or in other case, is no switch",
        {"x" + Switch(lit::SwitchOpenGoals), Switch(lit::SwitchOpenGoals) + " ",
         Switch(lit::SwitchOnline).substr(0, Switch(lit::SwitchOnline).size() - 1), "--OPEN-AUTOMATION"},
        {{token, "tok"}},
-       {"load", "region switch 0 from on", "reset camera", "refresh", "save"},
+       {"load", "reset camera", "refresh", "save"},
        false},
       {"unknown arguments between switches are ignored",
        {"--data", "/nowhere", Switch(lit::SwitchOpenAutomation), "junk"},
        {},
-       {"load", "region switch 0 from on", "reset camera", "refresh", "save", "screen 13"},
+       {"load", "reset camera", "refresh", "save", "screen 13"},
        false},
   };
   for (const Case& c : cases) {
