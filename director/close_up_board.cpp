@@ -161,8 +161,9 @@ void GameDirector_RefreshSpecialRegionPanel(bk::BkVm& vm, scr::GameDirector* sel
   SetLabel(vm, self, lit::RegionCaptionALabelName, lit::SpecialCaptionAText);
   SetLabel(vm, self, lit::FollowLabelName, lit::SpecialFollowText);
   SetLabel(vm, self, lit::RegionCaptionBLabelName, lit::SpecialCaptionBText);
-  // Written directly: the notice stays for as long as the board does.
-  SetLabel(vm, self, lit::ToastLabelName, lit::SpecialNotice);
+  // Written directly: the notice stays for as long as the board does, but
+  // for a toast within its time, such as the refusal of a choice sent.
+  if (!pv::ToastShowing(self)) SetLabel(vm, self, lit::ToastLabelName, lit::SpecialNotice);
 }
 
 }  // namespace orv::bodies

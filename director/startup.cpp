@@ -129,6 +129,12 @@ void GameDirector_Start(bk::BkVm& vm, scr::GameDirector* self) {
   FindInto(vm, self, self->Kind6Button, lit::Kind6ButtonName);
   FindNumbered(vm, self, self->SiteButtons, lit::SiteButtonName, 1, 4);
 
+  // The region switch acts only on a change, and the director starts on the
+  // base map: before a first visit to the region nothing would give the
+  // base map its side of the switch, the orthographic camera and the region
+  // labels' base texts. So the switch is thrown to the base side once here.
+  self->RegionViewOn = true;
+  Call(vm, meth::GameDirector_SetRegionView, {ObjectValue(self), bk::Value::Int32(0)});
   GameDirector_ResetCamera(vm, self);
   Call(vm, meth::GameDirector_RefreshUi, {ObjectValue(self)});
 

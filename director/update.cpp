@@ -434,6 +434,11 @@ void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) 
     }
     return;
   }
+  // Off the base map a toast runs its time as on it, while the region and
+  // close-up panels leave the toast line to it.
+  if (self->ScreenMode == kScreenCloseUp || self->CloseUpOn || self->RegionViewOn) {
+    if (self->ToastTimer > 0) self->ToastTimer -= static_cast<float>(dt);
+  }
   if (self->ScreenMode == kScreenCloseUp || self->CloseUpOn) {
     if (CallFlag(vm, meth::GameDirector_IsSpecialView, self)) {
       Call(vm, meth::GameDirector_HandleSpecialViewInput, self);

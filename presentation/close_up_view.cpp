@@ -150,8 +150,10 @@ void GameDirector_RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
     SetRow(vm, self, lit::PanelValueName, 3, pick);
     Set(vm, self, lit::PanelStatusName, Text(offered ? lit::UnlockText : lit::CloseUpIdleText));
     Set(vm, self, lit::PanelHintName, Text(lit::CloseText));
-    Set(vm, self, lit::ToastLabelName,
-             Text(state->OneTimeUnlock == 1 ? lit::UnlockedNotice : offered ? lit::UnlockOfferNotice : lit::NotYetNotice));
+    if (!ToastShowing(self)) {
+      Set(vm, self, lit::ToastLabelName,
+          Text(state->OneTimeUnlock == 1 ? lit::UnlockedNotice : offered ? lit::UnlockOfferNotice : lit::NotYetNotice));
+    }
     return;
   }
 
@@ -180,14 +182,19 @@ void GameDirector_RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
   }
   Set(vm, self, lit::PanelStatusName, status);
   Set(vm, self, lit::PanelHintName, Text(choosing ? lit::ChoosingHint : lit::CloseText));
-  Set(vm, self, lit::ToastLabelName,
-           choosing ? Text(lit::ChoosingNotice)
-                    : rt::ConcatStrings2(vm, Text(lit::VisitLeadText), GameDirector_LocationName(vm, location)));
+  // The visit's notice, the later rules' replacing the earlier's; a toast
+  // within its time keeps the line.
+  const bool noticeFree = !ToastShowing(self);
+  if (noticeFree) {
+    Set(vm, self, lit::ToastLabelName,
+        choosing ? Text(lit::ChoosingNotice)
+                 : rt::ConcatStrings2(vm, Text(lit::VisitLeadText), GameDirector_LocationName(vm, location)));
+  }
 
   if (e->Mode == 4 && location != phase) {
     SetRow(vm, self, lit::PanelCaptionName, 3,
            rt::ConcatStrings2(vm, Text(lit::Mode4LeadText), NumberText(vm, self->CloseUpDay)));
-    Set(vm, self, lit::ToastLabelName, Text(choosing ? lit::Mode4ChoosingNotice : lit::Mode4Notice));
+    if (noticeFree) Set(vm, self, lit::ToastLabelName, Text(choosing ? lit::Mode4ChoosingNotice : lit::Mode4Notice));
     if (choosing && can) Set(vm, self, lit::PanelStatusName, Text(lit::Mode4ChooseText));
   }
   if (e->Mode == 2 || e->Mode == 3) {
@@ -201,7 +208,7 @@ void GameDirector_RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
           static_cast<const bk::ObjectHeader*>(NumberText(vm, Expedition_LocationAmount(vm, e, location))),
           static_cast<const bk::ObjectHeader*>(Text(lit::LoadClosingText))})
       rt::AppendStringObject(load, part);
-    Set(vm, self, lit::ToastLabelName, rt::FinishInterpolation(vm, load));
+    if (noticeFree) Set(vm, self, lit::ToastLabelName, rt::FinishInterpolation(vm, load));
     if (e->Activity == 9) {
       const int32_t amount = Expedition_LocationAmount(vm, e, location);
       SetRow(vm, self, lit::PanelValueName, 3,

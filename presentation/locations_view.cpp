@@ -322,8 +322,10 @@ void GameDirector_RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
   SetRow(vm, self, lit::PanelValueName, 3, amount);
   Set(vm, self, lit::PanelStatusName, caption);
   Set(vm, self, lit::PanelHintName, Text(lit::CloseText));
-  Set(vm, self, lit::ToastLabelName,
-      unlocked && L != H && a == kIdle ? GameDirector_ExpeditionTaskText(vm, self, L) : toast);
+  if (!ToastShowing(self)) {
+    Set(vm, self, lit::ToastLabelName,
+        unlocked && L != H && a == kIdle ? GameDirector_ExpeditionTaskText(vm, self, L) : toast);
+  }
   Set(vm, self, lit::FollowLabelName, self->RegionZoomed != 0 ? Text(lit::RegionBackText) : Expedition_ModeText(vm, e));
 
   for (int32_t i = 1; i <= kLocations; ++i) {
@@ -417,7 +419,7 @@ void GameDirector_RefreshLocationPanel(bk::BkVm& vm, scr::GameDirector* self) {
   Set(vm, self, lit::PanelStatusName, caption);
   const bool noAction = self->RegionActionCode == kCodeNoAction;
   Set(vm, self, lit::PanelHintName, Text(noAction ? lit::CloseText : lit::RegionBackText));
-  Set(vm, self, lit::ToastLabelName, notice);
+  if (!ToastShowing(self)) Set(vm, self, lit::ToastLabelName, notice);
 }
 
 void GameDirector_ConfirmRegionAction(bk::BkVm& vm, scr::GameDirector* self) {

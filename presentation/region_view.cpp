@@ -153,6 +153,11 @@ void GameDirector_SetRegionView(bk::BkVm& vm, scr::GameDirector* self, int32_t o
       Scale(vm, model, Vec3{s, s, s});
     }
     for (int32_t detail : kLocationDetails) ShowNumbered(vm, self, detail, k, turnOn);
+    // Only the region scene polls the location buttons: on the base map a
+    // click would wait there and pick a location on the way in, and the
+    // labels would still name the region's last locations.
+    ShowNumbered(vm, self, lit::ChoiceButtonName, k, turnOn);
+    ShowNumbered(vm, self, lit::LocationButtonLabelText, k, turnOn);
   }
 
   for (int32_t n = 1; n <= kBaseScenery; ++n) ShowNumbered(vm, self, lit::BaseSceneryText, n, !turnOn);

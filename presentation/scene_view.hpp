@@ -96,6 +96,11 @@ struct Panel {
   void Value(int32_t row, bk::StringObject* t) const { SetRow(vm, self, lit::PanelValueName, row, t); }
 };
 
+// A toast still within its time: the region and close-up panels leave the
+// toast line to it, as the cursor view does, and write their own notice once
+// it has run out.
+inline bool ToastShowing(const scr::GameDirector* self) { return self->ToastTimer > 0 && self->UiDirty != 0; }
+
 // An error text allows the action when it is missing or empty.
 inline bool IsEmpty(const bk::StringObject* s) { return s == nullptr || s->length == 0; }
 

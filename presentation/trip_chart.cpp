@@ -360,7 +360,7 @@ void GameDirector_RefreshChart(bk::BkVm& vm, scr::GameDirector* self) {
   }
   Set(vm, self, lit::PanelStatusName, v.caption);
   // Written directly: the chart's notice stands without the toast's timer.
-  Set(vm, self, lit::ToastLabelName, v.notice);
+  if (!ToastShowing(self)) Set(vm, self, lit::ToastLabelName, v.notice);
 
   GameDirector_AnimateChartTravel(vm, self);
 }

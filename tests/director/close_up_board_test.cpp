@@ -139,8 +139,14 @@ class SpecialBoard : public DirectorTest {
   // connection or with a request in flight.
   std::string sendRefusal = "refused by the send";
 
+  // The send itself answers instead, with its own texts.
+  bool realSend = false;
   AnsweredRecord<meth::GameDirector_SendAction> send{[this](const bk::Value* args, int32_t) {
     log.push_back("send " + std::to_string(bk::ValueToInt32(args[1])) + " " + std::to_string(bk::ValueToInt32(args[2])));
+    if (realSend) {
+      bodies::GameDirector_SendAction(vm, d, bk::ValueToInt32(args[1]), bk::ValueToInt32(args[2]));
+      return bk::Value::Null();
+    }
     if (d->Online == 0 || d->PendingStamp != 0) {
       std::u16string text(sendRefusal.begin(), sendRefusal.end());
       bodies::GameDirector_SetLabelText(vm, d, rt::Literal(lit::ToastLabelName), rt::FinishInterpolation(vm, text));
@@ -247,6 +253,28 @@ TEST_F(SpecialBoard, TheChoiceGoesOnlyToTheServerAndOfflineItIsRefusedAndNeverAp
     EXPECT_EQ(d->UiDirty, 0);
     EXPECT_EQ(Label(lit::ToastLabelName), c.refused ? sendRefusal : "") << "nothing overwrites the send's refusal";
   }
+}
+
+// Offline the choice needs the server: the send's not-connected toast shows
+// and stands its time though the board is redrawn, as the next second's
+// refresh does, and nothing is applied.
+TEST_F(SpecialBoard, OfflineTheChoiceGivesTheNotConnectedToastWhichTheRedrawKeeps) {
+  realSend = true;
+  d->Online = 0;
+  d->SpecialChoice = 2;
+  const std::vector<int64_t> before = Snapshot(d->State);
+  Click(Lit(lit::PrimaryButtonName));
+  ASSERT_EQ(Input(), "no exception");
+  EXPECT_EQ(Log(), "send 182 0");
+  EXPECT_EQ(Label(lit::ToastLabelName), Lit(lit::NotConnectedText));
+  ASSERT_EQ(Draw(), "no exception");
+  EXPECT_EQ(Label(lit::ToastLabelName), Lit(lit::NotConnectedText)) << "the redraw leaves the toast its time";
+  EXPECT_EQ(Snapshot(d->State), before);
+  EXPECT_TRUE(services->store().ints().empty()) << "nothing saved";
+  EXPECT_EQ(d->PendingStamp, 0u) << "nothing waits for an answer";
+  d->ToastTimer = 0;
+  ASSERT_EQ(Draw(), "no exception");
+  EXPECT_EQ(Label(lit::ToastLabelName), Lit(lit::SpecialNotice)) << "its time over, the board's notice is back";
 }
 
 TEST_F(SpecialBoard, TheChosenChoiceIsLargeAndMarkedAndNamesItsColumnAndDepth) {

@@ -55,6 +55,7 @@ const Watched kWatched[] = {
     {meth::GameDirector_RefreshVolumeLabels, "volume labels", -1},
     {meth::GameDirector_LoadGame, "load", -1},
     {meth::GameDirector_SetLabelText, "label", 1},
+    {meth::GameDirector_SetRegionView, "region switch", 1},
     {meth::GameDirector_RefreshUi, "refresh", -1},
     {meth::GameDirector_JoinServer, "join", 1},
     {meth::GameDirector_SaveGame, "save", -1},
@@ -95,6 +96,9 @@ void Recorder(bk::BkVm& vm, const bk::Value* args, int32_t count, bk::Value* res
   std::string what = w.name;
   if (w.shownArgument >= 0 && w.shownArgument < count) what += " " + ArgumentText(vm, args[w.shownArgument]);
   if (w.method == meth::GameDirector_JoinServer && count > 2) what += " " + ArgumentText(vm, args[2]);
+  // The switch acts only on a change: asked for the side it is already on,
+  // it does nothing.
+  if (w.method == meth::GameDirector_SetRegionView) what += Starting()->RegionViewOn ? " from on" : " from off";
   Note(what);
   *result = bk::Value::Null();
 }
@@ -190,12 +194,14 @@ class StartUp : public DirectorTest {
     });
     return s;
   }
-  // Only the member calls and log lines, for the branch tables.
+  // Only the member calls and log lines, for the branch tables; the region
+  // switch, the same on every branch, is left to the order test.
   std::vector<std::string> Members() {
     std::vector<std::string> s = Steps();
     std::erase_if(s, [](const std::string& x) {
       return x == "args" || x == "activate" || x.starts_with("find ") || x.starts_with("env ") || x.starts_with("log ") ||
-             x.starts_with("avatar") || x == "login setup" || x == "audio" || x == "volume labels" || x.starts_with("label");
+             x.starts_with("avatar") || x == "login setup" || x == "audio" || x == "volume labels" ||
+             x.starts_with("label") || x.starts_with("region switch");
     });
     return s;
   }
@@ -227,6 +233,7 @@ TEST_F(StartUp, AnOfflineStartRunsItsStepsInOrder) {
       "find " + Lit(lit::HudName),
       "activate",
       "label " + Lit(lit::SlotLabelName),
+      "region switch 0 from on",
       "reset camera",
       "refresh",
       "save",

@@ -421,10 +421,14 @@ TEST_F(DirectorFrame, TheViewShownTakesTheInput) {
     d->ScreenMode = c.screen;
     d->CloseUpOn = c.closeUpOn;
     d->CloseUpDay = 0;
+    d->ToastTimer = 2.0f;
+    d->UiDirty = 1;
     special = c.isSpecial;
     Frame();
     EXPECT_EQ(Only({"refresh", "special input", "marker", "close-up buttons", "region input", "map input"}), c.steps);
     EXPECT_EQ(d->ScreenMode, c.screenAfter);
+    // Every view runs a toast's time down; a screen opened ends it.
+    EXPECT_EQ(d->ToastTimer, c.closeUpClick ? 0.0f : 2.0f - kDt);
     if (c.closeUpClick && !c.regionView) {
       EXPECT_EQ(d->CloseUpDay, bodies::GameState_DateDay(vm, d->State));
     }
@@ -618,8 +622,8 @@ TEST_F(DirectorFrame, WhatFinishedIsToastedAndSavedInOrder) {
     SCOPED_TRACE(c.why);
     scr::GameState* s = FreshState();
     c.setup(*this, s);
-    // On the region screen the frame ends in the region's input, before the
-    // base map would count the toast time down.
+    // On the region screen the frame ends in the region's input, which
+    // counts the toast's time down once after the catch-up raised it.
     d->ScreenMode = 2;
     d->RegionViewOn = 1;
     d->ToastTimer = 0;
@@ -632,7 +636,7 @@ TEST_F(DirectorFrame, WhatFinishedIsToastedAndSavedInOrder) {
     if (c.notices.size() > static_cast<size_t>(saves)) {
       auto last = std::find_if(c.notices.rbegin(), c.notices.rend(), [](const std::string& x) { return x != "save"; });
       EXPECT_EQ("toast " + Toast(), *last) << "the last toast stands";
-      EXPECT_EQ(d->ToastTimer, 4.0f);
+      EXPECT_EQ(d->ToastTimer, 4.0f - kDt);
     } else {
       EXPECT_EQ(d->ToastTimer, 0.0f);
     }

@@ -35,6 +35,8 @@ TEST(OfflineStart, AFreshStartShowsTheMapWithTheFirstStockAndWritesEveryKey) {
   EXPECT_EQ(game.Label("StockLabel"), "60");
   EXPECT_EQ(game.Label("IncomeLabel"), L(lit::IncomeRunningText));
   EXPECT_EQ(game.Label("ToastLabel"), L(lit::MouseHintText));
+  const auto* camera = game.run().Object("Main Camera")->Find<brennik::CameraComponent3D>();
+  EXPECT_EQ(camera->projection, brennik::Projection::kOrthographic) << "the base map is seen from above, flat";
   brennik::SaveStore file;
   ASSERT_TRUE(file.Load(game.run().services().StoreFilePath(), {})) << "the start-up writes the file";
   EXPECT_EQ(file.ints().size() + file.texts().size(), 64u);

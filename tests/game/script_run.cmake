@@ -35,14 +35,11 @@
 #                   of the data folder, the program starts again over that
 #                   copy at the same UTC second and goes to the overview, and
 #                   there it must show every label of an active object as the
-#                   run did (but the toast, which is of the moment, the
+#                   run did (but the toast, which is of the moment, and the
 #                   demolition label, which is written only while a facility
-#                   is viewed and keeps the last one's text, and the region
-#                   view's title, heading, note, caption and location-button
-#                   labels, which its switch and panels write only on the way
-#                   into or out of the region and the close-up and which keep
-#                   their last texts), the same active objects, and write the
-#                   same save file. The run itself goes on as written.
+#                   is viewed and keeps the last one's text), the same active
+#                   objects, and write the same save file. The run itself
+#                   goes on as written.
 # No run may log an exception, and the program must end with 0.
 # Inputs: PROGRAM, DEFS (the folder of the definition files), WORK, SCRIPTS.
 cmake_minimum_required(VERSION 3.20)
@@ -101,16 +98,6 @@ endfunction()
 literal_text(OverviewButtonName overview)
 literal_text(ToastLabelName toast)
 literal_text(DemolitionLabelName demolition)
-set(region_labels "")
-foreach(role RegionTitleLabelName RegionHeadingLabelName RegionNoteLabelName RegionCaptionALabelName
-        RegionCaptionBLabelName)
-  literal_text(${role} name)
-  list(APPEND region_labels "${name}")
-endforeach()
-literal_text(LocationButtonLabelText location_button)
-foreach(k RANGE 1 10)
-  list(APPEND region_labels "${location_button}${k}")
-endforeach()
 
 # The lines of the text in VARIABLE as PREFIX_0, PREFIX_1, ... and their
 # number in PREFIX_count; kept apart rather than as a list, since a label's
@@ -382,7 +369,7 @@ function(compare_states)
   set(labels ${A_labels} ${B_labels})
   list(REMOVE_DUPLICATES labels)
   foreach(name IN LISTS labels)
-    if(name STREQUAL toast OR name STREQUAL demolition OR name IN_LIST region_labels)
+    if(name STREQUAL toast OR name STREQUAL demolition)
       continue()
     endif()
     active_of(A "${name}" shown)

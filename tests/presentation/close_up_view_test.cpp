@@ -183,6 +183,45 @@ TEST_F(CloseUpView, AVisitSelectsTheExpeditionsPickExceptWhileChoosing) {
   }
 }
 
+// A toast raised on the close-up (a finished building, a refused send) is
+// followed by a refresh: the day view and every one of the visit's notices
+// leave it its time, and write their own once it ran out.
+TEST_F(CloseUpView, AToastWithinItsTimeKeepsTheToastLineFromEveryNotice) {
+  struct View {
+    const char* why;
+    bool visit;
+    int32_t mode;
+  };
+  const std::vector<View> views = {
+      {"the day view", false, 0},
+      {"a visit", true, 1},
+      {"a visit far off in mode 4", true, 4},
+      {"a visit with a transport", true, 3},
+  };
+  struct Toast {
+    const char* why;
+    float timer;
+    bool dirty;
+    bool kept;
+  };
+  const std::vector<Toast> toasts = {
+      {"within its time", 2.5f, true, true},
+      {"its time ran out", 0.0f, true, false},
+      {"a text set without the timer", 0.0f, false, false},
+  };
+  for (const View& v : views) {
+    for (const Toast& t : toasts) {
+      d->CloseUpOn = false;
+      if (v.visit) Visit(1, 8, v.mode);
+      scene->Control(Lit(lit::ToastLabelName))->text = "a toast";
+      d->ToastTimer = t.timer;
+      d->UiDirty = t.dirty;
+      ASSERT_EQ(Draw(), "no exception") << v.why << ", " << t.why;
+      EXPECT_EQ(Label(lit::ToastLabelName) == "a toast", t.kept) << v.why << ", " << t.why;
+    }
+  }
+}
+
 TEST_F(CloseUpView, LeavingWithCargoOrWithout) {
   struct Case {
     const char* why;

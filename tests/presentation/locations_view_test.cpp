@@ -542,6 +542,37 @@ TEST_F(Locations, WithTheInspectPanelOpenItsActionWins) {
   EXPECT_EQ(Label(lit::PanelTitleName), Name(1) + Lit(lit::InspectTitleSuffix));
 }
 
+// A toast raised on the region screen (a finished building, an online
+// refusal) is followed by a refresh in the same frame: both panels must leave
+// it its time, and write their own text once it ran out or when the text
+// there was set without the toast's timer.
+TEST_F(Locations, AToastWithinItsTimeKeepsTheToastLineFromBothPanels) {
+  struct Case {
+    const char* why;
+    float timer;
+    bool dirty;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"a toast within its time", 2.5f, true, true},
+      {"a toast in its last frame", 0.05f, true, true},
+      {"a toast whose time ran out", 0.0f, true, false},
+      {"a time run below zero", -0.05f, true, false},
+      {"a text set directly, without the toast's timer", 0.0f, false, false},
+  };
+  for (bool inspect : {false, true}) {
+    for (const Case& c : cases) {
+      Write(lit::ToastLabelName, "a toast");
+      d->ToastTimer = c.timer;
+      d->UiDirty = c.dirty;
+      ASSERT_EQ(inspect ? Inspect() : Refresh(), "no exception") << c.why;
+      EXPECT_EQ(Label(lit::ToastLabelName) == "a toast", c.kept)
+          << (inspect ? "inspect panel: " : "region panel: ") << c.why << ": " << Label(lit::ToastLabelName);
+      EXPECT_EQ(d->ToastTimer, c.timer) << "the panels leave the toast's time alone";
+    }
+  }
+}
+
 TEST_F(Locations, MissingPartsOfTheGameRaiseTheNullReference) {
   struct Case {
     const char* why;

@@ -61,6 +61,10 @@ class RegionView : public ViewTest {
       for (int32_t o : {lit::LocationTreesText, lit::LocationRocksText, lit::LocationHutsText, lit::LocationWaterText,
                         lit::LocationTrailText})
         names.push_back(Named(o, k));
+      // A location button live on the base map would keep a click for the
+      // region view, and its label the region's last text.
+      names.push_back(Named(lit::ChoiceButtonName, k));
+      names.push_back(Named(lit::LocationButtonLabelText, k));
     }
     return names;
   }

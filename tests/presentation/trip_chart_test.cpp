@@ -361,6 +361,32 @@ TEST_F(TripChart, TravellingNamesTheFollowToggleAndTheTimeLeftAndTheTripsEnds) {
   }
 }
 
+// The chart is the region screen's panel while it is open: a toast raised
+// there keeps its time as on the region panel.
+TEST_F(TripChart, AToastWithinItsTimeKeepsTheToastLineFromTheChartsNotice) {
+  struct Case {
+    const char* why;
+    float timer;
+    bool dirty;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a toast within its time", 2.5f, true, true},
+      {"a toast whose time ran out", 0.0f, true, false},
+      {"a text set directly, without the toast's timer", 0.0f, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    OnYear(2);
+    OnTheWay(3, 29, false);
+    scene->Control(Lit(lit::ToastLabelName))->text = "a toast";
+    d->ToastTimer = c.timer;
+    d->UiDirty = c.dirty;
+    ASSERT_EQ(Refresh(), "no exception");
+    EXPECT_EQ(Label(lit::ToastLabelName), c.kept ? "a toast" : Lit(lit::ChartTravellingNotice));
+  }
+}
+
 TEST_F(TripChart, TheArrivalMovesTheCameraOnceAndLeavingItAppliesThePreset) {
   OnYear(2);
   ArrivedAt(3, kAtLocation);
