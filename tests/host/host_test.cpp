@@ -11,7 +11,6 @@
 #include "brennik/project_settings.hpp"
 #include "host/component_pool.hpp"
 #include "host/host.hpp"
-#include "registration/registry_fixture.hpp"
 #include "support/engine_host.hpp"
 
 namespace orv {
@@ -222,7 +221,6 @@ brennik::Vec3 Rotate(const brennik::Quat& q, const brennik::Vec3& v) {
 }
 
 TEST_F(HostCallbacks, TheMainSceneHoldsCameraSunGroundPlayerWithTheirSettings) {
-  test::GameFieldListsAnswered fieldLists;
   brennik::Scene& scene = engine.sceneManager().CreateScene("MainScene");
   host::BuildMainScene(scene);
   ASSERT_EQ(scene.objects().size(), 4u);
