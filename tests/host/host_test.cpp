@@ -93,7 +93,7 @@ TEST(HostOptions, ASettingsFileOverridesEachKeyAndLeavesTheOthers) {
     HostOptions o = host::BuildHostOptions(false);
     EXPECT_EQ(c.read(o), c.overridden);
     for (const SettingCase& other : SettingCases())
-      if (&other != &c) EXPECT_EQ(other.read(o), other.byDefault) << other.key << " changed too";
+      if (&other != &c) { EXPECT_EQ(other.read(o), other.byDefault) << other.key << " changed too"; }
   }
 }
 
@@ -185,8 +185,8 @@ TEST_F(HostCallbacks, EveryEarlyReturnOfTheTaskLeavesEverythingUnchanged) {
     GameObject* watched = c.arrange(*fresh.engine);
     uint64_t mask = watched != nullptr ? watched->componentMask : 0;
     host::AttachHudCanvas(*fresh.engine);
-    if (watched != nullptr && !watched->components.empty()) EXPECT_EQ(CanvasOf(*watched)->root, nullptr);
-    if (watched != nullptr) EXPECT_EQ(watched->componentMask, mask);
+    if (watched != nullptr && !watched->components.empty()) { EXPECT_EQ(CanvasOf(*watched)->root, nullptr); }
+    if (watched != nullptr) { EXPECT_EQ(watched->componentMask, mask); }
     EXPECT_TRUE(fresh.engine->logLines().empty()) << "misses are silent";
   }
 }

@@ -197,12 +197,12 @@ TEST_F(NetPlayerReflectionSet, AFieldIsSetAndFormattedByItsExactNameAlone) {
     int32_t result = -1;
     EXPECT_EQ(Raised(vm(), [&] { result = bodies::NetPlayerReflection_SetFieldFromText(vm(), target, name, S(c.text)); }),
               c.raised);
-    if (c.raised == kNone) EXPECT_EQ(result, c.result);
+    if (c.raised == kNone) { EXPECT_EQ(result, c.result); }
     EXPECT_TRUE(calls.log.CallsOf("NetworkManager_SendServerRpc").empty()) << "setting a field sends nothing";
     // Only the named field changed; a Bool holds exactly 0 or 1.
     for (const bk::RtField* f : Fields()) {
       const bool named = result == 1 && std::string(f->name) == c.name;
-      if (!named) EXPECT_TRUE(Same(p, before, f)) << f->name;
+      if (!named) { EXPECT_TRUE(Same(p, before, f)) << f->name; }
       if (named && kFlags.count(f->name)) {
         int32_t slot = -1;
         std::memcpy(&slot, At(p, f), 4);
@@ -259,7 +259,7 @@ TEST_F(NetPlayerReflectionSet, TheConnectableMethodSendsOneRequestFromThePlayers
                 result = bodies::NetPlayerReflection_InvokeConnectable(vm(), c.nullTarget ? nullptr : p, S(c.name), args);
               }),
               c.raised);
-    if (c.raised == kNone) EXPECT_EQ(result, c.result);
+    if (c.raised == kNone) { EXPECT_EQ(result, c.result); }
     EXPECT_EQ(Sent(), c.sent);
   }
 }

@@ -513,7 +513,9 @@ TEST_F(RegisteredClassSets, ACaptureWritesEveryKeyInOrderAndAFreshInstanceGetsTh
     c.restore(vm(), fresh, bag);
     EXPECT_EQ(Snapshot(c, fresh), Snapshot(c, live));
     for (const Key& k : c.keys)
-      if (k.property) EXPECT_EQ(StoredField(fresh, k.name), nullptr) << k.name << ": a property is no field of the object";
+      if (k.property) {
+        EXPECT_EQ(StoredField(fresh, k.name), nullptr) << k.name << ": a property is no field of the object";
+      }
   }
 }
 
@@ -692,7 +694,7 @@ TEST_F(RegisteredClassSets, EveryClassRefusesOtherClassesTargetsAndMatchesOnlyIt
     EXPECT_TRUE(cast([&] { c.format(vm(), unrelated, S("nothing")); }));
     EXPECT_TRUE(cast([&] { c.capture(vm(), unrelated, Bag()); }));
     EXPECT_TRUE(cast([&] { c.restore(vm(), unrelated, Bag()); }));
-    if (c.invoke != nullptr) EXPECT_TRUE(cast([&] { c.invoke(vm(), unrelated, S("nothing"), Args({})); }));
+    if (c.invoke != nullptr) { EXPECT_TRUE(cast([&] { c.invoke(vm(), unrelated, S("nothing"), Args({})); })); }
     bk::ObjectHeader* o = Fresh(c);
     std::set<std::string> names = everyEditorName;
     for (const Key& k : c.keys) names.insert(k.name);
@@ -727,7 +729,9 @@ TEST_F(RegisteredClassSets, EveryClassRefusesOtherClassesTargetsAndMatchesOnlyIt
     EXPECT_TRUE(cast([&] { set.format(vm(), other, S(r.field)); }));
     EXPECT_TRUE(cast([&] { set.capture(vm(), other, Bag()); }));
     EXPECT_TRUE(cast([&] { set.restore(vm(), other, Bag()); }));
-    if (set.invoke != nullptr) EXPECT_TRUE(cast([&] { set.invoke(vm(), other, S("SetDesiredMoveDirection"), nullptr); }));
+    if (set.invoke != nullptr) {
+      EXPECT_TRUE(cast([&] { set.invoke(vm(), other, S("SetDesiredMoveDirection"), nullptr); }));
+    }
   }
   const ClassSet& agent = ClassNamed("NavAgent");
   const ClassSet& agent3D = ClassNamed("NavAgent3D");
@@ -778,10 +782,12 @@ TEST_F(RegisteredClassSets, EveryConnectableMethodWantsItsArgumentsAndATarget) {
         calls.log.Reset(true);
         int32_t result = -1;
         EXPECT_EQ(Raised(vm(), [&] { result = c.invoke(vm(), k.target, S(m.name), k.args); }), k.raised);
-        if (k.raised == kNone) EXPECT_EQ(result, k.result);
+        if (k.raised == kNone) { EXPECT_EQ(result, k.result); }
         // Only the method named reaches anything.
         for (const Method& other : c.methods)
-          if (std::string(other.reaches) != m.reaches) EXPECT_TRUE(calls.log.CallsOf(other.reaches).empty()) << other.reaches;
+          if (std::string(other.reaches) != m.reaches) {
+            EXPECT_TRUE(calls.log.CallsOf(other.reaches).empty()) << other.reaches;
+          }
         std::vector<api::EngineCall> reached = calls.log.CallsOf(m.reaches);
         ASSERT_EQ(reached.size(), k.calls);
         if (reached.empty()) continue;
