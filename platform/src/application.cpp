@@ -45,10 +45,10 @@ bool IsSecretEnvironmentName(std::string_view name) {
 }
 
 std::string WithTrailingSeparator(std::string folder) {
-  if (folder.empty()) folder = ".";
+  const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  if (folder.empty()) return std::string{'.', separator};
   char last = folder.back();
-  if (last != '/' && last != static_cast<char>(std::filesystem::path::preferred_separator))
-    folder += static_cast<char>(std::filesystem::path::preferred_separator);
+  if (last != '/' && last != separator) folder += separator;
   return folder;
 }
 

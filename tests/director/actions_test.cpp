@@ -810,7 +810,7 @@ TEST_F(Actions, TheServersAnswerShowsTheTextOfTheFirstMatchingRow) {
     const std::string before = Toast();
     Run([&] { bodies::GameDirector_ShowActionResult(vm, d, c.code, c.result); });
     EXPECT_EQ(Toast(), c.text == kNoText ? before : Lit(c.text));
-    if (c.text != kNoText) EXPECT_GT(d->ToastTimer, 0.0f) << "shown as a toast, after the queue opened";
+    if (c.text != kNoText) { EXPECT_GT(d->ToastTimer, 0.0f) << "shown as a toast, after the queue opened"; }
     const std::string redrawn = c.queue ? "redraw 7, redraw 7" : c.text == kNoText ? "preset, orbit, redraw 2" : "redraw 2";
     EXPECT_EQ(Log(), redrawn);
   }

@@ -412,7 +412,7 @@ TEST_F(AudioTest, EventSoundsFollowChangesOfTheActivityAndOfTheAvatars) {
     for (size_t f = 0; f < c.frames.size(); ++f) {
       const Seen& s = c.frames[f];
       bodies::AudioSettings_PlayEventSounds(vm, a, s.regionViewOn ? 1 : 0, s.activity, s.s0, s.s1, s.s2);
-      if (f + 1 < c.frames.size()) EXPECT_TRUE(TakeAudioLines().empty()) << "frame " << f;
+      if (f + 1 < c.frames.size()) { EXPECT_TRUE(TakeAudioLines().empty()) << "frame " << f; }
     }
     EXPECT_EQ(AudioLines(), Lines(a, c.lastFrame));
     const Seen& last = c.frames.back();

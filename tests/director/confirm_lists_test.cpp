@@ -106,7 +106,7 @@ TEST_F(Lists, OfflineAChangeIsSavedWithTheHeadStartedThenTheQueueScreenOpensAndT
     EXPECT_EQ(PressQueueAction(c.cancel, c.kind, 0), c.outcome) << c.why;
     const int32_t want = c.firstAfter == 0 ? 0 : Pack(c.firstAfter, 0);
     EXPECT_EQ(At(S()->BuildQueue->Entries, 0), want) << c.why;
-    if (c.outcome.saves == 1) EXPECT_EQ(Stored(Lit(lit::SaveKeyQueueEntry) + "0"), want) << c.why << ": the save";
+    if (c.outcome.saves == 1) { EXPECT_EQ(Stored(Lit(lit::SaveKeyQueueEntry) + "0"), want) << c.why << ": the save"; }
   }
 }
 
@@ -320,7 +320,9 @@ TEST_F(Lists, TheGoalScreenTakesThePlayerToWhereTheNextGoalIsWorkedOn) {
     if (c.prepare) c.prepare(*this);
     goal = c.goal;
     EXPECT_EQ(Press(GameDirector_ConfirmGoal), (Outcome{c.calls, 0, ""})) << c.why;
-    if (c.calls.size() == 2) EXPECT_EQ(d->SelectedQueueEntry, At(S()->BuildQueue->Entries, 0)) << c.why << ": its row";
+    if (c.calls.size() == 2) {
+      EXPECT_EQ(d->SelectedQueueEntry, At(S()->BuildQueue->Entries, 0)) << c.why << ": its row";
+    }
   }
   Use(FullBase(), 14);
   S()->DateCode = 10803;

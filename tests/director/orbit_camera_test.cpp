@@ -514,8 +514,8 @@ TEST_F(OrbitCamera, TheCloseLookIsLeftByTheButtonThatHasNoActionThere) {
     Click(c.button);
     Frame();
     EXPECT_EQ(d->LocationInspect == 0, c.leaves);
-    if (c.leaves) EXPECT_NEAR(d->OrbitDistance, 29.5f, kTolerance);
-    if (!c.leaves) EXPECT_EQ(confirms, before + 1);
+    if (c.leaves) { EXPECT_NEAR(d->OrbitDistance, 29.5f, kTolerance); }
+    if (!c.leaves) { EXPECT_EQ(confirms, before + 1); }
   }
 }
 

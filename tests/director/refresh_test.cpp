@@ -622,8 +622,8 @@ TEST_F(OverviewPanel, TheLevelUpRowsForTheTopLevelTheNextLevelAndALevelUpUnderWa
       }
       return text;
     };
-    if (!c.caption.empty()) EXPECT_EQ(Label(lit::PanelCaptionName, "3"), c.caption);
-    if (!c.value.empty()) EXPECT_EQ(Label(lit::PanelValueName, "3"), fill(c.value));
+    if (!c.caption.empty()) { EXPECT_EQ(Label(lit::PanelCaptionName, "3"), c.caption); }
+    if (!c.value.empty()) { EXPECT_EQ(Label(lit::PanelValueName, "3"), fill(c.value)); }
     EXPECT_EQ(Label(lit::PanelStatusName), c.status);
   }
 }

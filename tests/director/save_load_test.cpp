@@ -375,7 +375,7 @@ TEST_F(SaveLoad, TheTimeAwayIsCaughtUpAndReported) {
     EXPECT_EQ(d->LastProcessedSecond, now);
     std::vector<int64_t> state = Snapshot(d->State);
     if (c.seconds == 0) still = state;
-    if (c.seconds >= 0) EXPECT_EQ(state != still, c.simulated);
+    if (c.seconds >= 0) { EXPECT_EQ(state != still, c.simulated); }
     if (c.seconds < 0) {
       // The day countdown follows the clock; compare what the clock behind
       // the save must not move: the stocks.

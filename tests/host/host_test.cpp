@@ -11,7 +11,6 @@
 #include "brennik/project_settings.hpp"
 #include "host/component_pool.hpp"
 #include "host/host.hpp"
-#include "registration/registry_fixture.hpp"
 #include "support/engine_host.hpp"
 
 namespace orv {
@@ -94,7 +93,7 @@ TEST(HostOptions, ASettingsFileOverridesEachKeyAndLeavesTheOthers) {
     HostOptions o = host::BuildHostOptions(false);
     EXPECT_EQ(c.read(o), c.overridden);
     for (const SettingCase& other : SettingCases())
-      if (&other != &c) EXPECT_EQ(other.read(o), other.byDefault) << other.key << " changed too";
+      if (&other != &c) { EXPECT_EQ(other.read(o), other.byDefault) << other.key << " changed too"; }
   }
 }
 
@@ -186,8 +185,8 @@ TEST_F(HostCallbacks, EveryEarlyReturnOfTheTaskLeavesEverythingUnchanged) {
     GameObject* watched = c.arrange(*fresh.engine);
     uint64_t mask = watched != nullptr ? watched->componentMask : 0;
     host::AttachHudCanvas(*fresh.engine);
-    if (watched != nullptr && !watched->components.empty()) EXPECT_EQ(CanvasOf(*watched)->root, nullptr);
-    if (watched != nullptr) EXPECT_EQ(watched->componentMask, mask);
+    if (watched != nullptr && !watched->components.empty()) { EXPECT_EQ(CanvasOf(*watched)->root, nullptr); }
+    if (watched != nullptr) { EXPECT_EQ(watched->componentMask, mask); }
     EXPECT_TRUE(fresh.engine->logLines().empty()) << "misses are silent";
   }
 }
@@ -222,7 +221,6 @@ brennik::Vec3 Rotate(const brennik::Quat& q, const brennik::Vec3& v) {
 }
 
 TEST_F(HostCallbacks, TheMainSceneHoldsCameraSunGroundPlayerWithTheirSettings) {
-  test::GameFieldListsAnswered fieldLists;
   brennik::Scene& scene = engine.sceneManager().CreateScene("MainScene");
   host::BuildMainScene(scene);
   ASSERT_EQ(scene.objects().size(), 4u);

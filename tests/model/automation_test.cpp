@@ -306,8 +306,10 @@ TEST_F(Automation, RoundsOverArraysOfAnyFormAssignStepAndRaiseAlike) {
       for (int32_t i = 0; i < Length(a->Slots) && i < 10; ++i) SetAt(a->Slots, i, assigned[static_cast<size_t>(i)]);
     a->Phase = 0;
     EXPECT_EQ(Raised(vm, [&] { bodies::Automation_RunRound(vm, a, s); }), c.roundRaised);
-    if (c.form == kSlotsTooShort || c.form == kSlotsMissing) EXPECT_EQ(s->MainStock, 3) << "nothing stepped before the slot read";
-    if (c.form == kLevelsMissing) EXPECT_EQ(s->MainStock, 5) << "the main stock stepped before site 3 raised";
+    if (c.form == kSlotsTooShort || c.form == kSlotsMissing) {
+      EXPECT_EQ(s->MainStock, 3) << "nothing stepped before the slot read";
+    }
+    if (c.form == kLevelsMissing) { EXPECT_EQ(s->MainStock, 5) << "the main stock stepped before site 3 raised"; }
     if (std::string(c.assignRaised) != "no exception") continue;
 
     got.main = s->MainStock;

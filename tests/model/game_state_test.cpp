@@ -90,8 +90,9 @@ TEST_F(GameStateModel, ANewStateHasEveryInitialValue) {
   for (const auto& a : arrays) {
     ASSERT_NE(a.array, nullptr) << a.name;
     EXPECT_EQ(Length(a.array), a.length) << a.name;
-    if (a.array != s->WorldMap->Tiles && a.array != s->WorldMap->SiteLevels)
+    if (a.array != s->WorldMap->Tiles && a.array != s->WorldMap->SiteLevels) {
       for (int32_t i = 0; i < a.length; ++i) EXPECT_EQ(At(a.array, i), 0) << a.name << "[" << i << "]";
+    }
   }
 }
 

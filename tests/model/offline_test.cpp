@@ -50,7 +50,7 @@ TEST_F(Offline, AbsencesBelowTwoMinutesAreRunButNotReported) {
     EXPECT_EQ(s->MainStock, c.mainStock) << c.seconds;
     EXPECT_EQ(report->SecondsAway, c.secondsAway) << c.seconds;
     EXPECT_EQ(At(report->Deltas, 0), c.mainDelta) << c.seconds;
-    if (c.secondsAway == 0) EXPECT_EQ(Snapshot(report), emptyReport) << "the report stays empty";
+    if (c.secondsAway == 0) { EXPECT_EQ(Snapshot(report), emptyReport) << "the report stays empty"; }
   }
 }
 

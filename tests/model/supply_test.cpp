@@ -214,7 +214,7 @@ TEST_F(Supply, SiteLevelsOfAnyArrayFormGrowAndCountAlike) {
     int32_t demand = -1;
     EXPECT_EQ(Raised(vm, [&] { demand = bodies::BaseCore_Demand(vm, s->BaseCore, s); }), c.raised);
     EXPECT_EQ(Raised(vm, [&] { bodies::WorldMap_GrowSites(vm, map, 1, 1, 500, 2); }), c.raised);
-    if (c.form == kTooShort) EXPECT_EQ(At(map->SiteLevels, 1), 5) << "site 1 grew (favoured) before site 3 raised";
+    if (c.form == kTooShort) { EXPECT_EQ(At(map->SiteLevels, 1), 5) << "site 1 grew (favoured) before site 3 raised"; }
     if (c.form != kInPlace && c.form != kTagged) continue;
     EXPECT_EQ(demand, 2 + 3 * 2) << "the main stock and sites 1, 3 and 4 ask; site 2 is unclaimed";
     const int32_t after[5] = {0, 5, -1, 500, 9};

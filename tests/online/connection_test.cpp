@@ -281,7 +281,7 @@ TEST(Connection, TheDeveloperClientConnectsWithItsOwnTokenAndNothingElse) {
     EXPECT_EQ(g.director()->Online, 0);
     const OnlineGame::Sent sent = g.TakeSent();
     EXPECT_EQ(sent.joins.size(), c.starts ? 1u : 0u);
-    if (c.starts && !sent.joins.empty()) EXPECT_EQ(sent.joins[0].accountId, 1);
+    if (c.starts && !sent.joins.empty()) { EXPECT_EQ(sent.joins[0].accountId, 1); }
   }
 }
 

@@ -233,14 +233,15 @@ TEST(HookChanges, WhateverAHookChangesNoScriptHearsAfterItIsGoneAndEveryLifecycl
         else if (e.kind == Entry::kAttached) attachedIn = e.frame;
         else {
           EXPECT_FALSE(detached) << who << " heard " << brennik::HookName(e.hook) << " after it was detached";
-          if (attachedIn != 0 && e.hook == Hook::kAwake)
+          if (attachedIn != 0 && e.hook == Hook::kAwake) {
             EXPECT_EQ(e.frame, attachedIn + 1) << who << " attached in a hook starts at the next frame";
+          }
         }
       }
       if (!detached && !hooks.empty()) {
         EXPECT_EQ(std::count(hooks.begin(), hooks.end(), Hook::kOnDestroy), 1) << who;
       }
-      if (attachedIn == kShutdown) EXPECT_TRUE(hooks.empty()) << "attached during the shut-down: never started";
+      if (attachedIn == kShutdown) { EXPECT_TRUE(hooks.empty()) << "attached during the shut-down: never started"; }
     }
     // A destroyed object is out of its scene once no hook runs any more.
     bool destroysAnObject = c.action == Action::kDestroyOwnObject || c.action == Action::kDestroyOtherObject;

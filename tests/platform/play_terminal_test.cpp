@@ -171,7 +171,7 @@ TEST(PlayInTerminal, AClickOnAMapCellMovesThePlacementCursorUnderIt) {
     }
   }
   EXPECT_GE(clicked, 0) << "no click on the lower ground brought the cursor under it\n" << play.screen().Text();
-  if (clicked >= 0) EXPECT_TRUE(cursorNear(play.screen(), clicked, clickedRow));
+  if (clicked >= 0) { EXPECT_TRUE(cursorNear(play.screen(), clicked, clickedRow)); }
 
   play.Send("q");
   EXPECT_EQ(play.WaitForExit(), 0) << play.output();

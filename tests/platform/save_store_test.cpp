@@ -179,7 +179,7 @@ TEST(SaveStore, SaveDataSaveReportsWhereItCouldWrite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(api::SaveData_Save(vm, Text(vm, c.path)), c.ok);
-    if (c.ok) EXPECT_EQ(ReadFile(c.path), services.store().Serialize());
+    if (c.ok) { EXPECT_EQ(ReadFile(c.path), services.store().Serialize()); }
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder.File("taken")));
 }

@@ -58,7 +58,7 @@ TEST(WebAddress, PlainHttpGoesOnlyToTheLoopbackAddress) {
   for (const Case& c : cases) {
     std::string why;
     EXPECT_EQ(web::CheckAddress(c.address, &why).has_value(), c.allowed) << c.address << ": " << c.why;
-    if (!c.allowed) EXPECT_FALSE(why.empty()) << c.address;
+    if (!c.allowed) { EXPECT_FALSE(why.empty()) << c.address; }
   }
   std::optional<web::Address> a = web::CheckAddress("http://127.0.0.1:5080/api/token", nullptr);
   ASSERT_TRUE(a);

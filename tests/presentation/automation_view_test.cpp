@@ -183,7 +183,7 @@ TEST_F(AutomationView, EachCategoryShowsItsStatusItsSlotOrItsIdleMark) {
         sawIdle = true;
       }
     }
-    if (c.mixed) EXPECT_TRUE(sawStatus) << c.why;
+    if (c.mixed) { EXPECT_TRUE(sawStatus) << c.why; }
     EXPECT_EQ(sawSlot, c.level > 0) << c.why;
     EXPECT_TRUE(sawIdle) << c.why;
   }

@@ -135,7 +135,7 @@ TEST_F(BuildQueueView, TheStateLineIsTheHeadsStatusUnlessNothingIsQueuedOrEveryW
     state()->MainStock = 0;
     EveryWorkerBusy(c.busy);
     ASSERT_EQ(Refresh(), "no exception") << c.why;
-    if (c.head) EXPECT_NE(HeadStatus(), WorkStatus()) << c.why << ": the case cannot tell the two apart";
+    if (c.head) { EXPECT_NE(HeadStatus(), WorkStatus()) << c.why << ": the case cannot tell the two apart"; }
     EXPECT_EQ(Label(lit::PanelStateName), c.head ? HeadStatus() : WorkStatus()) << c.why;
   }
 }

@@ -157,8 +157,9 @@ TEST_F(CloseUpView, TheDayViewOffersTheUnlockOnceTheMainFacilityStandsAtLevel2) 
     ASSERT_EQ(Draw(), "no exception") << c.why;
     EXPECT_EQ(Label(lit::PanelStatusName), Lit(c.status)) << c.why;
     EXPECT_EQ(Label(lit::ToastLabelName), Lit(c.toast)) << c.why;
-    if (c.offered)
+    if (c.offered) {
       EXPECT_EQ(Row(lit::PanelValueName, 3), Lit(lit::UnlockCostLeadText) + "12" + Lit(lit::Kind7UnitText)) << c.why;
+    }
   }
 }
 

@@ -117,8 +117,8 @@ TEST_F(DemolitionView, TheDemolitionPanelFollowsTheChosenFacility) {
     d->PendingStamp = c.stamp;
     ASSERT_EQ(Refresh(), "no exception") << c.why;
 
-    if (c.stateText == kReason) ASSERT_FALSE(Why(c.kind).empty()) << c.why << ": the case needs a refusal";
-    if (c.status == lit::DemolishAction) ASSERT_TRUE(Why(c.kind).empty()) << c.why << ": the case needs no refusal";
+    if (c.stateText == kReason) { ASSERT_FALSE(Why(c.kind).empty()) << c.why << ": the case needs a refusal"; }
+    if (c.status == lit::DemolishAction) { ASSERT_TRUE(Why(c.kind).empty()) << c.why << ": the case needs no refusal"; }
     const std::string stateText = c.stateText == kReason   ? Why(c.kind)
                                   : c.stateText == kAvatar ? TextOf(bodies::WorkerAvatar_GetStatusText(vm, d->Avatar0))
                                                            : Lit(c.stateText);

@@ -217,7 +217,7 @@ TEST_F(FacilityViewRules, TheMapLabelsFollowTheFacilitysStageOnEveryScreen) {
       bodies::GameDirector_RefreshKind13ProducerView(vm, d);
     if (c.kind == 8) bodies::GameDirector_RefreshKind8FacilityView(vm, d);
     EXPECT_EQ(Label(nameLabel), c.label) << c.why;
-    if (stockLabel >= 0) EXPECT_EQ(Label(stockLabel), "17") << c.why;
+    if (stockLabel >= 0) { EXPECT_EQ(Label(stockLabel), "17") << c.why; }
   }
 }
 
@@ -497,7 +497,7 @@ TEST_F(FacilityViewRules, TheKind8AndMainFacilityPanelsBeforeTheyStand) {
     d->ScreenMode = c.screen;
     if (c.screen == 6) bodies::GameDirector_RefreshKind8FacilityView(vm, d);
     if (c.screen == 8) bodies::GameDirector_RefreshMainFacilityView(vm, d);
-    if (c.screen == 6) EXPECT_EQ(Value(2), "5" + sep + "3") << c.why;
+    if (c.screen == 6) { EXPECT_EQ(Value(2), "5" + sep + "3") << c.why; }
     EXPECT_EQ(Value(1), c.value1) << c.why;
     EXPECT_EQ(Value(3), c.value3) << c.why;
     EXPECT_EQ(Label(lit::PanelSubtitleName), c.subtitle) << c.why;

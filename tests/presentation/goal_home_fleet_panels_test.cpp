@@ -243,7 +243,7 @@ TEST_F(GoalHomeFleetPanels, TheHomePanelExpandedRunningAndTheBoostedWork) {
     EXPECT_EQ(Label(lit::PanelStateName),
               c.state.empty() ? TextOf(bodies::GameDirector_WorkerStatusText(vm, d, 19)) : c.state);
     EXPECT_EQ(Row(lit::PanelValueName, 3), c.value3);
-    if (!c.status.empty()) EXPECT_EQ(Label(lit::PanelStatusName), c.status);
+    if (!c.status.empty()) { EXPECT_EQ(Label(lit::PanelStatusName), c.status); }
     if (c.tier == 2) {
       EXPECT_EQ(Row(lit::PanelValueName, 1), "14" + Lit(lit::RateSuffixText));
       EXPECT_EQ(Row(lit::PanelValueName, 2),

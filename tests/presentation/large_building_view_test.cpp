@@ -130,7 +130,7 @@ TEST_F(LargeBuildingView, OnlineTheGhostStaysOnTheTileWhosePlacementIsInFlight) 
     View(15);
     const std::string ghost = ObjectName(15) + Lit(lit::LargeGhostSuffix);
     EXPECT_EQ(Shown(ghost), c.ghost) << c.why;
-    if (c.ghost) EXPECT_TRUE(Near(At(ghost), World(Tile(kFreeSpot)))) << c.why;
+    if (c.ghost) { EXPECT_TRUE(Near(At(ghost), World(Tile(kFreeSpot)))) << c.why; }
     EXPECT_EQ(Label(lit::PanelStatusName), Lit(lit::LargeBusyText)) << c.why << ": compared by its content";
   }
 }

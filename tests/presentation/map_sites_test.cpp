@@ -200,7 +200,7 @@ TEST_F(MapSites, TheBonusSiteGrowsTallerAndShowsItsMarkerOnlyOnALargeSeedOrAnExp
     EXPECT_EQ(Shown(Lit(lit::BonusMarkerName)), c.bonus);
     EXPECT_TRUE(Near(At(Lit(lit::BonusMarkerName)), TileAt(SiteTile(b))));
     for (int32_t i = 1; i <= 4; ++i)
-      if (i != b) EXPECT_TRUE(Near(ScaleOf(Site(i)).y, 1.0f)) << "site " << i << " is not the bonus site";
+      if (i != b) { EXPECT_TRUE(Near(ScaleOf(Site(i)).y, 1.0f)) << "site " << i << " is not the bonus site"; }
   }
 }
 

@@ -1,13 +1,11 @@
-// The networked player's reflection set (its field list's names, kinds and
-// declaring types are checked with every registered class's in
-// registered_classes_test.cpp): the default texts against a fresh player,
-// every value field captured in order and restored into a fresh one, a
-// partial bag, text access by name, and the connectable method that sends an
-// action request.
+// What the networked player's reflection set does beyond the suite over
+// every registered class (registered_class_sets_test.cpp): the default texts
+// against a fresh player, the references it neither lists nor carries, text
+// access by name, and the request its connectable method sends from the
+// player's own slot.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,7 +33,6 @@ namespace api = brennik::bkscript::api;
 using bk::Value;
 
 const std::string kNullReference = "System.NullReferenceException: Object reference not set to an instance of an object.";
-const std::string kArrayNull = "System.NullReferenceException: array access on null";
 const std::string kFormat = "System.FormatException: The input string was not in a correct format.";
 const std::string kNone = "no exception";
 
@@ -141,26 +138,13 @@ TEST_F(NetPlayerReflectionSet, AFreshPlayerFormatsEveryFieldAsItsListedDefaultTe
   }
 }
 
-TEST_F(NetPlayerReflectionSet, ACaptureWritesEveryValueFieldInOrderAsANumberAndRestoresItIntoAFreshPlayer) {
+// The four arrays and the offline report are no keys: a restore leaves a
+// fresh player's own, and sends nothing to the server.
+TEST_F(NetPlayerReflectionSet, ARestoreLeavesTheUncarriedReferencesAloneAndSendsNothing) {
   scr::NetPlayer* live = Fresh();
   Fill(live);
   scr::StateBag* bag = Bag();
   bodies::NetPlayerReflection_CaptureState(vm(), live, bag);
-  // The keys in declaration order, each boxed as its field's kind: numbers
-  // only, so no text (a token, a credential) can leave the player this way.
-  std::vector<std::pair<std::string, std::string>> written, want;
-  for (const api::EngineCall& c : calls.log.CallsOf("StateBag_Set")) {
-    bk::ObjectHeader* v = bk::ValueToObject(c.args[2].As<Value>());
-    written.emplace_back(vm().StringOf(c.args[1].As<Value>()),
-                         v == nullptr ? "<null>" : v->kind == bk::kKindBox ? v->type->fullName : "not a box");
-  }
-  for (const bk::RtField* f : Fields())
-    want.emplace_back(f->name, kFlags.count(f->name) ? "System.Boolean"
-                               : f->size == 8        ? "System.Int64"
-                                                     : "System.Int32");
-  EXPECT_EQ(written, want);
-  EXPECT_EQ(bk::StateBagCount(vm(), bag), 68);
-
   scr::NetPlayer* fresh = Fresh();
   bk::ObjectHeader* const arrays[] = {fresh->LocationValues, fresh->BuildQueue, fresh->SiteLevels,
                                       fresh->CalendarValues, fresh->OfflineReport};
@@ -171,52 +155,6 @@ TEST_F(NetPlayerReflectionSet, ACaptureWritesEveryValueFieldInOrderAsANumberAndR
                                            fresh->CalendarValues, fresh->OfflineReport};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(after[i], arrays[i]) << "a reference the set does not carry stays the fresh one's";
   EXPECT_TRUE(calls.log.CallsOf("NetworkManager_SendServerRpc").empty()) << "a restore sends nothing";
-
-  // A null bag is met after the first read, a null target before any.
-  calls.log.Reset(true);
-  EXPECT_EQ(Raised(vm(), [&] { bodies::NetPlayerReflection_CaptureState(vm(), live, nullptr); }), kNullReference);
-  EXPECT_EQ(Raised(vm(), [&] { bodies::NetPlayerReflection_CaptureState(vm(), nullptr, Bag()); }), kNullReference);
-  EXPECT_TRUE(calls.log.CallsOf("StateBag_Set").empty());
-}
-
-TEST_F(NetPlayerReflectionSet, APartialBagChangesExactlyItsKeys) {
-  struct Case {
-    const char* why;
-    std::vector<const char*> keys;
-  } cases[] = {
-      {"the first key alone", {"Kind15Word"}},
-      {"the two stamps, all 64 bits", {"StateStamp", "AckStamp"}},
-      {"a flag between two numbers", {"Kind6Paused"}},
-      {"the slots and the date, which a fresh player starts elsewhere than zero",
-       {"ServerSlot", "CurrentSlot", "SlotCount", "DateCode", "LocationJobTimer"}},
-      {"the last key alone", {"ActionResult"}},
-  };
-  scr::NetPlayer* live = Fresh();
-  Fill(live);
-  scr::StateBag* full = Bag();
-  bodies::NetPlayerReflection_CaptureState(vm(), live, full);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    scr::StateBag* bag = Bag();
-    std::set<std::string> named;
-    for (const char* key : c.keys) {
-      Value v;
-      ASSERT_TRUE(bk::StateBagFind(vm(), full, key, &v)) << key;
-      api::StateBag_Set(vm(), {bag}, Value::Object(S(key)), v);
-      named.insert(key);
-    }
-    scr::NetPlayer* target = Fresh();
-    scr::NetPlayer* untouched = Fresh();
-    bodies::NetPlayerReflection_RestoreState(vm(), target, bag);
-    for (const bk::RtField* f : Fields()) {
-      const bool expected = named.count(f->name) != 0;
-      EXPECT_EQ(!Same(target, untouched, f), expected) << f->name;
-      if (expected) EXPECT_TRUE(Same(target, live, f)) << f->name;
-    }
-    EXPECT_EQ(Raised(vm(), [&] { bodies::NetPlayerReflection_RestoreState(vm(), nullptr, bag); }), kNullReference);
-  }
-  EXPECT_EQ(Raised(vm(), [&] { bodies::NetPlayerReflection_RestoreState(vm(), nullptr, Bag()); }), kNone)
-      << "nothing found, nothing raised";
 }
 
 TEST_F(NetPlayerReflectionSet, AFieldIsSetAndFormattedByItsExactNameAlone) {
@@ -259,12 +197,12 @@ TEST_F(NetPlayerReflectionSet, AFieldIsSetAndFormattedByItsExactNameAlone) {
     int32_t result = -1;
     EXPECT_EQ(Raised(vm(), [&] { result = bodies::NetPlayerReflection_SetFieldFromText(vm(), target, name, S(c.text)); }),
               c.raised);
-    if (c.raised == kNone) EXPECT_EQ(result, c.result);
+    if (c.raised == kNone) { EXPECT_EQ(result, c.result); }
     EXPECT_TRUE(calls.log.CallsOf("NetworkManager_SendServerRpc").empty()) << "setting a field sends nothing";
     // Only the named field changed; a Bool holds exactly 0 or 1.
     for (const bk::RtField* f : Fields()) {
       const bool named = result == 1 && std::string(f->name) == c.name;
-      if (!named) EXPECT_TRUE(Same(p, before, f)) << f->name;
+      if (!named) { EXPECT_TRUE(Same(p, before, f)) << f->name; }
       if (named && kFlags.count(f->name)) {
         int32_t slot = -1;
         std::memcpy(&slot, At(p, f), 4);
@@ -286,20 +224,9 @@ TEST_F(NetPlayerReflectionSet, AFieldIsSetAndFormattedByItsExactNameAlone) {
   }
 }
 
-TEST_F(NetPlayerReflectionSet, EveryMemberRefusesATargetOfAnotherClass) {
-  bk::ObjectHeader* unrelated = vm().NewInstance(rt::TypeTable[ty::StateBag]);
-  const std::vector<std::pair<const char*, std::function<void()>>> members = {
-      {"set", [&] { bodies::NetPlayerReflection_SetFieldFromText(vm(), unrelated, S("nothing"), S("1")); }},
-      {"format", [&] { bodies::NetPlayerReflection_FormatField(vm(), unrelated, S("nothing")); }},
-      {"capture", [&] { bodies::NetPlayerReflection_CaptureState(vm(), unrelated, Bag()); }},
-      {"restore", [&] { bodies::NetPlayerReflection_RestoreState(vm(), unrelated, Bag()); }},
-      {"invoke", [&] { bodies::NetPlayerReflection_InvokeConnectable(vm(), unrelated, S("nothing"), Args({})); }},
-  };
-  for (const auto& [member, call] : members)
-    EXPECT_EQ(Raised(vm(), call).rfind("System.InvalidCastException", 0), 0u) << member;
-}
-
-TEST_F(NetPlayerReflectionSet, TheConnectableMethodSendsOneRequestOnlyWithEnoughArguments) {
+// The request carries the slot the player is in, and only the method's own
+// name sends it.
+TEST_F(NetPlayerReflectionSet, TheConnectableMethodSendsOneRequestFromThePlayersSlotByItsNameAlone) {
   const Value stamp = Value::Object(vm().NewBox(Value::Int64(static_cast<int64_t>(0xF000000000000001ull)),
                                                 ext::ReflectionInt64_Type));
   const Value code = Value::Object(vm().NewBox(Value::Int32(21), ext::ReflectionInt32_Type));
@@ -310,64 +237,41 @@ TEST_F(NetPlayerReflectionSet, TheConnectableMethodSendsOneRequestOnlyWithEnough
     const char* why;
     const char* name;
     std::vector<Value> args;
-    bool nullArgs;
     bool nullTarget;
     int32_t result;
     std::string raised;
     std::vector<std::string> sent;
   } cases[] = {
       {"three arguments: the stamp, the code and the argument, in the player's slot", "SendCommand",
-       {stamp, code, argument}, false, false, 1, kNone, {request}},
-      {"a fourth argument is not read", "SendCommand", {stamp, code, argument, extra}, false, false, 1, kNone,
-       {request}},
-      {"two: too few", "SendCommand", {stamp, code}, false, false, 0, kNone, {}},
-      {"none", "SendCommand", {}, false, false, 0, kNone, {}},
-      {"a null array", "SendCommand", {}, true, false, 0, kArrayNull, {}},
-      {"another letter case", "sendCommand", {stamp, code, argument}, false, false, 0, kNone, {}},
-      {"the member it reaches by another name", "SendActionRequest", {stamp, code, argument, extra}, false, false, 0,
-       kNone, {}},
-      {"a null target, enough arguments: raised after the reads", "SendCommand", {stamp, code, argument}, false, true,
-       0, kNullReference, {}},
-      {"a null target, too few", "SendCommand", {stamp}, false, true, 0, kNone, {}},
-      {"a null target, an unknown name", "Send", {stamp, code, argument}, false, true, 0, kNone, {}},
+       {stamp, code, argument}, false, 1, kNone, {request}},
+      {"the member it reaches by another name", "SendActionRequest", {stamp, code, argument, extra}, false, 0, kNone,
+       {}},
+      {"a null target, an unknown name", "Send", {stamp, code, argument}, true, 0, kNone, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     scr::NetPlayer* p = Fresh();
     p->ServerSlot = 2;
-    bk::ArrayObject* args = c.nullArgs ? nullptr : Args(c.args);
+    bk::ArrayObject* args = Args(c.args);
     calls.log.Reset(true);
     int32_t result = -1;
     EXPECT_EQ(Raised(vm(), [&] {
                 result = bodies::NetPlayerReflection_InvokeConnectable(vm(), c.nullTarget ? nullptr : p, S(c.name), args);
               }),
               c.raised);
-    if (c.raised == kNone) EXPECT_EQ(result, c.result);
+    if (c.raised == kNone) { EXPECT_EQ(result, c.result); }
     EXPECT_EQ(Sent(), c.sent);
   }
 }
 
-TEST_F(NetPlayerReflectionSet, TheSignalTableListsTheOneMethodAndTheStubsAnswerNothing) {
+TEST_F(NetPlayerReflectionSet, TheSignalTableHasNoSignalsAndTheStubsSendNothing) {
   bodies::NetPlayerSignalTable_cctor(vm());
-  std::vector<api::EngineCall> methods = calls.log.CallsOf("ScriptConnectableMethod_ctor");
-  ASSERT_EQ(methods.size(), 1u);
-  EXPECT_EQ(Text(methods[0].args[1].As<Value>()), "SendCommand");
-  auto* types = static_cast<bk::ArrayObject*>(bk::ValueToObject(methods[0].args[2].As<Value>()));
-  ASSERT_NE(types, nullptr);
-  std::vector<std::string> names;
-  for (uint64_t i = 0; i < types->storage.count; ++i)
-    names.push_back(Text(rt::ArrayLoadElement(types->storage, static_cast<int32_t>(i))));
-  EXPECT_EQ(names, (std::vector<std::string>{"Long", "Int", "Int"}));
   std::vector<api::EngineCall> tables = calls.log.CallsOf("ScriptSignalTable_ctor");
   ASSERT_EQ(tables.size(), 1u);
   auto* signals = static_cast<bk::ArrayObject*>(bk::ValueToObject(tables[0].args[1].As<Value>()));
   ASSERT_NE(signals, nullptr);
   EXPECT_EQ(signals->storage.count, 0u) << "no signals of its own";
-  EXPECT_NE(rt::StaticSlot<st::NetPlayerSignalTable_Table>(), nullptr);
   scr::NetPlayer* p = Fresh();
-  EXPECT_EQ(bodies::NetPlayerReflection_SignalTableStub1(vm(), nullptr), nullptr);
-  EXPECT_EQ(bodies::NetPlayerReflection_SignalTableStub1(vm(), p), nullptr);
-  EXPECT_EQ(bodies::NetPlayerReflection_SignalTableStub2(vm(), nullptr, nullptr, nullptr), 0);
   calls.log.Reset(true);
   EXPECT_EQ(bodies::NetPlayerReflection_SignalTableStub2(vm(), p, S("SendCommand"), Args({})), 0);
   EXPECT_TRUE(calls.log.CallsOf("NetworkManager_SendServerRpc").empty());

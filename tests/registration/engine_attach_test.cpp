@@ -43,7 +43,7 @@ struct AttachWorld {
 
   EngineHost host;
   RecordedCalls calls;
-  GameFieldListsAnswered fieldLists;
+  FailingPlayerFieldList playerFields;
 };
 
 TEST(EngineAttach, TheScenesScriptsAreMadeByTheirRegistriesWithTheirHookMasks) {
@@ -114,7 +114,7 @@ TEST(EngineAttach, TheUpdateHookFollowsTheRecordsMask) {
 // asked again for the next name.
 TEST(EngineAttach, ARegistryThatRaisesIsLoggedOnceAndAskedAgain) {
   AttachWorld w;
-  w.fieldLists.playerFieldsFailures = 2;
+  w.playerFields.failures = 2;
   ASSERT_TRUE(w.Load(SceneText(R"({"name": "A", "scripts": ["Orvandel.Scripts.PlayerController"]},
                                   {"name": "B", "scripts": ["Orvandel.Scripts.PlayerController"]},
                                   {"name": "C", "scripts": ["Orvandel.Scripts.PlayerController"]})")));

@@ -16,8 +16,6 @@ namespace {
 
 namespace api = brennik::bkscript::api;
 
-bk::Value Nothing(const bk::Value*, int32_t) { return bk::Value{}; }
-
 struct KitRow {
   const char* qualifiedName;
   uint32_t hookMask;

@@ -27,6 +27,7 @@
 #include "brennik/bkscript/array.hpp"
 #include "brennik/bkscript/state_bag.hpp"
 #include "brennik/bkscript/value_conversions.hpp"
+#include "brennik/net_wire.hpp"
 #include "runtime/arrays.hpp"
 #include "runtime/statics.hpp"
 #include "runtime/tables.hpp"
@@ -43,6 +44,8 @@ const std::string kNullReference = "System.NullReferenceException: Object refere
 const std::string kArrayNull = "System.NullReferenceException: array access on null";
 const std::string kNotObjects = "System.InvalidCastException: the arguments are not an object array";
 const std::string kNone = "no exception";
+// A stamp-like argument whose upper half differs from its lower.
+constexpr int64_t kLongArgument = static_cast<int64_t>(0xF000000000000001ull);
 
 // What the bag holds for a captured key: a box of a value type, the enum
 // member's name, a text, or a data asset's text.
@@ -54,11 +57,17 @@ struct Key {
   bool property = false;  // kept by the engine, reached through its property pair
 };
 
+// How a connectable method's arguments show where it reaches: as the engine
+// function's arguments after the target, or written into a request to the
+// server by its writer, the target as the request's sender.
+enum class Reached { kEngineCall, kServerRequest };
+
 // A connectable method, its parameter-type texts and the function it reaches.
 struct Method {
   const char* name;
   std::vector<std::string> params;
   const char* reaches;
+  Reached how = Reached::kEngineCall;
 };
 
 using Make = bk::ObjectHeader* (*)(bk::BkVm&);
@@ -94,6 +103,7 @@ struct ClassSet {
       bodies::C##Reflection_CaptureState, bodies::C##Reflection_RestoreState
 #define ORV_GAME(C) ORV_SET_MEMBERS(GameRegistryLambdaHolder, C)
 #define ORV_KIT(C) ORV_SET_MEMBERS(KitRegistryLambdaHolder, C)
+#define ORV_NET(C) ORV_SET_MEMBERS(NetPlayerRegistryLambdaHolder, C)
 #define ORV_SIGNALS(C)                                                                                                 \
   bodies::C##SignalTable_cctor, []() -> bk::ObjectHeader* { return rt::StaticSlot<st::C##SignalTable_Table>(); }, \
       bodies::C##Reflection_SignalTableStub1, bodies::C##Reflection_SignalTableStub2,                              \
@@ -125,6 +135,31 @@ const std::vector<Method> kAgentMethods = {
     {"GetNextPathPosition", {}, "NavAgent_GetNextPathPosition"},
     {"ResolveVelocity", {"Vec3"}, "NavAgent_ResolveVelocity"},
 };
+// The networked player's keys: its 68 value fields in declaration order, each
+// a number of its field's width, but for the three flags.
+std::vector<Key> NetPlayerKeys() {
+  const char* names[] = {
+      "Kind15Word", "Kind14And15Turn", "UpkeepMinutes", "UpkeepPayments", "AutomationPhase", "FleetWord",
+      "TaskWord", "OneTimeUnlock", "LocationJobTimer", "LocationStatesWord", "BoundTarget", "BoundTargetTime",
+      "ExpeditionStage", "HomeStage", "ServerSlot", "CurrentSlot", "SlotCount", "ExpeditionMode", "Cargo",
+      "ActivityWord", "UnlockedLocations", "DoneMask", "DemolitionWord", "BaseTile", "MapTierWord", "StorageTier",
+      "Kind18Word", "Kind17Word", "Kind16Word", "Kind14Word", "Kind13Word", "WorkerCount", "Worker2Job",
+      "Worker2Work", "BaseCoreWord", "MainFacilityLevel", "MainFacilityLevelUpWork", "Worker1Job", "Worker1Work",
+      "MainFacilityTile", "MainFacilityWord", "Kind8Tile", "Kind8Work", "Kind7Tile", "Kind7Work", "Kind7Paused",
+      "Kind7Stock", "Kind7Step", "Kind6Tile", "Kind6Work", "Kind6Paused", "Kind6Stock", "Kind6Step", "SiteSeed",
+      "Worker0Site", "Worker0SiteWork", "HomeTile", "HomeWork", "DateCode", "DayCountdown", "SnapshotCounter",
+      "StateStamp", "AckStamp", "MainStock", "BaseLevel", "LevelUpWork", "Paused", "ActionResult"};
+  const std::map<std::string, B> other = {
+      {"Kind7Paused", B::kBool}, {"Kind6Paused", B::kBool}, {"Paused", B::kBool},
+      {"StateStamp", B::kInt64}, {"AckStamp", B::kInt64}};
+  std::vector<Key> keys;
+  for (const char* n : names) {
+    auto it = other.find(n);
+    keys.push_back({n, it == other.end() ? B::kInt32 : it->second});
+  }
+  return keys;
+}
+
 const Key kControllerSetting = {"ControllerSetting", B::kFloat};
 const Method kMoveDirection = {"SetDesiredMoveDirection", {"Vec2"}, "CharacterController2D_set_DesiredMoveDirection"};
 
@@ -161,7 +196,8 @@ const std::vector<ClassSet>& Classes() {
        },
        {}},
       {ORV_GAME(PlayerController), ORV_NO_SIGNALS, {}, {}},
-      // The networked player's row comes here, made by its own registry's factory.
+      {ORV_NET(NetPlayer), ORV_SIGNALS(NetPlayer), NetPlayerKeys(),
+       {{"SendCommand", {"Long", "Int", "Int"}, "NetworkManager_SendServerRpc", Reached::kServerRequest}}},
       {ORV_KIT(ChasePursueAIBehaviourController), ORV_NO_SIGNALS,
        Join(Floats({"SharedSetting", "ChaseSettingA", "ChaseSettingB"}), {{"ChaseFlag", B::kBool}}),
        {}},
@@ -402,19 +438,46 @@ class RegisteredClassSets : public ::testing::Test {
   bk::ArrayObject* IntArray(size_t n) {
     return vm().NewArray(bk::kSlotInt32, ext::ReflectionInt32_Type, static_cast<int32_t>(n));
   }
-  // An argument for a parameter-type text, of a value that shows when passed on.
-  Value Argument(const std::string& param) {
+  // An argument for a parameter-type text at its position, of a value that
+  // shows when passed on; two of one type differ, so that passing them on in
+  // another order shows.
+  Value Argument(const std::string& param, size_t at) {
     if (param == "Vec2") {
       const float v[2] = {1.5f, -2.0f};
       return Value::Object(vm().NewBox(Value::Vector(v, 2), ty::Vec2));
     }
     if (param == "Vec3") return Value::Object(vm().NewBox(Value::Vector(std::array<float, 3>{1, 2, 3}.data(), 3), ty::Vec3));
     if (param == "Double") return Value::Object(vm().NewBox(Value::Float64(2.5), ext::ReflectionDouble_Type));
-    if (param == "Int") return Value::Object(vm().NewBox(Value::Int32(7), ext::ReflectionInt32_Type));
+    if (param == "Long") return Value::Object(vm().NewBox(Value::Int64(kLongArgument), ext::ReflectionInt64_Type));
+    if (param == "Int")
+      return Value::Object(vm().NewBox(Value::Int32(7 + static_cast<int32_t>(at)), ext::ReflectionInt32_Type));
     return Value::Object(S("Poisoned"));
   }
-  // Whether an engine call got the argument Argument(param) stands for.
-  void ExpectPassed(const std::string& param, const api::CallArg& given, const std::string& where) {
+  std::vector<Value> Enough(const Method& m) {
+    std::vector<Value> args;
+    for (size_t i = 0; i < m.params.size(); ++i) args.push_back(Argument(m.params[i], i));
+    return args;
+  }
+  // The target a reached call was for and the arguments it carries on, in order.
+  std::pair<bk::ObjectHeader*, std::vector<api::CallArg>> Received(const Method& m, const api::EngineCall& call) {
+    if (m.how == Reached::kEngineCall)
+      return {call.args[0].As<api::Self>().object, {call.args.begin() + 1, call.args.end()}};
+    bk::ObjectHeader* writer = vm().NewInstance(rt::TypeTable[ty::NetMessageWriter]);
+    api::NetMessageWriter_ctor(vm(), api::Self{writer});
+    Value arg = Value::Object(writer);
+    vm().InvokeDelegate(call.args[4].As<Value>().AsObject(), &arg, 1);
+    brennik::net::PayloadReader r(api::NetMessageBytes(writer));
+    std::vector<api::CallArg> written;
+    for (const std::string& p : m.params) {
+      uint64_t wide = 0;
+      int32_t narrow = 0;
+      if (p == "Long" && r.UInt64(&wide)) written.emplace_back(static_cast<int64_t>(wide));
+      else if (p == "Int" && r.Int32(&narrow)) written.emplace_back(narrow);
+    }
+    return {bk::ValueToObject(call.args[0].As<Value>()), written};
+  }
+  // Whether a reached call got the argument Argument(param, at) stands for.
+  void ExpectPassed(const std::string& param, size_t at, const api::CallArg& given, const std::string& where) {
     if (param == "Vec2") {
       EXPECT_EQ(given.As<brennik::Vec2>().x, 1.5f) << where;
       EXPECT_EQ(given.As<brennik::Vec2>().y, -2.0f) << where;
@@ -422,8 +485,10 @@ class RegisteredClassSets : public ::testing::Test {
       EXPECT_EQ(given, api::CallArg(brennik::Vec3{1, 2, 3})) << where;
     } else if (param == "Double") {
       EXPECT_EQ(given, api::CallArg(2.5)) << where;
+    } else if (param == "Long") {
+      EXPECT_EQ(given, api::CallArg(kLongArgument)) << where;
     } else if (param == "Int") {
-      EXPECT_EQ(given.As<int32_t>(), 7) << where;
+      EXPECT_EQ(given.As<int32_t>(), 7 + static_cast<int32_t>(at)) << where;
     } else {
       EXPECT_EQ(Text(given.As<Value>()), "Poisoned") << where;
     }
@@ -448,7 +513,9 @@ TEST_F(RegisteredClassSets, ACaptureWritesEveryKeyInOrderAndAFreshInstanceGetsTh
     c.restore(vm(), fresh, bag);
     EXPECT_EQ(Snapshot(c, fresh), Snapshot(c, live));
     for (const Key& k : c.keys)
-      if (k.property) EXPECT_EQ(StoredField(fresh, k.name), nullptr) << k.name << ": a property is no field of the object";
+      if (k.property) {
+        EXPECT_EQ(StoredField(fresh, k.name), nullptr) << k.name << ": a property is no field of the object";
+      }
   }
 }
 
@@ -504,6 +571,14 @@ TEST_F(RegisteredClassSets, ABagWithSomeKeysChangesExactlyTheirFieldsAndMeetsANu
        {"SuspendOwnerReports"}, {"SuspendOwnerReports"}},
       {"the spawner's third count and first flag", "WaveSpawner", "WaveSpawner", {"SpawnerIntC", "SpawnerBoolA"},
        {"SpawnerIntC", "SpawnerBoolA"}},
+      {"the networked player's first key alone", "NetPlayer", "NetPlayer", {"Kind15Word"}, {"Kind15Word"}},
+      {"the player's two stamps, all 64 bits", "NetPlayer", "NetPlayer", {"StateStamp", "AckStamp"},
+       {"StateStamp", "AckStamp"}},
+      {"a flag of the player's between two numbers", "NetPlayer", "NetPlayer", {"Kind6Paused"}, {"Kind6Paused"}},
+      {"the player's slots, date and job timer, which a fresh player starts elsewhere than zero", "NetPlayer",
+       "NetPlayer", {"ServerSlot", "CurrentSlot", "SlotCount", "DateCode", "LocationJobTimer"},
+       {"ServerSlot", "CurrentSlot", "SlotCount", "DateCode", "LocationJobTimer"}},
+      {"the player's last key alone", "NetPlayer", "NetPlayer", {"ActionResult"}, {"ActionResult"}},
   };
   // And for every class with keys its middle key alone (for the grid
   // controller its second private vector).
@@ -619,7 +694,7 @@ TEST_F(RegisteredClassSets, EveryClassRefusesOtherClassesTargetsAndMatchesOnlyIt
     EXPECT_TRUE(cast([&] { c.format(vm(), unrelated, S("nothing")); }));
     EXPECT_TRUE(cast([&] { c.capture(vm(), unrelated, Bag()); }));
     EXPECT_TRUE(cast([&] { c.restore(vm(), unrelated, Bag()); }));
-    if (c.invoke != nullptr) EXPECT_TRUE(cast([&] { c.invoke(vm(), unrelated, S("nothing"), Args({})); }));
+    if (c.invoke != nullptr) { EXPECT_TRUE(cast([&] { c.invoke(vm(), unrelated, S("nothing"), Args({})); })); }
     bk::ObjectHeader* o = Fresh(c);
     std::set<std::string> names = everyEditorName;
     for (const Key& k : c.keys) names.insert(k.name);
@@ -654,7 +729,9 @@ TEST_F(RegisteredClassSets, EveryClassRefusesOtherClassesTargetsAndMatchesOnlyIt
     EXPECT_TRUE(cast([&] { set.format(vm(), other, S(r.field)); }));
     EXPECT_TRUE(cast([&] { set.capture(vm(), other, Bag()); }));
     EXPECT_TRUE(cast([&] { set.restore(vm(), other, Bag()); }));
-    if (set.invoke != nullptr) EXPECT_TRUE(cast([&] { set.invoke(vm(), other, S("SetDesiredMoveDirection"), nullptr); }));
+    if (set.invoke != nullptr) {
+      EXPECT_TRUE(cast([&] { set.invoke(vm(), other, S("SetDesiredMoveDirection"), nullptr); }));
+    }
   }
   const ClassSet& agent = ClassNamed("NavAgent");
   const ClassSet& agent3D = ClassNamed("NavAgent3D");
@@ -673,12 +750,11 @@ TEST_F(RegisteredClassSets, EveryConnectableMethodWantsItsArgumentsAndATarget) {
     bk::ObjectHeader* target = Fresh(c);
     for (const Method& m : c.methods) {
       const std::string where = std::string(c.name) + "." + m.name;
-      std::vector<Value> enough;
-      for (const std::string& p : m.params) enough.push_back(Argument(p));
+      const std::vector<Value> enough = Enough(m);
       std::vector<Value> tooFew = enough;
       if (!tooFew.empty()) tooFew.pop_back();
       std::vector<Value> extra = enough;
-      extra.push_back(Argument("Int"));
+      extra.push_back(Argument("Int", enough.size()));
       struct Case {
         const char* why;
         bk::ObjectHeader* target;
@@ -691,6 +767,8 @@ TEST_F(RegisteredClassSets, EveryConnectableMethodWantsItsArgumentsAndATarget) {
           {"one more than needed: the extra one is ignored", target, Args(extra), kNone, 1, 1},
           {"too few arguments (none needed: the empty array is enough)", target, Args(tooFew), kNone,
            m.params.empty() ? 1 : 0, m.params.empty() ? 1u : 0u},
+          {"no arguments at all, where more than one is missing", target, Args({}), kNone, m.params.empty() ? 1 : 0,
+           m.params.empty() ? 1u : 0u},
           {"a null target with enough arguments", nullptr, Args(enough), kNullReference, 0, 0},
           {"a null target with too few arguments", nullptr, Args(tooFew), m.params.empty() ? kNullReference : kNone,
            0, 0},
@@ -704,21 +782,27 @@ TEST_F(RegisteredClassSets, EveryConnectableMethodWantsItsArgumentsAndATarget) {
         calls.log.Reset(true);
         int32_t result = -1;
         EXPECT_EQ(Raised(vm(), [&] { result = c.invoke(vm(), k.target, S(m.name), k.args); }), k.raised);
-        if (k.raised == kNone) EXPECT_EQ(result, k.result);
+        if (k.raised == kNone) { EXPECT_EQ(result, k.result); }
         // Only the method named reaches anything.
         for (const Method& other : c.methods)
-          if (std::string(other.reaches) != m.reaches) EXPECT_TRUE(calls.log.CallsOf(other.reaches).empty()) << other.reaches;
+          if (std::string(other.reaches) != m.reaches) {
+            EXPECT_TRUE(calls.log.CallsOf(other.reaches).empty()) << other.reaches;
+          }
         std::vector<api::EngineCall> reached = calls.log.CallsOf(m.reaches);
         ASSERT_EQ(reached.size(), k.calls);
         if (reached.empty()) continue;
-        EXPECT_EQ(reached[0].args[0].As<api::Self>().object, target);
-        if (!m.params.empty()) ExpectPassed(m.params[0], reached[0].args[1], where);
+        const auto [who, got] = Received(m, reached[0]);
+        EXPECT_EQ(who, target);
+        ASSERT_GE(got.size(), m.params.size());
+        for (size_t i = 0; i < m.params.size(); ++i) ExpectPassed(m.params[i], i, got[i], where);
       }
       // Another letter case names nothing, whatever the target and the arguments.
       std::string lower = m.name;
       lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+      calls.log.Reset(true);
       EXPECT_EQ(c.invoke(vm(), nullptr, S(lower), nullptr), 0) << c.name << "." << lower;
       EXPECT_EQ(c.invoke(vm(), target, S(lower), Args(enough)), 0) << c.name << "." << lower;
+      EXPECT_TRUE(calls.log.CallsOf(m.reaches).empty()) << c.name << "." << lower;
     }
     EXPECT_EQ(c.invoke(vm(), nullptr, nullptr, nullptr), 0) << c.name << ": a null name matches nothing";
     EXPECT_EQ(Raised(vm(), [&] { EXPECT_EQ(c.invoke(vm(), nullptr, S("Stop"), Args({})), 0); }), kNone)
@@ -738,8 +822,7 @@ TEST_F(RegisteredClassSets, AMethodTheClassDoesNotListReachesNothing) {
         bool listed = false;
         for (const Method& own : c.methods) listed |= std::string(own.name) == m.name;
         if (listed) continue;
-        std::vector<Value> enough;
-        for (const std::string& p : m.params) enough.push_back(Argument(p));
+        const std::vector<Value> enough = Enough(m);
         calls.log.Reset(true);
         EXPECT_EQ(c.invoke(vm(), target, S(m.name), Args(enough)), 0) << c.name << "." << m.name;
         EXPECT_TRUE(calls.log.CallsOf(m.reaches).empty()) << c.name << "." << m.name;

@@ -348,7 +348,7 @@ TEST(RegisteredClasses, TheKitsDefaultTextsAreWhatFreshObjectsFormatAndOneTextEx
         << group[0] << " reads as " << holder[defaults[group[0]]];
   }
   for (const auto& [field, t] : defaults)
-    if (!grouped.count(field)) EXPECT_TRUE(holder.emplace(t, field).second) << field << " reads as " << holder[t];
+    if (!grouped.count(field)) { EXPECT_TRUE(holder.emplace(t, field).second) << field << " reads as " << holder[t]; }
   // The texts the Parts fix by their value.
   EXPECT_EQ(defaults["NavAgent3D.Agent3DFloatA"], text(api::ScriptFieldParse_FormatInt(vm, bk::Value::Int32(0))));
   EXPECT_EQ(defaults["NavAgent3D.Agent3DFloatB"], text(api::ScriptFieldParse_FormatInt(vm, bk::Value::Int32(1))));

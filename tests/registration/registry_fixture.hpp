@@ -1,12 +1,11 @@
-// A VM with the engine over it, recording engine calls, whose game classes'
-// field-list holders are answered here until their own static constructors
-// exist: each stores an empty array of field records, as a class without
-// editor fields has.
+// A VM with the engine over it, recording engine calls, and the registries'
+// own static constructors and field lists.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "assembly/bodies.hpp"
 #include "assembly/ids.hpp"
 #include "assembly/statics.hpp"
 #include "brennik/bkscript/array.hpp"
@@ -17,33 +16,27 @@
 
 namespace orv::test {
 
-inline bk::Value EmptyFieldList(bk::ObjectHeader*& slot) {
-  slot = rt::CurrentVm->NewArray(bk::kSlotObject, ty::ScriptFieldInfo, 0);
-  return bk::Value{};
-}
-
-// The two game classes' field-list holders answered with empty lists; the
-// player controller's raises while `playerFieldsFailures` is above 0.
-struct GameFieldListsAnswered {
-  int playerFieldsFailures = 0;
-  int playerFieldsCalls = 0;
-  AnsweredRecord<meth::GameDirectorFieldList_cctor> directorFields{[](const bk::Value*, int32_t) {
-    return EmptyFieldList(rt::StaticSlot<st::GameDirectorFieldList_Fields>());
-  }};
-  AnsweredRecord<meth::PlayerControllerFieldList_cctor> playerFields{[this](const bk::Value*, int32_t) {
-    ++playerFieldsCalls;
-    if (playerFieldsFailures > 0) {
-      --playerFieldsFailures;
+// The player controller's field-list holder, its runs counted, raising while
+// `failures` is above 0: a field list that cannot be built, which the game
+// registry must survive. Otherwise the holder's own static constructor runs.
+struct FailingPlayerFieldList {
+  int failures = 0;
+  int calls = 0;
+  AnsweredRecord<meth::PlayerControllerFieldList_cctor> record{[this](const bk::Value*, int32_t) {
+    ++calls;
+    if (failures > 0) {
+      --failures;
       rt::CurrentVm->Throw("System.InvalidOperationException", "field list unavailable");
     }
-    return EmptyFieldList(rt::StaticSlot<st::PlayerControllerFieldList_Fields>());
+    bodies::PlayerControllerFieldList_cctor(*rt::CurrentVm);
+    return bk::Value{};
   }};
 };
 
 struct RegistryWorld {
   EngineHost host;
   RecordedCalls calls;
-  GameFieldListsAnswered fieldLists;
+  FailingPlayerFieldList playerFields;
 
   bk::BkVm& vm() { return host.vm(); }
   // A static getter called as the engine calls it, through the VM.

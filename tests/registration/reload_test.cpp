@@ -90,7 +90,6 @@ struct ReloadWorld {
 
   EngineHost host;
   RecordedCalls calls;
-  GameFieldListsAnswered fieldLists;
   DirectorStateAnswered state;
 };
 
@@ -218,21 +217,13 @@ TEST(ScriptReload, AScriptNoRegistryKnowsStaysAsItWas) {
 // the director's captured fields and writes no save file.
 TEST(ScriptReload, AReloadInAScriptedRunWritesNoSave) {
   TempFolder data;
-  std::optional<GameFieldListsAnswered> fieldLists;
   std::optional<DirectorStateAnswered> state;
-  ScriptedEngine run(data.path(), [&] {
-    fieldLists.emplace();
-    state.emplace();
-  });
+  ScriptedEngine run(data.path(), [&] { state.emplace(); });
   // The answers patch the run's VM: they go before it does.
   struct Unanswer {
-    std::optional<GameFieldListsAnswered>& fieldLists;
     std::optional<DirectorStateAnswered>& state;
-    ~Unanswer() {
-      state.reset();
-      fieldLists.reset();
-    }
-  } unanswer{fieldLists, state};
+    ~Unanswer() { state.reset(); }
+  } unanswer{state};
   ASSERT_TRUE(run.started()) << run.startError();
   ASSERT_EQ(run.Run("frames 3 0.1\n"), "");
   GameObject* rig = run.Object("Main Camera");

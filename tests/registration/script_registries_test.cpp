@@ -198,14 +198,14 @@ TEST(ScriptRegistries, ADirectorFromTheFactoryHoldsItsConstructorsValues) {
 // record table reaches its static; the next getter call tries again.
 TEST(ScriptRegistries, AnInterruptedStaticConstructorLeavesTheTableNullAndRunsAgain) {
   RegistryWorld w;
-  w.fieldLists.playerFieldsFailures = 1;
+  w.playerFields.failures = 1;
   EXPECT_EQ(Raised(w.vm(), [&] { w.Get(meth::GameScriptRegistry_get_TypeInfos); }),
             "System.InvalidOperationException: field list unavailable");
   EXPECT_EQ(rt::StaticSlot<st::GameScriptRegistry_TypeInfos>(), nullptr) << "the record table was not complete";
   EXPECT_EQ(rt::StaticSlot<st::GameScriptRegistry_Factories>(), nullptr);
   EXPECT_EQ(rt::StaticCtorDone[ty::GameScriptRegistry], 0);
   bk::ObjectHeader* infos = w.Get(meth::GameScriptRegistry_get_TypeInfos);
-  EXPECT_EQ(w.fieldLists.playerFieldsCalls, 2);
+  EXPECT_EQ(w.playerFields.calls, 2);
   EXPECT_EQ(w.Keys(infos).size(), 2u);
   EXPECT_EQ(rt::StaticCtorDone[ty::GameScriptRegistry], 1);
 }

@@ -22,7 +22,7 @@ struct AudioCall {
   enum class Kind : uint8_t { kLoadClip, kPlayMusic, kPlayEffect, kSetBusVolume };
   Kind kind;
   int32_t clip = 0;     // the handle given or returned
-  std::string path;     // kLoadClip: the path asked for
+  std::string path{};   // kLoadClip: the path asked for
   float value = 0;      // fade seconds, effect volume or bus volume as received
   int32_t bus = 0;      // kSetBusVolume
   bool loop = false;    // kPlayEffect
