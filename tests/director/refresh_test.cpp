@@ -30,11 +30,6 @@ class RefreshedScene : public DirectorTest {
   RefreshedScene() {
     d = NewDirector();
     scene = std::make_unique<DirectorScene>(vm, d);
-    if (!scene->loaded()) return;
-    // The avatars as start-up leaves them: each knows the director's scene.
-    const bk::Value handle = brennik::bkscript::api::Behaviour_get_Scene(vm, brennik::bkscript::api::Self{d});
-    scr::WorkerAvatar* avatars[3] = {d->Avatar0, d->Avatar1, d->Avatar2};
-    for (int32_t i = 0; i < 3; ++i) bodies::WorkerAvatar_Init(vm, avatars[i], handle, i);
   }
   void SetUp() override { ASSERT_TRUE(scene->loaded()) << scene->loadError(); }
 
@@ -59,8 +54,16 @@ class Refresh : public RefreshedScene {
 
   void Run() {
     log.clear();
+    d->OrbitDistance = 0;
     const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
     ASSERT_EQ(raised, "no exception") << "after " << (log.empty() ? std::string("nothing") : log.back());
+    if (CloseUpDrawn()) log.push_back("close-up panel");
+  }
+  // The close-up view, the last of the refresh where it runs, leaves the
+  // camera at its fixed distance with the rig moved to the eye.
+  bool CloseUpDrawn() const {
+    const brennik::Vec3 rig = scene->rig().transform.position;
+    return d->OrbitDistance == 26.0f && rig.x == d->OrbitEye.x && rig.y == d->OrbitEye.y && rig.z == d->OrbitEye.z;
   }
 
   std::vector<std::string> log;
@@ -78,9 +81,6 @@ class Refresh : public RefreshedScene {
       [](const bk::Value*, int32_t) { return rt::VectorToValue(brennik::Vec3{300.0f, 0.0f, 0.0f}); }};
   AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> specialPanel =
       Logged<meth::GameDirector_RefreshSpecialRegionPanel>("special panel");
-  // The close-up view runs for real; its call of the orbit camera, which no
-  // other view here makes, marks it.
-  AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> closeUp = Logged<meth::GameDirector_ApplyOrbitCamera>("close-up panel");
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> regionPanel =
       Logged<meth::GameDirector_RefreshRegionPanel>("region panel");
   // Built on another branch; the large-building view hands over to them.
