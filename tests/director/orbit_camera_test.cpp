@@ -32,6 +32,7 @@ using brennik::Vec3;
 constexpr float kTolerance = 1e-3f;
 constexpr int32_t kPrimary = 0;
 constexpr Vec3 kFarAway{0.0f, -500.0f, 0.0f};  // behind no ray of the region
+constexpr int32_t kNoStamp = -77;                // no task timer reads this
 
 class OrbitCamera : public DirectorTest {
  protected:
@@ -52,11 +53,18 @@ class OrbitCamera : public DirectorTest {
   void Click(int32_t nameLiteral) { scene->Control(Lit(nameLiteral))->pressed = true; }
   bool Pending(int32_t nameLiteral) { return scene->Control(Lit(nameLiteral))->pressed; }
 
+  // A frame of the region screen's input, counting the region panels drawn
+  // (each writes its hint line) and the frames the task carrier moved in
+  // (while a task runs, each stamps the task's timer).
   void Frame(InputEvents e = {}) {
     source.Add(std::move(e));
     scene->engine().input().BeginFrame(&source);
+    scene->Control(Lit(lit::PanelHintName))->text = "-";
+    d->TaskStampValue = kNoStamp;
     const std::string raised = Raised(vm, [&] { bodies::GameDirector_HandleRegionInput(vm, d); });
     ASSERT_EQ(raised, "no exception");
+    if (scene->Label(Lit(lit::PanelHintName)) == Lit(lit::CloseText)) ++panels;
+    if (d->TaskStampValue != kNoStamp) ++carriers;
   }
   static InputEvents Pointer(Vec2 at) {
     InputEvents e;
@@ -91,32 +99,12 @@ class OrbitCamera : public DirectorTest {
   std::unique_ptr<DirectorScene> scene;
   brennik::ScriptedInputSource source;
   std::map<int32_t, Vec3> anchors;
-  int32_t panels = 0, carriers = 0, chartInputs = 0, chartsOpened = 0, confirms = 0;
+  int32_t panels = 0, carriers = 0;
   AnsweredRecord<meth::GameDirector_LocationAnchor> anchor{[this](const bk::Value* args, int32_t) {
     return rt::VectorToValue(anchors[bk::ValueToInt32(args[1])]);
   }};
   AnsweredRecord<meth::GameDirector_LocationSize> size{[](const bk::Value*, int32_t) {
     return bk::Value::Int32(8);  // radius 0.73
-  }};
-  AnsweredRecord<meth::GameDirector_RefreshRegionPanel> panel{[this](const bk::Value*, int32_t) {
-    ++panels;
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_AnimateTaskCarrier> carrier{[this](const bk::Value*, int32_t) {
-    ++carriers;
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_HandleChartInput> chartInput{[this](const bk::Value*, int32_t) {
-    ++chartInputs;
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_OpenChart> openChart{[this](const bk::Value*, int32_t) {
-    ++chartsOpened;
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_ConfirmRegionAction> confirm{[this](const bk::Value*, int32_t) {
-    ++confirms;
-    return bk::Value::Null();
   }};
   AnsweredRecord<meth::GameDirector_RefreshUi> refresh{[](const bk::Value*, int32_t) { return bk::Value::Null(); }};
 };
@@ -397,36 +385,43 @@ TEST_F(OrbitCamera, TheButtonsAreTriedInTheirOrderAndTheFirstEndsTheFrame) {
   // Reset before primary before rotate: the later clicks wait for a poll.
   d->SelectedLocation = 3;
   d->OrbitDistance = 7;
+  const int32_t screen = d->ScreenMode;
   Click(lit::RotateButtonName);
   Click(lit::PrimaryButtonName);
   Click(lit::ResetCameraButtonName);
   Frame();
   EXPECT_NEAR(d->OrbitDistance, 29.5f, kTolerance) << "the reset acted";
-  EXPECT_EQ(confirms, 0);
+  EXPECT_EQ(d->RegionActionCode, -1) << "its panel offers to build the home";
+  EXPECT_EQ(d->ScreenMode, screen);
   EXPECT_EQ(d->SelectedLocation, 3);
   EXPECT_TRUE(Pending(lit::RotateButtonName));
   EXPECT_TRUE(Pending(lit::PrimaryButtonName));
   Frame();
-  EXPECT_EQ(confirms, 1) << "then the primary action";
+  EXPECT_EQ(d->ScreenMode, 3) << "then the primary action: the sites screen, to build the home";
   EXPECT_EQ(d->SelectedLocation, 3);
   Frame();
   EXPECT_EQ(d->SelectedLocation, 4) << "then the rotate";
 }
 
 TEST_F(OrbitCamera, TheChartTakesTheFrameBeforeAnythingElse) {
+  d->State->Expedition->TaskKind = 1;  // a task on its way: the carrier has a flight to show
+  d->State->Expedition->TaskStepsLeft = 12;
   d->ChartOpen = 1;
   d->SelectedLocation = 10;
   Click(lit::ChartButtonName);
   Click(lit::RotateButtonName);
   Frame();
-  EXPECT_EQ(chartInputs, 1);
-  EXPECT_EQ(chartsOpened, 0);
+  EXPECT_EQ(d->ScreenMode, 2) << "the chart's own input took the chart button: it left for the location view";
   EXPECT_EQ(carriers, 0) << "the carrier waits while the chart is open";
+  EXPECT_TRUE(Pending(lit::RotateButtonName));
   d->ChartOpen = 0;
+  d->SelectedLocation = 10;
+  Click(lit::ChartButtonName);
   Frame();
-  EXPECT_EQ(chartsOpened, 1);
+  EXPECT_TRUE(d->ChartOpen) << "closed, the chart button opens it";
   EXPECT_EQ(carriers, 0);
   EXPECT_TRUE(Pending(lit::RotateButtonName));
+  d->ChartOpen = 0;
   Frame();
   EXPECT_EQ(carriers, 1);
   EXPECT_EQ(d->SelectedLocation, 1) << "the rotate, last";
@@ -510,12 +505,14 @@ TEST_F(OrbitCamera, TheCloseLookIsLeftByTheButtonThatHasNoActionThere) {
     d->LocationInspect = 1;
     d->OrbitDistance = 3.7f;
     d->RegionActionCode = c.code;
-    const int32_t before = confirms;
+    scene->Control(Lit(lit::ToastLabelName))->text = "-";
     Click(c.button);
     Frame();
     EXPECT_EQ(d->LocationInspect == 0, c.leaves);
     if (c.leaves) EXPECT_NEAR(d->OrbitDistance, 29.5f, kTolerance);
-    if (!c.leaves) EXPECT_EQ(confirms, before + 1);
+    // Kept, the action is performed: the model refuses the far location's
+    // job to a traveller at home.
+    if (!c.leaves) EXPECT_EQ(scene->Label(Lit(lit::ToastLabelName)), Lit(lit::ExpeditionRefusedText));
   }
 }
 
@@ -589,17 +586,17 @@ TEST_F(OrbitCamera, TwoTouchesEndThePressAndTheOrbitWithoutAPick) {
 
 class CloseUpButtons : public OrbitCamera {
  protected:
+  // A frame of the close-up's buttons, counting the close-up redrawn: the
+  // redraw puts the camera at its fixed distance.
   void CloseUpFrame() {
     source.Add({});
     scene->engine().input().BeginFrame(&source);
+    d->OrbitDistance = -1;
     const std::string raised = Raised(vm, [&] { bodies::GameDirector_HandleCloseUpButtons(vm, d); });
     ASSERT_EQ(raised, "no exception");
+    if (d->OrbitDistance == 26.0f) ++redraws;
   }
   int32_t redraws = 0;
-  AnsweredRecord<meth::GameDirector_RefreshCloseUpView> closeUp{[this](const bk::Value*, int32_t) {
-    ++redraws;
-    return bk::Value::Null();
-  }};
 };
 
 TEST_F(CloseUpButtons, RotateStepsThePickRoundTheLocationsGroupAndDoesNothingWithoutOne) {
@@ -647,11 +644,14 @@ TEST_F(CloseUpButtons, TheChoiceButtonsReachAsFarAsTheGroup) {
     SCOPED_TRACE(c.why);
     d->CloseUpOn = 1;
     d->State->Expedition->Target = c.location;
+    d->State->Expedition->Activity = 7;  // choosing: the redraw keeps the choice
     d->CloseUpDay = 0;
     const std::string name = Lit(lit::ChoiceButtonName) + std::to_string(c.button);
     scene->Control(name)->pressed = true;
+    const int32_t before = redraws;
     CloseUpFrame();
     EXPECT_EQ(d->CloseUpDay, c.taken ? c.button : 0);
+    EXPECT_EQ(redraws, before + (c.taken ? 1 : 0)) << "a choice taken is drawn";
     EXPECT_EQ(scene->Control(name)->pressed, !c.taken) << "a button beyond the group is not polled";
     scene->Control(name)->pressed = false;
   }
@@ -660,6 +660,7 @@ TEST_F(CloseUpButtons, TheChoiceButtonsReachAsFarAsTheGroup) {
 TEST_F(CloseUpButtons, ResetGoesBackToTheFirstPickOrToTodayOffline) {
   d->CloseUpOn = 1;
   d->State->Expedition->Target = 8;
+  d->State->Expedition->Activity = 7;
   d->CloseUpDay = 7;
   Click(lit::ResetCameraButtonName);
   CloseUpFrame();
@@ -675,6 +676,7 @@ TEST_F(CloseUpButtons, ResetGoesBackToTheFirstPickOrToTodayOffline) {
 TEST_F(CloseUpButtons, RotateBeforeResetAndTheChoicesLast) {
   d->CloseUpOn = 1;
   d->State->Expedition->Target = 8;
+  d->State->Expedition->Activity = 7;
   d->CloseUpDay = 3;
   Click(lit::ResetCameraButtonName);
   Click(lit::RotateButtonName);
