@@ -94,11 +94,6 @@ class Refresh : public RefreshedScene {
       Logged<meth::GameDirector_RefreshSpecialRegionPanel>("special panel");
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> regionPanel =
       Logged<meth::GameDirector_RefreshRegionPanel>("region panel");
-  // Built on another branch; the large-building view hands over to them.
-  AnsweredRecord<meth::GameDirector_RefreshKind17Panel> kind17Panel =
-      Logged<meth::GameDirector_RefreshKind17Panel>("kind-17 panel");
-  AnsweredRecord<meth::GameDirector_RefreshStorageTierPanel> storagePanel =
-      Logged<meth::GameDirector_RefreshStorageTierPanel>("storage-tier panel");
   // The home-anchor view and the goal panel ask for the next goal; goal 1
   // keeps the later goals' detail out of the way.
   int32_t nextGoal = 1;
