@@ -348,19 +348,18 @@ void GameDirector_AfterAction(bk::BkVm& vm, scr::GameDirector* self, int32_t cod
   rt::Frame frame(vm, meth::GameDirector_AfterAction);
   const bool onRegion = self->ScreenMode == kScreenRegionView;
   if (code >= kFirstChartCode && onRegion) {
-    CallOnSelf(vm, meth::GameDirector_SetRegionCameraPreset, self);
+    GameDirector_SetRegionCameraPreset(vm, self);
     self->OrbitPitch = kChartPitch;
-    CallOnSelf(vm, meth::GameDirector_ApplyOrbitCamera, self);
+    GameDirector_ApplyOrbitCamera(vm, self);
   } else if (code >= kFirstSlotCode && code <= kLastSlotCode) {
     // The newest slot the server announced becomes this client's, and a
     // poll asks for its state at once.
     GameDirector_CloseScreen(vm, self);
     scr::GameState* state = Checked(vm, self->State);
     self->ServerSlot = Checked(vm, state->Expedition)->SlotCount;
-    Checked(vm, self->LocalPlayer)->ServerSlot = self->ServerSlot;
-    bk::Value poll[4] = {Obj(self->LocalPlayer), bk::Value::Int64(0), bk::Value::Int32(0),
-                         bk::Value::Int32(0)};
-    rt::CallThroughRecord(vm, meth::NetPlayer_SendCommand, poll, 4);
+    scr::NetPlayer* player = Checked(vm, self->LocalPlayer);
+    player->ServerSlot = self->ServerSlot;
+    NetPlayer_SendCommand(vm, player, 0, 0, 0);
     return;
   }
   scr::GameState* state = Checked(vm, self->State);
@@ -372,7 +371,7 @@ void GameDirector_AfterAction(bk::BkVm& vm, scr::GameDirector* self, int32_t cod
   }
   if (self->ScreenMode != kScreenRegionView) return;
   if (expedition->Activity == kActivityTravelling) {
-    CallOnSelf(vm, meth::GameDirector_SetRegionCameraPreset, self);
+    GameDirector_SetRegionCameraPreset(vm, self);
     self->RegionZoomed = 0;
   } else if (code == kCodeLeaveCloseUp) {
     self->SelectedLocation = expedition->Target;

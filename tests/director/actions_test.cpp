@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "brennik/bkscript/api.hpp"
+#include "brennik/net_wire.hpp"
 #include "brennik/save_store.hpp"
 #include "brennik/services.hpp"
 #include "director/director_fixture.hpp"
 #include "director/director_scene.hpp"
+#include "support/engine_host.hpp"
 #include "support/raised.hpp"
 #include "support/temp_folder.hpp"
 
@@ -43,6 +46,7 @@ class Actions : public DirectorTest {
     return AnsweredRecord<Method>([this, name](const bk::Value* args, int32_t count) {
       std::string entry = name;
       for (int32_t i = 1; i < count; ++i) entry += " " + std::to_string(bk::ValueToInt64(args[i]));
+      if (beforeEntry) beforeEntry();
       log.push_back(entry);
       return bk::Value::Null();
     });
@@ -93,17 +97,17 @@ class Actions : public DirectorTest {
   std::vector<std::string> log;
   int32_t goal = 7;  // past the hinted goals: no goal hint on screens 1, 3 and 12
 
+  // Called before an answered member writes its entry, so that a test can
+  // put what the real members did before it in its place.
+  std::function<void()> beforeEntry;
   AnsweredRecord<meth::GameDirector_RefreshUi> refresh{[this](const bk::Value*, int32_t) {
+    if (beforeEntry) beforeEntry();
     log.push_back("redraw " + std::to_string(d->ScreenMode));
     return bk::Value::Null();
   }};
   AnsweredRecord<meth::GameDirector_NextGoalCode> nextGoal{
       [this](const bk::Value*, int32_t) { return bk::Value::Int32(goal); }};
-  AnsweredRecord<meth::GameDirector_SetRegionCameraPreset> preset =
-      Logged<meth::GameDirector_SetRegionCameraPreset>("preset");
-  AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> orbit = Logged<meth::GameDirector_ApplyOrbitCamera>("orbit");
   AnsweredRecord<meth::GameDirector_SendAction> send = Logged<meth::GameDirector_SendAction>("send");
-  AnsweredRecord<meth::NetPlayer_SendCommand> command = Logged<meth::NetPlayer_SendCommand>("command");
   AnsweredRecord<meth::GameDirector_QueueAction> queueAction = Logged<meth::GameDirector_QueueAction>("queue");
   AnsweredRecord<meth::GameDirector_ConfirmSite> confirmSite = Logged<meth::GameDirector_ConfirmSite>("confirm site");
   AnsweredRecord<meth::GameDirector_ConfirmKind6Producer> confirm6 =
@@ -674,6 +678,10 @@ TEST_F(Actions, OnlineAnExpeditionCodeIsOnlySent) {
 // ---- the follow-up of an accepted code ----
 
 TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
+  // Besides the answered redraws, the log has "camera" where the orbit camera
+  // was applied (it places the region's backdrop) and "command S C A" where
+  // the networked player sent a request of stamp S, code C and argument A.
+  namespace api = brennik::bkscript::api;
   struct Case {
     const char* why;
     int32_t code, screen, activity, target;
@@ -681,12 +689,29 @@ TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
     std::function<void(Actions&, scr::GameDirector*)> check;
   };
   const int32_t phase = bodies::GameState_DatePhase(vm, State());
+  // The camera stands where the orbit camera puts it from the fields left.
+  auto cameraFromFields = [](Actions& t, scr::GameDirector* g) {
+    const brennik::Transform placed = t.scene->rig().transform;
+    bodies::GameDirector_ApplyOrbitCamera(t.vm, g);
+    const brennik::Transform again = t.scene->rig().transform;
+    EXPECT_TRUE(placed.position.x == again.position.x && placed.position.y == again.position.y &&
+                placed.position.z == again.position.z);
+    EXPECT_TRUE(placed.rotation.x == again.rotation.x && placed.rotation.y == again.rotation.y &&
+                placed.rotation.z == again.rotation.z && placed.rotation.w == again.rotation.w);
+  };
   const std::vector<Case> cases = {
-      {"a chart trip on the region view tilts the camera, then the travelling preset", 205, 2, 3, 0,
-       "preset, orbit, preset",
-       [](Actions&, auto* g) {
+      {"a chart trip on its way on the region view: the preset, then tilted", 205, 2, 11, 0, "camera, camera",
+       [&](Actions& t, auto* g) {
          EXPECT_FLOAT_EQ(g->OrbitPitch, 1.04f);
+         EXPECT_FLOAT_EQ(g->OrbitDistance, 29.5f) << "the preset's";
          EXPECT_EQ(g->RegionZoomed, 0);
+         cameraFromFields(t, g);
+       }},
+      {"a chart trip while travelling: tilted, then the travelling preset", 205, 2, 3, 0, "camera, camera, camera",
+       [&](Actions& t, auto* g) {
+         EXPECT_FLOAT_EQ(g->OrbitPitch, 0.55f) << "the preset's pitch again";
+         EXPECT_EQ(g->RegionZoomed, 0);
+         cameraFromFields(t, g);
        }},
       {"a chart trip elsewhere does nothing", 205, 1, 3, 0, "", nullptr},
       {"code 200 is no chart trip", 200, 2, 0, 0, "", nullptr},
@@ -698,11 +723,14 @@ TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
       {"the departure from home looks at the home", 131, 2, 1, phase, "redraw 0",
        [](Actions&, auto* g) { EXPECT_FLOAT_EQ(g->CameraSize, 13.0f); }},
       {"a departure for another location stays on the region view", 131, 2, 1, phase % 10 + 1, "", nullptr},
-      {"travelling on the region view: the preset, zoomed out", 141, 2, 3, 0, "preset",
-       [](Actions&, auto* g) { EXPECT_EQ(g->RegionZoomed, 0); }},
+      {"travelling on the region view: the preset, zoomed out", 141, 2, 3, 0, "camera",
+       [](Actions&, auto* g) {
+         EXPECT_EQ(g->RegionZoomed, 0);
+         EXPECT_FLOAT_EQ(g->OrbitDistance, 29.5f);
+       }},
       {"leaving the close-up selects the target", 171, 2, 0, 6, "",
        [](Actions&, auto* g) { EXPECT_EQ(g->SelectedLocation, 6); }},
-      {"but not while travelling", 171, 2, 3, 6, "preset",
+      {"but not while travelling", 171, 2, 3, 6, "camera",
        [](Actions&, auto* g) { EXPECT_EQ(g->SelectedLocation, 2); }},
       {"nothing off the region view", 171, 1, 0, 6, "", [](Actions&, auto* g) { EXPECT_EQ(g->SelectedLocation, 2); }},
   };
@@ -710,14 +738,41 @@ TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
     SCOPED_TRACE(c.why);
     d = NewDirector();
     scene = std::make_unique<DirectorScene>(vm, d);
-    rt::StoreReference(d, d->LocalPlayer,
-                       static_cast<scr::NetPlayer*>(vm.NewInstance(rt::TypeTable[ty::NetPlayer])));
+    auto* player = static_cast<scr::NetPlayer*>(vm.NewInstance(rt::TypeTable[ty::NetPlayer]));
+    bodies::NetPlayer_ctor(vm, player);
+    rt::StoreReference(d, d->LocalPlayer, player);
     d->ScreenMode = c.screen;
     d->RegionZoomed = 1;
     State()->Expedition->Activity = c.activity;
     State()->Expedition->Target = c.target;
     State()->Expedition->SlotCount = 4;
+    RecordedCalls calls;
+    size_t seen = 0;
+    beforeEntry = [&] {
+      const std::vector<api::EngineCall>& all = calls.log.calls();
+      for (; seen < all.size(); ++seen) {
+        const api::EngineCall& e = all[seen];
+        if (e.function == "Transform_set_Position" &&
+            api::ObjectOf(e.args[0].As<bk::Value>(), api::HandleKind::kTransform) ==
+                scene->Object(Lit(lit::RegionBackdropName))) {
+          log.push_back("camera");
+        } else if (e.function == "NetworkManager_SendServerRpc") {
+          bk::ObjectHeader* writer = vm.NewInstance(rt::TypeTable[ty::NetMessageWriter]);
+          api::NetMessageWriter_ctor(vm, api::Self{writer});
+          bk::Value arg = bk::Value::Object(writer);
+          vm.InvokeDelegate(e.args[4].As<bk::Value>().AsObject(), &arg, 1);
+          brennik::net::PayloadReader r(api::NetMessageBytes(writer));
+          uint64_t stamp = 0;
+          int32_t code = 0, argument = 0;
+          r.UInt64(&stamp), r.Int32(&code), r.Int32(&argument);
+          log.push_back("command " + std::to_string(stamp) + " " + std::to_string(code) + " " +
+                        std::to_string(argument));
+        }
+      }
+    };
     Run([&] { bodies::GameDirector_AfterAction(vm, d, c.code); });
+    beforeEntry();
+    beforeEntry = nullptr;
     EXPECT_EQ(Log(), c.expected);
     if (c.check) c.check(*this, d);
   }
@@ -811,8 +866,12 @@ TEST_F(Actions, TheServersAnswerShowsTheTextOfTheFirstMatchingRow) {
     Run([&] { bodies::GameDirector_ShowActionResult(vm, d, c.code, c.result); });
     EXPECT_EQ(Toast(), c.text == kNoText ? before : Lit(c.text));
     if (c.text != kNoText) EXPECT_GT(d->ToastTimer, 0.0f) << "shown as a toast, after the queue opened";
-    const std::string redrawn = c.queue ? "redraw 7, redraw 7" : c.text == kNoText ? "preset, orbit, redraw 2" : "redraw 2";
+    const std::string redrawn = c.queue ? "redraw 7, redraw 7" : "redraw 2";
     EXPECT_EQ(Log(), redrawn);
+    // The follow-up of an accepted chart trip turns the region's camera to
+    // the chart's tilt.
+    if (c.text == kNoText) EXPECT_FLOAT_EQ(d->OrbitPitch, 1.04f);
+    if (c.text != kNoText) EXPECT_NE(d->OrbitPitch, 1.04f);
   }
 }
 
