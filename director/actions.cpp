@@ -58,8 +58,7 @@ void CallOnSelf(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
 void Redraw(bk::BkVm& vm, scr::GameDirector* self) { CallOnSelf(vm, meth::GameDirector_RefreshUi, self); }
 
 void QueueAction(bk::BkVm& vm, scr::GameDirector* self, int32_t kind, int32_t tile) {
-  bk::Value args[4] = {Obj(self), bk::Value::Int32(0), bk::Value::Int32(kind), bk::Value::Int32(tile)};
-  rt::CallThroughRecord(vm, meth::GameDirector_QueueAction, args, 4);
+  GameDirector_QueueAction(vm, self, false, kind, tile);
 }
 
 int32_t CursorTile(bk::BkVm& vm, const scr::GameDirector* self) {
@@ -196,7 +195,7 @@ void GameDirector_PrimaryAction(bk::BkVm& vm, scr::GameDirector* self) {
   rt::Frame frame(vm, meth::GameDirector_PrimaryAction);
   const int32_t screen = self->ScreenMode;
   if (screen == kScreenDemolition) {
-    CallOnSelf(vm, meth::GameDirector_ConfirmDemolition, self);
+    GameDirector_ConfirmDemolition(vm, self);
     return;
   }
   scr::GameState* state = Checked(vm, self->State);
@@ -209,7 +208,7 @@ void GameDirector_PrimaryAction(bk::BkVm& vm, scr::GameDirector* self) {
     return;
   }
   if (screen == kScreenFleet) {
-    CallOnSelf(vm, meth::GameDirector_ConfirmFleet, self);
+    GameDirector_ConfirmFleet(vm, self);
     return;
   }
   if (HomeSelectedAndFinished(vm, self, state)) {

@@ -71,6 +71,13 @@ class Actions : public DirectorTest {
     d->CursorX = s.x;
     d->CursorY = s.y;
   }
+  // The kind and tile of a queue entry.
+  std::string QueuedAt(scr::GameDirector* g, int32_t index) {
+    scr::PlacedItemList* q = g->State->BuildQueue;
+    const int32_t entry = At(q->Entries, index);
+    return std::to_string(bodies::PlacedItemList_KindOf(vm, q, entry)) + " " +
+           std::to_string(bodies::PlacedItemList_TileOf(vm, q, entry));
+  }
   void Queue(scr::GameState* s, int32_t index, int32_t kind, Spot at) {
     SetAt(s->BuildQueue->Entries, index, bodies::PlacedItemList_PackEntry(vm, s->BuildQueue, kind, Tile(at)));
   }
@@ -108,7 +115,6 @@ class Actions : public DirectorTest {
   AnsweredRecord<meth::GameDirector_NextGoalCode> nextGoal{
       [this](const bk::Value*, int32_t) { return bk::Value::Int32(goal); }};
   AnsweredRecord<meth::GameDirector_SendAction> send = Logged<meth::GameDirector_SendAction>("send");
-  AnsweredRecord<meth::GameDirector_QueueAction> queueAction = Logged<meth::GameDirector_QueueAction>("queue");
   AnsweredRecord<meth::GameDirector_ConfirmSite> confirmSite = Logged<meth::GameDirector_ConfirmSite>("confirm site");
   AnsweredRecord<meth::GameDirector_ConfirmKind6Producer> confirm6 =
       Logged<meth::GameDirector_ConfirmKind6Producer>("confirm kind6");
@@ -128,16 +134,13 @@ class Actions : public DirectorTest {
   AnsweredRecord<meth::GameDirector_ConfirmGoal> confirmGoal = Logged<meth::GameDirector_ConfirmGoal>("confirm goal");
   AnsweredRecord<meth::GameDirector_ConfirmExpansion> confirmExpansion =
       Logged<meth::GameDirector_ConfirmExpansion>("confirm expansion");
-  AnsweredRecord<meth::GameDirector_ConfirmDemolition> confirmDemolition =
-      Logged<meth::GameDirector_ConfirmDemolition>("confirm demolition");
-  AnsweredRecord<meth::GameDirector_ConfirmFleet> confirmFleet = Logged<meth::GameDirector_ConfirmFleet>("confirm fleet");
 };
 
 // A command's state before it runs, and where it should lead.
 struct Route {
   const char* why;
   std::function<void(Actions&, scr::GameDirector*, scr::GameState*)> given;
-  std::string expected;  // the members called, in order; "redraw N" is a redraw on screen N
+  std::string expected;  // the answered members called, in order; "redraw N" is a redraw on screen N
   std::function<void(Actions&, scr::GameDirector*)> check = nullptr;
 };
 
@@ -148,15 +151,15 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
     s->DemolitionKind = 6;
     s->DemolitionWorkLeft = 4;
   };
-  const std::string freeTile = std::to_string(Tile(kFreeSpot));
   const std::vector<Route> routes = {
+      // Nothing chosen to demolish: the demolition's confirm closes its screen.
       {"the demolition screen confirms while its demolition runs",
        [&](Actions&, auto* g, auto* s) {
          g->ScreenMode = 17;
          demolishing(s);
        },
-       "confirm demolition"},
-      {"and without one", [](Actions&, auto* g, auto*) { g->ScreenMode = 17; }, "confirm demolition"},
+       "redraw 0"},
+      {"and without one", [](Actions&, auto* g, auto*) { g->ScreenMode = 17; }, "redraw 0"},
       {"a running demolition turns the map screen's command into its screen",
        [&](Actions&, auto* g, auto* s) {
          g->ScreenMode = 0;
@@ -170,7 +173,12 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
        },
        "redraw 17"},
       {"the map screen opens the home panel", [](Actions&, auto* g, auto*) { g->ScreenMode = 0; }, "redraw 16"},
-      {"the fleet screen confirms its choice", [](Actions&, auto* g, auto*) { g->ScreenMode = 18; }, "confirm fleet"},
+      {"the fleet screen confirms its choice: with an order running, the sites screen",
+       [](Actions&, auto* g, auto* s) {
+         g->ScreenMode = 18;
+         s->Fleet->OrderTimer = 5;
+       },
+       "redraw 3"},
       {"a finished home on the sites screen leads to the fleet, to order a first transport",
        [](Actions& t, auto* g, auto* s) {
          g->ScreenMode = 3;
@@ -240,7 +248,7 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
          t.BusyWorker(s);
          t.Cursor(kFreeSpot);
        },
-       "queue 0 6 " + freeTile},
+       "redraw 7", [](Actions& t, auto* g) { EXPECT_EQ(t.QueuedAt(g, 0), "6 " + std::to_string(t.Tile(kFreeSpot))); }},
       {"every worker busy and the spot refused (the home being built there): nothing",
        [](Actions& t, auto* g, auto* s) {
          g->ScreenMode = 4;
@@ -254,7 +262,9 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
          t.Queue(s, 0, 6, kKind6Spot);
          t.Cursor(kFreeSpot);
        },
-       "queue 0 1 " + freeTile},
+       // The free worker takes the queued kind-6 producer at once: the home
+       // is the queue's head then.
+       "redraw 7", [](Actions& t, auto* g) { EXPECT_EQ(t.QueuedAt(g, 0), "1 " + std::to_string(t.Tile(kFreeSpot))); }},
       {"a placed facility with every worker busy is its confirm's",
        [](Actions& t, auto* g, auto* s) {
          g->ScreenMode = 5;
@@ -295,7 +305,7 @@ struct LevelUpCase {
 TEST_F(Actions, TheOverviewsCommandQueuesStartsOrRefusesTheBaseLevelUp) {
   const std::vector<LevelUpCase> cases = {
       {"every worker busy: the level-up waits in the queue at tile 0",
-       [](Actions& t, auto*, auto* s) { t.BusyWorker(s); }, "queue 0 9 0", kNoText},
+       [](Actions& t, auto*, auto* s) { t.BusyWorker(s); }, "redraw 7", lit::QueuedText},
       {"the queue's refusal is shown as it stands",
        [](Actions& t, auto*, auto* s) {
          t.BusyWorker(s);
@@ -306,7 +316,7 @@ TEST_F(Actions, TheOverviewsCommandQueuesStartsOrRefusesTheBaseLevelUp) {
          t.BusyWorker(s);
          s->BaseLevel = 4;
        },
-       "queue 0 9 0", kNoText},
+       "redraw 7", lit::QueuedText},
       {"at level 5 the screen closes, even with every worker busy",
        [](Actions& t, auto*, auto* s) {
          t.BusyWorker(s);
@@ -319,12 +329,12 @@ TEST_F(Actions, TheOverviewsCommandQueuesStartsOrRefusesTheBaseLevelUp) {
          s->BaseLevel = 5;
        },
        "redraw 0", kNoText},
-      {"online with every worker busy the queue action decides",
+      {"online with every worker busy the queue action decides: the level-up's queue code",
        [](Actions& t, auto*, auto* s) {
          t.Online();
          t.BusyWorker(s);
        },
-       "queue 0 9 0", kNoText},
+       "send 24 0", kNoText},
       {"online the code is sent, with no argument",
        [](Actions& t, auto*, auto* s) {
          t.Online();
