@@ -13,7 +13,6 @@
 #include "brennik/bkscript/api_services.hpp"
 #include "brennik/bkscript/value_conversions.hpp"
 #include "director/director.hpp"
-#include "runtime/calls.hpp"
 #include "runtime/invoker.hpp"
 #include "runtime/math.hpp"
 
@@ -67,16 +66,6 @@ constexpr int32_t kEscapeKey = 0x400001;
 constexpr int32_t kHomeKey = 0x40000D;
 
 bk::Value Obj(const void* p) { return bk::Value::Object(p); }
-
-Vec3 LocationAnchor(bk::BkVm& vm, scr::GameDirector* self, int32_t location) {
-  bk::Value args[2] = {Obj(self), bk::Value::Int32(location)};
-  return rt::UnboxVector<Vec3>(rt::CallThroughRecord(vm, meth::GameDirector_LocationAnchor, args, 2));
-}
-
-int32_t LocationSize(bk::BkVm& vm, int32_t location) {
-  bk::Value arg = bk::Value::Int32(location);
-  return bk::ValueToInt32(rt::CallThroughRecord(vm, meth::GameDirector_LocationSize, &arg, 1));
-}
 
 bool Clicked(bk::BkVm& vm, scr::GameDirector* self, scr::UiButton* button) {
   return GameDirector_ButtonClicked(vm, self, button) != 0;
@@ -147,7 +136,7 @@ void Inspect(bk::BkVm& vm, scr::GameDirector* self) {
     if (rt::ArrayLoadInt(vm, expedition->LocationStates, self->SelectedLocation) == 0)
       self->SelectedLocation = GameState_DatePhase(vm, state);
   }
-  Vec3 target = LocationAnchor(vm, self, self->SelectedLocation);
+  Vec3 target = GameDirector_LocationAnchor(vm, self, self->SelectedLocation);
   target.y += kInspectRaise;
   self->OrbitTarget = target;
   self->OrbitDistance = kInspectDistance;
@@ -179,7 +168,7 @@ bool TurnLocationsOrSelect(bk::BkVm& vm, scr::GameDirector* self, float t) {
       self->LocationInspect = 0;
       self->RegionZoomed = 0;
       self->SelectedLocation = k;
-      self->OrbitTarget = LocationAnchor(vm, self, k);
+      self->OrbitTarget = GameDirector_LocationAnchor(vm, self, k);
       GameDirector_ApplyOrbitCamera(vm, self);
       GameDirector_RefreshRegionPanel(vm, self);
       return true;
@@ -281,10 +270,10 @@ void Pick(bk::BkVm& vm, scr::GameDirector* self, Vec3 m) {
   const float vv = Dot(v, v);
   float best = kNoHit;
   for (int32_t k = 1; k <= kLocations; ++k) {
-    const Vec3 w = rt::Vec3Subtract(LocationAnchor(vm, self, k), self->OrbitEye);
+    const Vec3 w = rt::Vec3Subtract(GameDirector_LocationAnchor(vm, self, k), self->OrbitEye);
     const float t = Dot(w, v) / vv;
     if (!(t > 0.0f && t < best)) continue;
-    const float r = kPickRadius + kPickRadiusPerSize * static_cast<float>(LocationSize(vm, k));
+    const float r = kPickRadius + kPickRadiusPerSize * static_cast<float>(GameDirector_LocationSize(vm, k));
     if (rt::Vec3LengthSquared(rt::Vec3Subtract(w, rt::Vec3Scale(v, t))) <= r * r) {
       best = t;
       self->RegionZoomed = 0;
@@ -373,7 +362,7 @@ void GameDirector_PlaceLocationRing(bk::BkVm& vm, scr::GameDirector* self) {
   rt::Frame frame(vm, meth::GameDirector_PlaceLocationRing);
   const RingPair pair = RingPairOf(self->SelectedLocation);
   const float offset = pair.d * kRingOffsetPerD;
-  const Vec3 anchor = LocationAnchor(vm, self, self->SelectedLocation);
+  const Vec3 anchor = GameDirector_LocationAnchor(vm, self, self->SelectedLocation);
   const Vec3 at = rt::Vec3Add(anchor, rt::Vec3Scale(self->OrbitDirection, offset));
   const float scale = pair.c * pair.d;
   const bk::Value ring = TransformOf(vm, self, lit::SelectionRingName);

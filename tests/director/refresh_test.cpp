@@ -86,10 +86,6 @@ class Refresh : public RefreshedScene {
   std::string refusal;
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [this](const bk::Value*, int32_t) { return bk::Value::Object(vm.NewStringUtf8(refusal)); }};
-  // The region switch runs for real; the orbit camera's ring asks for a
-  // location's anchor.
-  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor{
-      [](const bk::Value*, int32_t) { return rt::VectorToValue(brennik::Vec3{300.0f, 0.0f, 0.0f}); }};
   AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> specialPanel =
       Logged<meth::GameDirector_RefreshSpecialRegionPanel>("special panel");
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> regionPanel =

@@ -248,9 +248,6 @@ class DirectorFrame : public DirectorTest {
   // The home-anchor view and the goal panel run for real and ask for the
   // next goal: goal 1.
   AnsweredRecord<meth::GameDirector_NextGoalCode> v9{[](const bk::Value*, int32_t) { return bk::Value::Int32(1); }};
-  // A frame that opens the region view or the close-up reaches the
-  // locations' anchors.
-  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor = Neutral<meth::GameDirector_LocationAnchor>();
 };
 
 // ---- the frame's steps ----
