@@ -209,7 +209,8 @@ TEST_F(RegionView, EachLocationModelStandsAtItsAnchorAtItsOwnSize) {
   Object(Named(lit::LocationModelText, 4)).transform.position = Vec3{1, 2, 3};
   RecordedCalls calls;
   ASSERT_EQ(Switch(false), "no exception");
-  for (const std::string& e : SceneEvents(calls.log)) EXPECT_NE(e.rfind("place " + Lit(lit::LocationModelText), 0), 0u) << e;
+  for (const std::string& e : SceneEvents(calls.log))
+    EXPECT_NE(e.rfind("place " + Lit(lit::LocationModelText), 0), 0u) << e;
   EXPECT_TRUE(Same(At(Named(lit::LocationModelText, 4)), Vec3{1, 2, 3}));
 }
 
@@ -332,7 +333,8 @@ TEST_F(RegionView, TheStepsRunInTheirOrder) {
   EXPECT_GT(at("hide " + Named(lit::BaseSceneryText, 1)), firstModel) << "the base scenery goes after the locations";
   const size_t thirdModel = at("place " + Named(lit::LocationModelText, 3));
   EXPECT_LT(at("hide " + Named(lit::LocationGlowText, 3)), thirdModel) << "a location's overlays go before its model";
-  EXPECT_LT(at("show " + Named(lit::LocationModelText, 3)), thirdModel) << "a location's model shows before it is placed";
+  EXPECT_LT(at("show " + Named(lit::LocationModelText, 3)), thirdModel)
+      << "a location's model shows before it is placed";
   EXPECT_GT(at("show " + Named(lit::LocationTreesText, 3)), thirdModel)
       << "a location's details show after its model is placed";
   for (int32_t n = 1; n <= 61; ++n)
