@@ -272,7 +272,7 @@ void FillClassChoice(bk::BkVm& vm, scr::GameDirector* self, scr::Fleet* fleet) {
   if (c2 == 0 && c3 == 0) {
     status = lit::ClassChoiceHint;
   } else {
-    const int32_t next = CallInt(vm, meth::GameDirector_NextFleetClassType, self);
+    const int32_t next = GameDirector_NextFleetClassType(vm, self);
     status = next == 4 ? lit::NoClassAction : next == 5 ? lit::Class2Action : lit::Class3Action;
   }
   Set(vm, self, lit::PanelStatusName, status);

@@ -48,9 +48,6 @@ class GoalHomeFleetPanels : public ViewTest {
     detailCode = bk::ValueToInt32(args[1]);
     return bk::Value::Null();
   }};
-  int32_t nextClass = 4;
-  AnsweredRecord<meth::GameDirector_NextFleetClassType> nextClassType{
-      [this](const bk::Value*, int32_t) { return bk::Value::Int32(nextClass); }};
 
   static inline const std::string kUntouched = "-";
 };
@@ -309,11 +306,18 @@ TEST_F(GoalHomeFleetPanels, TheClassChoiceShowsTheCapacityAndTheNextClassesActio
     int32_t class2, class3, selected, next;
     std::string state, status;
   };
+  // The next class type: 5 (class 2) from no class while class-2 transports
+  // exist, 4 (no class) after class 3, else 6 (class 3) while class-3
+  // transports exist.
   const std::vector<Case> cases = {
-      {"no transports: the choice hint", 0, 0, 0, 5, Lit(lit::NoClassText), Lit(lit::ClassChoiceHint)},
-      {"next type 4", 2, 1, 2, 4, Lit(lit::Class2Text) + Lit(lit::ClassSuffixText), Lit(lit::NoClassAction)},
-      {"next type 5", 2, 1, 3, 5, Lit(lit::Class3Text) + Lit(lit::ClassSuffixText), Lit(lit::Class2Action)},
-      {"next type 6", 2, 1, 1, 6, Lit(lit::OtherClassName) + Lit(lit::ClassSuffixText), Lit(lit::Class3Action)},
+      {"no transports: the choice hint", 0, 0, 0, 4, Lit(lit::NoClassText), Lit(lit::ClassChoiceHint)},
+      {"class 3 chosen: next type 4", 2, 1, 3, 4, Lit(lit::Class3Text) + Lit(lit::ClassSuffixText),
+       Lit(lit::NoClassAction)},
+      {"no class chosen: next type 5", 2, 1, 0, 5, Lit(lit::NoClassText), Lit(lit::Class2Action)},
+      {"class 2 chosen: next type 6", 2, 1, 2, 6, Lit(lit::Class2Text) + Lit(lit::ClassSuffixText),
+       Lit(lit::Class3Action)},
+      {"another value chosen: next type 6", 2, 1, 1, 6, Lit(lit::OtherClassName) + Lit(lit::ClassSuffixText),
+       Lit(lit::Class3Action)},
   };
   state()->Fleet->Unlocked = 1;
   d->FleetChoice = 0;
@@ -322,7 +326,7 @@ TEST_F(GoalHomeFleetPanels, TheClassChoiceShowsTheCapacityAndTheNextClassesActio
     state()->Fleet->Class2Count = c.class2;
     state()->Fleet->Class3Count = c.class3;
     state()->Fleet->SelectedClass = c.selected;
-    nextClass = c.next;
+    ASSERT_EQ(bodies::GameDirector_NextFleetClassType(vm, d), c.next);
     ASSERT_EQ(FleetPanel(), "no exception");
     EXPECT_EQ(Label(lit::PanelStateName), c.state);
     EXPECT_EQ(Label(lit::PanelStatusName), c.status);
