@@ -126,8 +126,7 @@ void GameDirector_RefreshGoalPanel(bk::BkVm& vm, scr::GameDirector* self) {
                       : Text(lit::LaterGoalsTitle));
   Set(vm, self, lit::PanelSubtitleName, GameDirector_GoalText(vm, c));
   if (c >= kLaterGoals) {
-    bk::Value args[2] = {bk::Value::Object(self), bk::Value::Int32(c)};
-    rt::CallThroughRecord(vm, meth::GameDirector_RefreshGoalDetail, args, 2);
+    GameDirector_RefreshGoalDetail(vm, self, c);
     return;
   }
   scr::GameState* state = Checked(vm, self->State);

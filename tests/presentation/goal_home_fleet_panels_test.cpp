@@ -42,12 +42,6 @@ class GoalHomeFleetPanels : public ViewTest {
   int32_t nextGoal = 1;
   AnsweredRecord<meth::GameDirector_NextGoalCode> goalCode{
       [this](const bk::Value*, int32_t) { return bk::Value::Int32(nextGoal); }};
-  int32_t detailCalls = 0, detailCode = 0;
-  AnsweredRecord<meth::GameDirector_RefreshGoalDetail> goalDetail{[this](const bk::Value* args, int32_t) {
-    ++detailCalls;
-    detailCode = bk::ValueToInt32(args[1]);
-    return bk::Value::Null();
-  }};
 
   static inline const std::string kUntouched = "-";
 };
@@ -166,18 +160,26 @@ TEST_F(GoalHomeFleetPanels, GoalSixWeighsTheActivationAndLaterGoalsLeaveThePanel
   EXPECT_EQ(Row(lit::PanelValueName, 1), "2" + Lit(lit::CountSuffixText));
   EXPECT_EQ(Row(lit::PanelValueName, 2), "1" + Lit(lit::CountSuffixText));
   EXPECT_EQ(Label(lit::PanelStatusName), Lit(lit::ActivateText));
-  EXPECT_EQ(detailCalls, 0);
+  EXPECT_NE(Label(lit::PanelTitleName), Lit(lit::GoalDetailTitle)) << "goal 6 has no detail";
 
+  // A later goal: the panel keeps its subtitle and is the goal's detail,
+  // which drawn again for goal 8 changes nothing; the hint line is not the
+  // panel's.
   nextGoal = 8;
   BlankAll();
   ASSERT_EQ(Goals(), "no exception");
-  EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::LaterGoalsTitle));
+  EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::GoalDetailTitle));
   EXPECT_EQ(Label(lit::PanelSubtitleName), TextOf(bodies::GameDirector_GoalText(vm, 8)));
-  EXPECT_EQ(detailCalls, 1);
-  EXPECT_EQ(detailCode, 8);
-  for (int32_t label : {lit::PanelStateName, lit::PanelStatusName, lit::PanelHintName})
-    EXPECT_EQ(Label(label), kUntouched) << Lit(label);
-  for (int32_t row = 1; row <= 3; ++row) EXPECT_EQ(Row(lit::PanelValueName, row), kUntouched);
+  EXPECT_EQ(Label(lit::PanelHintName), kUntouched);
+  std::vector<std::string> drawn;
+  for (int32_t label : {lit::PanelStateName, lit::PanelStatusName}) drawn.push_back(Label(label));
+  for (int32_t row = 1; row <= 3; ++row) drawn.push_back(Row(lit::PanelValueName, row));
+  ASSERT_EQ(Raised(vm, [&] { bodies::GameDirector_RefreshGoalDetail(vm, d, 8); }), "no exception");
+  std::vector<std::string> again;
+  for (int32_t label : {lit::PanelStateName, lit::PanelStatusName}) again.push_back(Label(label));
+  for (int32_t row = 1; row <= 3; ++row) again.push_back(Row(lit::PanelValueName, row));
+  EXPECT_EQ(drawn, again);
+  for (const std::string& text : drawn) EXPECT_NE(text, kUntouched);
 }
 
 // The home panel at map tier 1 before the expansion: each case sets its rule
