@@ -71,6 +71,19 @@ class Actions : public DirectorTest {
     d->CursorX = s.x;
     d->CursorY = s.y;
   }
+  // The state at goal 6 (base level 2, site 3 claimed, kinds 14, 15 and 17
+  // built, the last at level 0) or past it at goal 7 (the kind-17 building
+  // at level 1, the home not built).
+  void AtGoal(scr::GameState* s, int32_t goal) {
+    s->BaseLevel = 2;
+    SetAt(s->WorldMap->SiteLevels, 3, 0);
+    for (scr::LargeBuilding* b : {s->Kind14Building, s->Kind15Building, s->Kind17Building}) {
+      b->Tile = 1500;
+      b->BuildWorkLeft = 0;
+    }
+    s->Kind17Building->Count = goal >= 7 ? 1 : 0;
+    ASSERT_EQ(bodies::GameDirector_NextGoalCode(vm, d), goal);
+  }
   // The kind and tile of a queue entry.
   std::string QueuedAt(scr::GameDirector* g, int32_t index) {
     scr::PlacedItemList* q = g->State->BuildQueue;
@@ -102,7 +115,6 @@ class Actions : public DirectorTest {
   scr::GameDirector* d = nullptr;
   std::unique_ptr<DirectorScene> scene;
   std::vector<std::string> log;
-  int32_t goal = 7;  // past the hinted goals: no goal hint on screens 1, 3 and 12
 
   // Called before an answered member writes its entry, so that a test can
   // put what the real members did before it in its place.
@@ -112,8 +124,6 @@ class Actions : public DirectorTest {
     log.push_back("redraw " + std::to_string(d->ScreenMode));
     return bk::Value::Null();
   }};
-  AnsweredRecord<meth::GameDirector_NextGoalCode> nextGoal{
-      [this](const bk::Value*, int32_t) { return bk::Value::Int32(goal); }};
   AnsweredRecord<meth::GameDirector_SendAction> send = Logged<meth::GameDirector_SendAction>("send");
   AnsweredRecord<meth::GameDirector_ConfirmSite> confirmSite = Logged<meth::GameDirector_ConfirmSite>("confirm site");
   AnsweredRecord<meth::GameDirector_ConfirmKind6Producer> confirm6 =
@@ -460,9 +470,9 @@ TEST_F(Actions, TheSecondaryCommandLeadsToItsBranch) {
        "redraw 0"},
       {"the map's goal hint opens the goals", [](Actions&, auto* g, auto*) { g->ScreenMode = 0; }, "redraw 14"},
       {"an early goal hints on the overview",
-       [](Actions& t, auto* g, auto*) {
+       [](Actions& t, auto* g, auto* s) {
          g->ScreenMode = 1;
-         t.goal = 6;
+         t.AtGoal(s, 6);
        },
        "redraw 14"},
       {"a later one does not", [](Actions&, auto* g, auto*) { g->ScreenMode = 1; }, ""},
@@ -494,9 +504,9 @@ TEST_F(Actions, TheSecondaryCommandLeadsToItsBranch) {
     SCOPED_TRACE(r.why);
     d = NewDirector();
     scene = std::make_unique<DirectorScene>(vm, d);
-    goal = 7;
     scr::GameState* s = NewState();
     UseState(s);
+    AtGoal(s, 7);
     r.given(*this, d, s);
     Run([&] { bodies::GameDirector_SecondaryAction(vm, d); });
     EXPECT_EQ(Log(), r.expected);
