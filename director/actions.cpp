@@ -58,8 +58,7 @@ void CallOnSelf(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
 void Redraw(bk::BkVm& vm, scr::GameDirector* self) { CallOnSelf(vm, meth::GameDirector_RefreshUi, self); }
 
 void QueueAction(bk::BkVm& vm, scr::GameDirector* self, int32_t kind, int32_t tile) {
-  bk::Value args[4] = {Obj(self), bk::Value::Int32(0), bk::Value::Int32(kind), bk::Value::Int32(tile)};
-  rt::CallThroughRecord(vm, meth::GameDirector_QueueAction, args, 4);
+  GameDirector_QueueAction(vm, self, false, kind, tile);
 }
 
 int32_t CursorTile(bk::BkVm& vm, const scr::GameDirector* self) {
@@ -196,7 +195,7 @@ void GameDirector_PrimaryAction(bk::BkVm& vm, scr::GameDirector* self) {
   rt::Frame frame(vm, meth::GameDirector_PrimaryAction);
   const int32_t screen = self->ScreenMode;
   if (screen == kScreenDemolition) {
-    CallOnSelf(vm, meth::GameDirector_ConfirmDemolition, self);
+    GameDirector_ConfirmDemolition(vm, self);
     return;
   }
   scr::GameState* state = Checked(vm, self->State);
@@ -209,7 +208,7 @@ void GameDirector_PrimaryAction(bk::BkVm& vm, scr::GameDirector* self) {
     return;
   }
   if (screen == kScreenFleet) {
-    CallOnSelf(vm, meth::GameDirector_ConfirmFleet, self);
+    GameDirector_ConfirmFleet(vm, self);
     return;
   }
   if (HomeSelectedAndFinished(vm, self, state)) {
@@ -348,19 +347,18 @@ void GameDirector_AfterAction(bk::BkVm& vm, scr::GameDirector* self, int32_t cod
   rt::Frame frame(vm, meth::GameDirector_AfterAction);
   const bool onRegion = self->ScreenMode == kScreenRegionView;
   if (code >= kFirstChartCode && onRegion) {
-    CallOnSelf(vm, meth::GameDirector_SetRegionCameraPreset, self);
+    GameDirector_SetRegionCameraPreset(vm, self);
     self->OrbitPitch = kChartPitch;
-    CallOnSelf(vm, meth::GameDirector_ApplyOrbitCamera, self);
+    GameDirector_ApplyOrbitCamera(vm, self);
   } else if (code >= kFirstSlotCode && code <= kLastSlotCode) {
     // The newest slot the server announced becomes this client's, and a
     // poll asks for its state at once.
     GameDirector_CloseScreen(vm, self);
     scr::GameState* state = Checked(vm, self->State);
     self->ServerSlot = Checked(vm, state->Expedition)->SlotCount;
-    Checked(vm, self->LocalPlayer)->ServerSlot = self->ServerSlot;
-    bk::Value poll[4] = {Obj(self->LocalPlayer), bk::Value::Int64(0), bk::Value::Int32(0),
-                         bk::Value::Int32(0)};
-    rt::CallThroughRecord(vm, meth::NetPlayer_SendCommand, poll, 4);
+    scr::NetPlayer* player = Checked(vm, self->LocalPlayer);
+    player->ServerSlot = self->ServerSlot;
+    NetPlayer_SendCommand(vm, player, 0, 0, 0);
     return;
   }
   scr::GameState* state = Checked(vm, self->State);
@@ -372,7 +370,7 @@ void GameDirector_AfterAction(bk::BkVm& vm, scr::GameDirector* self, int32_t cod
   }
   if (self->ScreenMode != kScreenRegionView) return;
   if (expedition->Activity == kActivityTravelling) {
-    CallOnSelf(vm, meth::GameDirector_SetRegionCameraPreset, self);
+    GameDirector_SetRegionCameraPreset(vm, self);
     self->RegionZoomed = 0;
   } else if (code == kCodeLeaveCloseUp) {
     self->SelectedLocation = expedition->Target;

@@ -234,8 +234,7 @@ void GameDirector_RefreshVolumeLabels(bk::BkVm& vm, scr::GameDirector* self) {
   scr::AudioSettings* audio = Checked(vm, self->Audio);
   auto setLabel = [&](int32_t label, int32_t caption, int32_t level) {
     bk::StringObject* value = rt::ConcatStrings2(vm, Text(caption), AudioSettings_LevelText(vm, audio, level));
-    bk::Value args[3] = {bk::Value::Object(self), TextValue(Text(label)), TextValue(value)};
-    rt::CallThroughRecord(vm, meth::GameDirector_SetLabelText, args, 3);
+    GameDirector_SetLabelText(vm, self, Text(label), value);
   };
   setLabel(lit::MusicVolumeLabel, lit::MusicCaptionText, audio->MusicLevel);
   setLabel(lit::SoundVolumeLabel, lit::SoundCaptionText, audio->SfxLevel);

@@ -13,7 +13,6 @@
 #include "brennik/bkscript/api_services.hpp"
 #include "brennik/bkscript/value_conversions.hpp"
 #include "director/director.hpp"
-#include "runtime/calls.hpp"
 #include "runtime/invoker.hpp"
 #include "runtime/math.hpp"
 
@@ -67,25 +66,6 @@ constexpr int32_t kEscapeKey = 0x400001;
 constexpr int32_t kHomeKey = 0x40000D;
 
 bk::Value Obj(const void* p) { return bk::Value::Object(p); }
-
-void CallOnSelf(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  bk::Value arg = Obj(self);
-  rt::CallThroughRecord(vm, method, &arg, 1);
-}
-
-Vec3 LocationAnchor(bk::BkVm& vm, scr::GameDirector* self, int32_t location) {
-  bk::Value args[2] = {Obj(self), bk::Value::Int32(location)};
-  return rt::UnboxVector<Vec3>(rt::CallThroughRecord(vm, meth::GameDirector_LocationAnchor, args, 2));
-}
-
-int32_t LocationSize(bk::BkVm& vm, int32_t location) {
-  bk::Value arg = bk::Value::Int32(location);
-  return bk::ValueToInt32(rt::CallThroughRecord(vm, meth::GameDirector_LocationSize, &arg, 1));
-}
-
-void RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
-  CallOnSelf(vm, meth::GameDirector_RefreshRegionPanel, self);
-}
 
 bool Clicked(bk::BkVm& vm, scr::GameDirector* self, scr::UiButton* button) {
   return GameDirector_ButtonClicked(vm, self, button) != 0;
@@ -156,13 +136,13 @@ void Inspect(bk::BkVm& vm, scr::GameDirector* self) {
     if (rt::ArrayLoadInt(vm, expedition->LocationStates, self->SelectedLocation) == 0)
       self->SelectedLocation = GameState_DatePhase(vm, state);
   }
-  Vec3 target = LocationAnchor(vm, self, self->SelectedLocation);
+  Vec3 target = GameDirector_LocationAnchor(vm, self, self->SelectedLocation);
   target.y += kInspectRaise;
   self->OrbitTarget = target;
   self->OrbitDistance = kInspectDistance;
   self->OrbitPitch = kInspectPitch;
   GameDirector_ApplyOrbitCamera(vm, self);
-  RefreshRegionPanel(vm, self);
+  GameDirector_RefreshRegionPanel(vm, self);
 }
 
 // With nothing to do at the location the primary button leaves the close
@@ -188,9 +168,9 @@ bool TurnLocationsOrSelect(bk::BkVm& vm, scr::GameDirector* self, float t) {
       self->LocationInspect = 0;
       self->RegionZoomed = 0;
       self->SelectedLocation = k;
-      self->OrbitTarget = LocationAnchor(vm, self, k);
+      self->OrbitTarget = GameDirector_LocationAnchor(vm, self, k);
       GameDirector_ApplyOrbitCamera(vm, self);
-      RefreshRegionPanel(vm, self);
+      GameDirector_RefreshRegionPanel(vm, self);
       return true;
     }
   }
@@ -212,7 +192,7 @@ void ToggleFollowing(bk::BkVm& vm, scr::GameDirector* self) {
     self->SelectedLocation = GameState_DatePhase(vm, state);
     GameDirector_SetRegionCameraPreset(vm, self);
   }
-  RefreshRegionPanel(vm, self);
+  GameDirector_RefreshRegionPanel(vm, self);
 }
 
 // The buttons and keys in the order they are tried; the first that acts
@@ -238,18 +218,18 @@ bool Buttons(bk::BkVm& vm, scr::GameDirector* self) {
   if (Clicked(vm, self, self->ResetCameraButton) || api::Input_KeyPressed(vm, kHomeKey)) {
     self->LocationInspect = 0;
     GameDirector_SetRegionCameraPreset(vm, self);
-    RefreshRegionPanel(vm, self);
+    GameDirector_RefreshRegionPanel(vm, self);
     return true;
   }
   if (Clicked(vm, self, self->PrimaryButton)) {
-    CallOnSelf(vm, meth::GameDirector_ConfirmRegionAction, self);
+    GameDirector_ConfirmRegionAction(vm, self);
     return true;
   }
   if (Clicked(vm, self, self->RotateButton)) {
     self->LocationInspect = 0;
     self->RegionZoomed = 0;
     self->SelectedLocation = self->SelectedLocation % kLocations + 1;
-    RefreshRegionPanel(vm, self);
+    GameDirector_RefreshRegionPanel(vm, self);
     return true;
   }
   return false;
@@ -290,17 +270,17 @@ void Pick(bk::BkVm& vm, scr::GameDirector* self, Vec3 m) {
   const float vv = Dot(v, v);
   float best = kNoHit;
   for (int32_t k = 1; k <= kLocations; ++k) {
-    const Vec3 w = rt::Vec3Subtract(LocationAnchor(vm, self, k), self->OrbitEye);
+    const Vec3 w = rt::Vec3Subtract(GameDirector_LocationAnchor(vm, self, k), self->OrbitEye);
     const float t = Dot(w, v) / vv;
     if (!(t > 0.0f && t < best)) continue;
-    const float r = kPickRadius + kPickRadiusPerSize * static_cast<float>(LocationSize(vm, k));
+    const float r = kPickRadius + kPickRadiusPerSize * static_cast<float>(GameDirector_LocationSize(vm, k));
     if (rt::Vec3LengthSquared(rt::Vec3Subtract(w, rt::Vec3Scale(v, t))) <= r * r) {
       best = t;
       self->RegionZoomed = 0;
       self->SelectedLocation = k;
     }
   }
-  RefreshRegionPanel(vm, self);
+  GameDirector_RefreshRegionPanel(vm, self);
 }
 
 // The pointer: two fingers end any press; a secondary press orbits for as
@@ -382,7 +362,7 @@ void GameDirector_PlaceLocationRing(bk::BkVm& vm, scr::GameDirector* self) {
   rt::Frame frame(vm, meth::GameDirector_PlaceLocationRing);
   const RingPair pair = RingPairOf(self->SelectedLocation);
   const float offset = pair.d * kRingOffsetPerD;
-  const Vec3 anchor = LocationAnchor(vm, self, self->SelectedLocation);
+  const Vec3 anchor = GameDirector_LocationAnchor(vm, self, self->SelectedLocation);
   const Vec3 at = rt::Vec3Add(anchor, rt::Vec3Scale(self->OrbitDirection, offset));
   const float scale = pair.c * pair.d;
   const bk::Value ring = TransformOf(vm, self, lit::SelectionRingName);
@@ -396,21 +376,20 @@ void GameDirector_PlaceLocationRing(bk::BkVm& vm, scr::GameDirector* self) {
 void GameDirector_HandleRegionInput(bk::BkVm& vm, scr::GameDirector* self) {
   rt::Frame frame(vm, meth::GameDirector_HandleRegionInput);
   if (self->ChartOpen != 0) {
-    CallOnSelf(vm, meth::GameDirector_HandleChartInput, self);
+    GameDirector_HandleChartInput(vm, self);
     return;
   }
   if (Clicked(vm, self, self->ChartButton)) {
-    CallOnSelf(vm, meth::GameDirector_OpenChart, self);
+    GameDirector_OpenChart(vm, self);
     return;
   }
   const float t = static_cast<float>(api::Time_get_RealtimeSinceStart(vm));
-  bk::Value carrier[2] = {Obj(self), bk::Value::Float64(static_cast<double>(t))};
-  rt::CallThroughRecord(vm, meth::GameDirector_AnimateTaskCarrier, carrier, 2);
+  GameDirector_AnimateTaskCarrier(vm, self, static_cast<double>(t));
   if (Clicked(vm, self, self->InspectButton)) return Inspect(vm, self);
   if (LeavesInspect(vm, self)) {
     self->LocationInspect = 0;
     GameDirector_SetRegionCameraPreset(vm, self);
-    RefreshRegionPanel(vm, self);
+    GameDirector_RefreshRegionPanel(vm, self);
     return;
   }
   if (TurnLocationsOrSelect(vm, self, t)) return;
@@ -435,16 +414,12 @@ constexpr int32_t kDepartCode = 131;
 constexpr int32_t kPickCodeBase = 160;
 constexpr int32_t kUnlockLevel = 2;
 
-void RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
-  CallOnSelf(vm, meth::GameDirector_RefreshCloseUpView, self);
-}
-
 // The pick steps round the location's group; a location without picks has
 // nothing to step through, and the press does nothing there.
 void AdvancePick(bk::BkVm& vm, scr::GameDirector* self, int32_t group) {
   if (group <= 0) return;
   self->CloseUpDay = self->CloseUpDay % group + 1;
-  RefreshCloseUpView(vm, self);
+  GameDirector_RefreshCloseUpView(vm, self);
 }
 
 // Offline the model takes the unlock itself; its refusal stays on the toast
@@ -472,8 +447,7 @@ bool NextServerSlot(bk::BkVm& vm, scr::GameDirector* self, scr::Expedition* expe
   const int32_t slot = expedition->ServerSlot % expedition->SlotCount + 1;
   self->ServerSlot = slot;
   player->ServerSlot = slot;
-  bk::Value args[4] = {Obj(player), bk::Value::Int64(0), bk::Value::Int32(0), bk::Value::Int32(0)};
-  rt::CallThroughRecord(vm, meth::NetPlayer_SendCommand, args, 4);
+  NetPlayer_SendCommand(vm, player, 0, 0, 0);
   GameDirector_SetLabelText(vm, self, Text(lit::ToastLabelName),
                             rt::ConcatStrings2(vm, Text(lit::NextSlotToastText), GameDirector_LevelText(vm, slot)));
   return true;
@@ -517,12 +491,12 @@ void GameDirector_HandleCloseUpButtons(bk::BkVm& vm, scr::GameDirector* self) {
   if (Clicked(vm, self, self->ResetCameraButton)) {
     if (NextServerSlot(vm, self, expedition)) return;
     self->CloseUpDay = self->CloseUpOn != 0 ? 1 : GameState_DateDay(vm, state);
-    return RefreshCloseUpView(vm, self);
+    return GameDirector_RefreshCloseUpView(vm, self);
   }
   for (int32_t k = 1; k <= group; ++k) {
     if (ClickedEntry(vm, self, k)) {
       self->CloseUpDay = k;
-      return RefreshCloseUpView(vm, self);
+      return GameDirector_RefreshCloseUpView(vm, self);
     }
   }
 }

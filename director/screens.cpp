@@ -26,11 +26,6 @@ void CallOnSelf(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
   rt::CallOnRecord(vm, method, self);
 }
 
-int32_t NextGoalCode(bk::BkVm& vm, scr::GameDirector* self) {
-  bk::Value arg = Obj(self);
-  return bk::ValueToInt32(rt::CallThroughRecord(vm, meth::GameDirector_NextGoalCode, &arg, 1));
-}
-
 // A camera target at a tile's cell + 3: the centre of its 6 x 6 footprint.
 void TargetCellOf(bk::BkVm& vm, scr::GameDirector* self, int32_t tile) {
   self->CameraTargetX = static_cast<float>(TileGrid_TileX(vm, tile) + 3);
@@ -139,7 +134,7 @@ int32_t GameDirector_ShowsGoalHint(bk::BkVm& vm, scr::GameDirector* self) {
   const int32_t screen = self->ScreenMode;
   if (screen == kScreenMap || screen == kScreenGoals) return 1;
   if (screen != kScreenOverview && screen != kScreenSites && screen != kScreenLargeBuilding) return 0;
-  return NextGoalCode(vm, self) <= kLastHintedGoal ? 1 : 0;
+  return GameDirector_NextGoalCode(vm, self) <= kLastHintedGoal ? 1 : 0;
 }
 
 // Reading a click resets it, so each click is reported once, on the first

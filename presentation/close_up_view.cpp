@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "presentation/scene_view.hpp"
-#include "runtime/calls.hpp"
 
 namespace orv::bodies {
 
@@ -24,11 +23,6 @@ constexpr int32_t kUnlockCost = 12;
 constexpr int32_t kOverlays[] = {lit::LocationGlowText, lit::LocationPathText, lit::LocationBeaconText};
 constexpr int32_t kDetails[] = {lit::LocationTreesText, lit::LocationRocksText, lit::LocationHutsText,
                                 lit::LocationWaterText, lit::LocationTrailText};
-
-void ApplyOrbitCamera(bk::BkVm& vm, scr::GameDirector* self) {
-  bk::Value arg = bk::Value::Object(self);
-  rt::CallThroughRecord(vm, meth::GameDirector_ApplyOrbitCamera, &arg, 1);
-}
 
 // Entry k on a sunflower spiral over a disc of radius 5, lifted onto the near
 // face of the globe.
@@ -71,7 +65,7 @@ void GameDirector_RefreshCloseUpView(bk::BkVm& vm, scr::GameDirector* self) {
   self->OrbitDistance = 26.0f;
   self->OrbitYaw = 0.0f;
   self->OrbitPitch = 0.0f;
-  ApplyOrbitCamera(vm, self);
+  GameDirector_ApplyOrbitCamera(vm, self);
 
   for (int32_t name : {lit::RegionBillboardName, lit::RegionPlateName, lit::SelectionRingName})
     Show(vm, FindObject(vm, self, name), false);

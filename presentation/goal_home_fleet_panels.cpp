@@ -126,8 +126,7 @@ void GameDirector_RefreshGoalPanel(bk::BkVm& vm, scr::GameDirector* self) {
                       : Text(lit::LaterGoalsTitle));
   Set(vm, self, lit::PanelSubtitleName, GameDirector_GoalText(vm, c));
   if (c >= kLaterGoals) {
-    bk::Value args[2] = {bk::Value::Object(self), bk::Value::Int32(c)};
-    rt::CallThroughRecord(vm, meth::GameDirector_RefreshGoalDetail, args, 2);
+    GameDirector_RefreshGoalDetail(vm, self, c);
     return;
   }
   scr::GameState* state = Checked(vm, self->State);
@@ -272,7 +271,7 @@ void FillClassChoice(bk::BkVm& vm, scr::GameDirector* self, scr::Fleet* fleet) {
   if (c2 == 0 && c3 == 0) {
     status = lit::ClassChoiceHint;
   } else {
-    const int32_t next = CallInt(vm, meth::GameDirector_NextFleetClassType, self);
+    const int32_t next = GameDirector_NextFleetClassType(vm, self);
     status = next == 4 ? lit::NoClassAction : next == 5 ? lit::Class2Action : lit::Class3Action;
   }
   Set(vm, self, lit::PanelStatusName, status);

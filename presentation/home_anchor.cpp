@@ -6,7 +6,6 @@
 #include <string>
 
 #include "presentation/scene_view.hpp"
-#include "runtime/calls.hpp"
 
 namespace orv::bodies {
 
@@ -60,14 +59,9 @@ bool HintShown(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state) {
   return false;
 }
 
-int32_t NextGoal(bk::BkVm& vm, scr::GameDirector* self) {
-  bk::Value arg = bk::Value::Object(self);
-  return bk::ValueToInt32(rt::CallThroughRecord(vm, meth::GameDirector_NextGoalCode, &arg, 1));
-}
-
 bk::StringObject* GoalHint(bk::BkVm& vm, scr::GameDirector* self) {
   if (self->ScreenMode == 14) return Text(lit::GoalsScreenHint);
-  const int32_t c = NextGoal(vm, self);
+  const int32_t c = GameDirector_NextGoalCode(vm, self);
   if (c <= 6) {
     return Join(
         vm, {Text(lit::GoalHintLead), NumberText(vm, c), Text(lit::GoalSeparatorText), GameDirector_GoalText(vm, c)});

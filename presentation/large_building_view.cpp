@@ -15,11 +15,6 @@ namespace {
 
 constexpr int32_t kScreenLargeBuilding = 12;
 
-void CallPanelRecord(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  bk::Value arg = bk::Value::Object(self);
-  rt::CallThroughRecord(vm, method, &arg, 1);
-}
-
 // Arithmetic on values that may come from a save wraps to 32 bits.
 int32_t Wrapped(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
@@ -99,7 +94,7 @@ void Kind16Rows(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state) {
   const int32_t tier = state->StorageTier;
   panel.Title(rt::ConcatStrings2(vm, Text(lit::Kind16TitleLead), NumberText(vm, tier + 1)));
   if (self->StorageTierShown && tier > 0) {
-    CallPanelRecord(vm, meth::GameDirector_RefreshStorageTierPanel, self);
+    GameDirector_RefreshStorageTierPanel(vm, self);
     return;
   }
   panel.State(Text(tier == 0 ? lit::StorageTier0Text : tier == 1 ? lit::StorageTier1Caption : lit::StorageTier2Caption));
@@ -213,7 +208,7 @@ void LargePanel(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, co
     panel.Caption(2, Text(lit::Kind17SecondCaption));
     panel.Value(2, NumberText(vm, 2));
     if (standing) {
-      CallPanelRecord(vm, meth::GameDirector_RefreshKind17Panel, self);
+      GameDirector_RefreshKind17Panel(vm, self);
       return;
     }
   } else if (b.kind == 16) {

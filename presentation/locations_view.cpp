@@ -9,7 +9,6 @@
 #include <string>
 
 #include "presentation/scene_view.hpp"
-#include "runtime/calls.hpp"
 
 namespace orv::bodies {
 
@@ -156,11 +155,11 @@ void GameDirector_RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
       self->ChartArrived = false;
       GameDirector_SetRegionCameraPreset(vm, self);
     }
-    rt::CallOnRecord(vm, meth::GameDirector_RefreshChart, self);
+    GameDirector_RefreshChart(vm, self);
     return;
   }
   if (e->TripNode > 0) {
-    rt::CallOnRecord(vm, meth::GameDirector_OpenChart, self);
+    GameDirector_OpenChart(vm, self);
     return;
   }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "presentation/scene_view.hpp"
-#include "runtime/calls.hpp"
 
 namespace orv::bodies {
 
@@ -70,17 +69,6 @@ void ShowNumbered(bk::BkVm& vm, scr::GameDirector* self, int32_t literal, int32_
 
 void SetLabel(bk::BkVm& vm, scr::GameDirector* self, int32_t label, bk::StringObject* value) {
   GameDirector_SetLabelText(vm, self, Text(label), value);
-}
-
-// Where location k stands this year; the region locations' view owns it.
-Vec3 LocationAnchor(bk::BkVm& vm, scr::GameDirector* self, int32_t location) {
-  bk::Value args[2] = {bk::Value::Object(self), bk::Value::Int32(location)};
-  return rt::UnboxVector<Vec3>(rt::CallThroughRecord(vm, meth::GameDirector_LocationAnchor, args, 2));
-}
-
-void SetRegionCameraPreset(bk::BkVm& vm, scr::GameDirector* self) {
-  bk::Value arg = bk::Value::Object(self);
-  rt::CallThroughRecord(vm, meth::GameDirector_SetRegionCameraPreset, &arg, 1);
 }
 
 bk::Value Present(bk::BkVm& vm, const bk::Value& handle) {
@@ -148,7 +136,7 @@ void GameDirector_SetRegionView(bk::BkVm& vm, scr::GameDirector* self, int32_t o
     Show(vm, model, turnOn);
     // The models keep the places of the last switch-on while they are hidden.
     if (turnOn) {
-      Place(vm, model, LocationAnchor(vm, self, k));
+      Place(vm, model, GameDirector_LocationAnchor(vm, self, k));
       const float s = LocationModelScale(k);
       Scale(vm, model, Vec3{s, s, s});
     }
@@ -175,7 +163,7 @@ void GameDirector_SetRegionView(bk::BkVm& vm, scr::GameDirector* self, int32_t o
     const bk::Value camera = RigCamera(vm, self);
     api::Camera3D_set_Projection(vm, camera, kPerspective);
     api::Camera3D_set_FovDegrees(vm, camera, kRegionFovDegrees);
-    SetRegionCameraPreset(vm, self);
+    GameDirector_SetRegionCameraPreset(vm, self);
   } else {
     api::Camera3D_set_Projection(vm, RigCamera(vm, self), kOrthographic);
     GameDirector_ApplyCamera(vm, self);

@@ -10,7 +10,6 @@
 
 #include "brennik/bkscript/value_conversions.hpp"
 #include "presentation/scene_view.hpp"
-#include "runtime/calls.hpp"
 #include "runtime/invoker.hpp"
 #include "runtime/math.hpp"
 
@@ -59,17 +58,6 @@ float TravellerScale(int32_t mode) {
     case 3: return 0.16f;
     default: return 0.19f;
   }
-}
-
-// Where location k stands this year; the region locations' view owns it.
-Vec3 LocationAnchor(bk::BkVm& vm, scr::GameDirector* self, int32_t location) {
-  bk::Value args[2] = {bk::Value::Object(self), bk::Value::Int32(location)};
-  return rt::UnboxVector<Vec3>(rt::CallThroughRecord(vm, meth::GameDirector_LocationAnchor, args, 2));
-}
-
-int32_t LocationSize(bk::BkVm& vm, int32_t location) {
-  bk::Value arg = bk::Value::Int32(location);
-  return bk::ValueToInt32(rt::CallThroughRecord(vm, meth::GameDirector_LocationSize, &arg, 1));
 }
 
 Vec3 Lifted(Vec3 p, float by) { return Add(p, Vec3{0.0f, by, 0.0f}); }
@@ -125,8 +113,8 @@ void GameDirector_AnimateTaskCarrier(bk::BkVm& vm, scr::GameDirector* self, doub
                            : static_cast<float>(timer) - m;
   const float t = atLocation ? 1.0f : q / static_cast<float>(b);
 
-  const Vec3 a = Lifted(LocationAnchor(vm, self, kCarrierStart), kCarrierLift);
-  const Vec3 destination = LocationAnchor(vm, self, kind);
+  const Vec3 a = Lifted(GameDirector_LocationAnchor(vm, self, kCarrierStart), kCarrierLift);
+  const Vec3 destination = GameDirector_LocationAnchor(vm, self, kind);
   const Vec3 bEnd = Lifted(destination, kCarrierLift);
   // A flat arc that bulges sideways by up to s.
   const float s = a.x > bEnd.x ? -3.5f : 2.5f;
@@ -157,8 +145,8 @@ void GameDirector_AnimateRoutePreview(bk::BkVm& vm, scr::GameDirector* self, dou
   // A trip choice on the primary button previews its route.
   const bool preview = self->RegionActionCode >= kFirstTripCode && self->RegionActionCode <= kLastTripCode;
   const int32_t end = preview && self->SelectedLocation != home ? self->SelectedLocation : target;
-  const Vec3 from = Lifted(LocationAnchor(vm, self, home), kRouteLift);
-  const Vec3 to = Lifted(LocationAnchor(vm, self, end > 0 ? end : home), kRouteLift);
+  const Vec3 from = Lifted(GameDirector_LocationAnchor(vm, self, home), kRouteLift);
+  const Vec3 to = Lifted(GameDirector_LocationAnchor(vm, self, end > 0 ? end : home), kRouteLift);
 
   const bool dots = preview || e->Activity == kTravelling;
   for (int32_t i = 0; i < kRouteDots; ++i) {
@@ -172,7 +160,7 @@ void GameDirector_AnimateRoutePreview(bk::BkVm& vm, scr::GameDirector* self, dou
 
   if (target <= 0) return;
   const float theta = 0.4f * static_cast<float>(now);
-  float r = 0.06f * static_cast<float>(LocationSize(vm, target)) + 0.66f;
+  float r = 0.06f * static_cast<float>(GameDirector_LocationSize(vm, target)) + 0.66f;
   const float m = std::min(1.0f, RunClock(vm) - self->ActivityStampTime);
   const int32_t activity = e->Activity;
   const float timer = static_cast<float>(e->ActivityTimer);
@@ -181,7 +169,7 @@ void GameDirector_AnimateRoutePreview(bk::BkVm& vm, scr::GameDirector* self, dou
   if (activity == kSecondLocationWork) r -= 0.56f * ((30.0f - timer) + m) / 30.0f;
   if (activity == kDeparting) r -= 0.56f * (timer - m) / 40.0f;
 
-  const Vec3 at = LocationAnchor(vm, self, target);
+  const Vec3 at = GameDirector_LocationAnchor(vm, self, target);
   Vec3 position;
   Vec3 facing;
   if (activity == kTravelling) {

@@ -14,7 +14,6 @@
 #include "brennik/bkscript/api_library.hpp"
 #include "model/expedition_rules.hpp"
 #include "presentation/scene_view.hpp"
-#include "runtime/calls.hpp"
 #include "runtime/math.hpp"
 
 namespace orv::bodies {
@@ -65,12 +64,6 @@ int32_t SiteFourLevel(bk::BkVm& vm, scr::GameState* state) {
 }
 
 Vec3 UniformScale(float s) { return Vec3{s, s, s}; }
-
-// Where location 4 stands this year; the region locations' view owns it.
-Vec3 LocationAnchor(bk::BkVm& vm, scr::GameDirector* self, int32_t location) {
-  bk::Value args[2] = {bk::Value::Object(self), bk::Value::Int32(location)};
-  return rt::UnboxVector<Vec3>(rt::CallThroughRecord(vm, meth::GameDirector_LocationAnchor, args, 2));
-}
 
 bool Clicked(bk::BkVm& vm, scr::GameDirector* self, scr::UiButton* button) {
   return GameDirector_ButtonClicked(vm, self, button) != 0;
@@ -283,7 +276,7 @@ void GameDirector_RefreshChart(bk::BkVm& vm, scr::GameDirector* self) {
     self->RegionZoomed = 0;
     GameDirector_SetRegionCameraPreset(vm, self);
     if (arrived) {
-      self->OrbitTarget = rt::Vec3Add(LocationAnchor(vm, self, ex::kChartLocation), kAboveLocation);
+      self->OrbitTarget = rt::Vec3Add(GameDirector_LocationAnchor(vm, self, ex::kChartLocation), kAboveLocation);
       self->OrbitPitch = kArrivedPitch;
       self->OrbitDistance = kArrivedDistance;
       GameDirector_ApplyOrbitCamera(vm, self);
@@ -304,7 +297,7 @@ void GameDirector_RefreshChart(bk::BkVm& vm, scr::GameDirector* self) {
   const bk::Value ring = FindObject(vm, self, lit::SelectionRingName);
   Show(vm, ring, true);
   if (arrived) {
-    Place(vm, ring, LocationAnchor(vm, self, ex::kChartLocation));
+    Place(vm, ring, GameDirector_LocationAnchor(vm, self, ex::kChartLocation));
     Scale(vm, ring, UniformScale(kArrivedRingScale));
   } else {
     Place(vm, ring, GameDirector_ChartNodePosition(vm, self->ChartNode));
@@ -323,7 +316,7 @@ void GameDirector_RefreshChart(bk::BkVm& vm, scr::GameDirector* self) {
 
   if (arrived) {
     Place(vm, FindObject(vm, self, lit::ChartArrivalMarkerName),
-          rt::Vec3Add(LocationAnchor(vm, self, ex::kChartLocation), kAboveLocation));
+          rt::Vec3Add(GameDirector_LocationAnchor(vm, self, ex::kChartLocation), kAboveLocation));
   }
 
   // The traveller's animation shows the current traveller again.
@@ -391,8 +384,7 @@ void GameDirector_HandleChartInput(bk::BkVm& vm, scr::GameDirector* self) {
   if (inspect && self->ChartArrived != 0) return ReturnTrip(vm, self, state, e);
   if (primary) {
     if (self->RegionActionCode == 0) return GameDirector_CloseScreen(vm, self);
-    bk::Value arg = bk::Value::Object(self);
-    rt::CallThroughRecord(vm, meth::GameDirector_ConfirmRegionAction, &arg, 1);
+    GameDirector_ConfirmRegionAction(vm, self);
     return;
   }
   if (Clicked(vm, self, self->RotateButton)) {
@@ -449,7 +441,7 @@ void GameDirector_AnimateChartTravel(bk::BkVm& vm, scr::GameDirector* self) {
     }
   }
   if (arrived) {
-    const Vec3 anchor = LocationAnchor(vm, self, ex::kChartLocation);
+    const Vec3 anchor = GameDirector_LocationAnchor(vm, self, ex::kChartLocation);
     const float h = e->Activity == ex::kAtLocation ? 0.92f : static_cast<float>(e->ActivityTimer) * 0.04f + 0.45f;
     Scale(vm, traveller, UniformScale(e->Mode == ex::kOnFoot ? 0.048f : 0.023f));
     Place(vm, traveller, rt::Vec3Add(rt::Vec3Add(anchor, kAboveLocation), Vec3{0.0f, 0.05f, h}));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "assembly/bodies.hpp"
 #include "assembly/ids.hpp"
 #include "assembly/layouts.hpp"
 #include "brennik/bkscript/api_kit_components.hpp"
@@ -281,21 +282,19 @@ bk::ArrayObject* BuildFieldList(bk::BkVm& vm, const Set& set) {
   int32_t next = 0;
   for (const Field& f : set.fields) {
     if (!f.editor) continue;
-    bk::ObjectHeader* info = vm.NewInstance(rt::TypeTable[ty::ScriptFieldInfo]);
-    Value names = Value::Null();
+    auto* info = static_cast<scr::ScriptFieldInfo*>(vm.NewInstance(rt::TypeTable[ty::ScriptFieldInfo]));
+    bk::ArrayObject* names = nullptr;
     if (f.kind == Kind::kEnum) {
-      bk::ArrayObject* a = vm.NewArray(bk::kSlotObject, ext::SystemString_Type, f.enumNames);
+      names = vm.NewArray(bk::kSlotObject, ext::SystemString_Type, f.enumNames);
       for (int32_t i = 0; i < f.enumNames; ++i)
-        rt::ArrayStoreElement(a->storage, static_cast<int32_t>(rt::CheckArrayIndex(vm, a, i)),
+        rt::ArrayStoreElement(names->storage, static_cast<int32_t>(rt::CheckArrayIndex(vm, names, i)),
                               Obj(rt::Literal(f.enumNameLiterals[i])));
-      names = Obj(a);
     }
-    Value typeName = f.kind == Kind::kEnum ? Obj(vm.NewStringUtf8(f.enumType(vm)->name))
-                                           : Obj(rt::Literal(KindTypeName(f.kind)));
-    Value args[13] = {Obj(info), Obj(rt::Literal(f.name)), Value::Int32(static_cast<int32_t>(f.kind)), typeName,
-                      Obj(rt::Literal(f.declaringType)), Value::Null(), Value::Float32(nan), Value::Float32(nan),
-                      Value::Null(), Obj(rt::Literal(f.defaultText)), Value::Null(), names, Value::Int32(1)};
-    rt::CallThroughRecord(vm, meth::ScriptFieldInfo_ctor, args, 13);
+    bk::StringObject* typeName =
+        f.kind == Kind::kEnum ? vm.NewStringUtf8(f.enumType(vm)->name) : rt::Literal(KindTypeName(f.kind));
+    bodies::ScriptFieldInfo_ctor(vm, info, rt::Literal(f.name), static_cast<int32_t>(f.kind), typeName,
+                                 rt::Literal(f.declaringType), nullptr, nan, nan, nullptr, rt::Literal(f.defaultText),
+                                 Value::Null(), names, 1);
     rt::ArrayStoreElement(list->storage, static_cast<int32_t>(rt::CheckArrayIndex(vm, list, next++)), Obj(info));
   }
   return list;
@@ -313,17 +312,16 @@ bk::ObjectHeader* BuildSignalTable(bk::BkVm& vm, const Set& set, int32_t firstSt
     for (int32_t p = 0; p < params; ++p)
       rt::ArrayStoreElement(types->storage, static_cast<int32_t>(rt::CheckArrayIndex(vm, types, p)),
                             Obj(rt::Literal(ParamTypeName(m.params[static_cast<size_t>(p)]))));
-    bk::ObjectHeader* record = vm.NewInstance(rt::TypeTable[ty::ScriptConnectableMethod]);
-    Value args[3] = {Obj(record), Obj(rt::Literal(m.name)), Obj(types)};
-    rt::CallThroughRecord(vm, meth::ScriptConnectableMethod_ctor, args, 3);
+    auto* record =
+        static_cast<scr::ScriptConnectableMethod*>(vm.NewInstance(rt::TypeTable[ty::ScriptConnectableMethod]));
+    bodies::ScriptConnectableMethod_ctor(vm, record, rt::Literal(m.name), types);
     rt::ArrayStoreElement(methods->storage, static_cast<int32_t>(rt::CheckArrayIndex(vm, methods, i)), Obj(record));
   }
   bk::DelegateObject* first = vm.NewDelegate(nullptr, rt::MethodTable[firstStub]);
   bk::DelegateObject* second = vm.NewDelegate(nullptr, rt::MethodTable[secondStub]);
   bk::DelegateObject* call = vm.NewDelegate(nullptr, rt::MethodTable[invoker]);
-  bk::ObjectHeader* table = vm.NewInstance(rt::TypeTable[ty::ScriptSignalTable]);
-  Value args[6] = {Obj(table), Obj(signals), Obj(methods), Obj(first), Obj(second), Obj(call)};
-  rt::CallThroughRecord(vm, meth::ScriptSignalTable_ctor, args, 6);
+  auto* table = static_cast<scr::ScriptSignalTable*>(vm.NewInstance(rt::TypeTable[ty::ScriptSignalTable]));
+  bodies::ScriptSignalTable_ctor(vm, table, signals, methods, first, second, call);
   return table;
 }
 

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "brennik/bkscript/api.hpp"
+#include "brennik/net_wire.hpp"
 #include "brennik/save_store.hpp"
 #include "brennik/services.hpp"
 #include "director/director_fixture.hpp"
 #include "director/director_scene.hpp"
+#include "support/engine_host.hpp"
 #include "support/raised.hpp"
 #include "support/temp_folder.hpp"
 
@@ -43,6 +46,7 @@ class Actions : public DirectorTest {
     return AnsweredRecord<Method>([this, name](const bk::Value* args, int32_t count) {
       std::string entry = name;
       for (int32_t i = 1; i < count; ++i) entry += " " + std::to_string(bk::ValueToInt64(args[i]));
+      if (beforeEntry) beforeEntry();
       log.push_back(entry);
       return bk::Value::Null();
     });
@@ -66,6 +70,26 @@ class Actions : public DirectorTest {
   void Cursor(Spot s) {
     d->CursorX = s.x;
     d->CursorY = s.y;
+  }
+  // The state at goal 6 (base level 2, site 3 claimed, kinds 14, 15 and 17
+  // built, the last at level 0) or past it at goal 7 (the kind-17 building
+  // at level 1, the home not built).
+  void AtGoal(scr::GameState* s, int32_t goal) {
+    s->BaseLevel = 2;
+    SetAt(s->WorldMap->SiteLevels, 3, 0);
+    for (scr::LargeBuilding* b : {s->Kind14Building, s->Kind15Building, s->Kind17Building}) {
+      b->Tile = 1500;
+      b->BuildWorkLeft = 0;
+    }
+    s->Kind17Building->Count = goal >= 7 ? 1 : 0;
+    ASSERT_EQ(bodies::GameDirector_NextGoalCode(vm, d), goal);
+  }
+  // The kind and tile of a queue entry.
+  std::string QueuedAt(scr::GameDirector* g, int32_t index) {
+    scr::PlacedItemList* q = g->State->BuildQueue;
+    const int32_t entry = At(q->Entries, index);
+    return std::to_string(bodies::PlacedItemList_KindOf(vm, q, entry)) + " " +
+           std::to_string(bodies::PlacedItemList_TileOf(vm, q, entry));
   }
   void Queue(scr::GameState* s, int32_t index, int32_t kind, Spot at) {
     SetAt(s->BuildQueue->Entries, index, bodies::PlacedItemList_PackEntry(vm, s->BuildQueue, kind, Tile(at)));
@@ -91,20 +115,16 @@ class Actions : public DirectorTest {
   scr::GameDirector* d = nullptr;
   std::unique_ptr<DirectorScene> scene;
   std::vector<std::string> log;
-  int32_t goal = 7;  // past the hinted goals: no goal hint on screens 1, 3 and 12
 
+  // Called before an answered member writes its entry, so that a test can
+  // put what the real members did before it in its place.
+  std::function<void()> beforeEntry;
   AnsweredRecord<meth::GameDirector_RefreshUi> refresh{[this](const bk::Value*, int32_t) {
+    if (beforeEntry) beforeEntry();
     log.push_back("redraw " + std::to_string(d->ScreenMode));
     return bk::Value::Null();
   }};
-  AnsweredRecord<meth::GameDirector_NextGoalCode> nextGoal{
-      [this](const bk::Value*, int32_t) { return bk::Value::Int32(goal); }};
-  AnsweredRecord<meth::GameDirector_SetRegionCameraPreset> preset =
-      Logged<meth::GameDirector_SetRegionCameraPreset>("preset");
-  AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> orbit = Logged<meth::GameDirector_ApplyOrbitCamera>("orbit");
   AnsweredRecord<meth::GameDirector_SendAction> send = Logged<meth::GameDirector_SendAction>("send");
-  AnsweredRecord<meth::NetPlayer_SendCommand> command = Logged<meth::NetPlayer_SendCommand>("command");
-  AnsweredRecord<meth::GameDirector_QueueAction> queueAction = Logged<meth::GameDirector_QueueAction>("queue");
   AnsweredRecord<meth::GameDirector_ConfirmSite> confirmSite = Logged<meth::GameDirector_ConfirmSite>("confirm site");
   AnsweredRecord<meth::GameDirector_ConfirmKind6Producer> confirm6 =
       Logged<meth::GameDirector_ConfirmKind6Producer>("confirm kind6");
@@ -124,16 +144,13 @@ class Actions : public DirectorTest {
   AnsweredRecord<meth::GameDirector_ConfirmGoal> confirmGoal = Logged<meth::GameDirector_ConfirmGoal>("confirm goal");
   AnsweredRecord<meth::GameDirector_ConfirmExpansion> confirmExpansion =
       Logged<meth::GameDirector_ConfirmExpansion>("confirm expansion");
-  AnsweredRecord<meth::GameDirector_ConfirmDemolition> confirmDemolition =
-      Logged<meth::GameDirector_ConfirmDemolition>("confirm demolition");
-  AnsweredRecord<meth::GameDirector_ConfirmFleet> confirmFleet = Logged<meth::GameDirector_ConfirmFleet>("confirm fleet");
 };
 
 // A command's state before it runs, and where it should lead.
 struct Route {
   const char* why;
   std::function<void(Actions&, scr::GameDirector*, scr::GameState*)> given;
-  std::string expected;  // the members called, in order; "redraw N" is a redraw on screen N
+  std::string expected;  // the answered members called, in order; "redraw N" is a redraw on screen N
   std::function<void(Actions&, scr::GameDirector*)> check = nullptr;
 };
 
@@ -144,15 +161,15 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
     s->DemolitionKind = 6;
     s->DemolitionWorkLeft = 4;
   };
-  const std::string freeTile = std::to_string(Tile(kFreeSpot));
   const std::vector<Route> routes = {
+      // Nothing chosen to demolish: the demolition's confirm closes its screen.
       {"the demolition screen confirms while its demolition runs",
        [&](Actions&, auto* g, auto* s) {
          g->ScreenMode = 17;
          demolishing(s);
        },
-       "confirm demolition"},
-      {"and without one", [](Actions&, auto* g, auto*) { g->ScreenMode = 17; }, "confirm demolition"},
+       "redraw 0"},
+      {"and without one", [](Actions&, auto* g, auto*) { g->ScreenMode = 17; }, "redraw 0"},
       {"a running demolition turns the map screen's command into its screen",
        [&](Actions&, auto* g, auto* s) {
          g->ScreenMode = 0;
@@ -166,7 +183,12 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
        },
        "redraw 17"},
       {"the map screen opens the home panel", [](Actions&, auto* g, auto*) { g->ScreenMode = 0; }, "redraw 16"},
-      {"the fleet screen confirms its choice", [](Actions&, auto* g, auto*) { g->ScreenMode = 18; }, "confirm fleet"},
+      {"the fleet screen confirms its choice: with an order running, the sites screen",
+       [](Actions&, auto* g, auto* s) {
+         g->ScreenMode = 18;
+         s->Fleet->OrderTimer = 5;
+       },
+       "redraw 3"},
       {"a finished home on the sites screen leads to the fleet, to order a first transport",
        [](Actions& t, auto* g, auto* s) {
          g->ScreenMode = 3;
@@ -236,7 +258,7 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
          t.BusyWorker(s);
          t.Cursor(kFreeSpot);
        },
-       "queue 0 6 " + freeTile},
+       "redraw 7", [](Actions& t, auto* g) { EXPECT_EQ(t.QueuedAt(g, 0), "6 " + std::to_string(t.Tile(kFreeSpot))); }},
       {"every worker busy and the spot refused (the home being built there): nothing",
        [](Actions& t, auto* g, auto* s) {
          g->ScreenMode = 4;
@@ -250,7 +272,9 @@ TEST_F(PrimaryRoutes, EachScreenAndStateLeadsToItsBranch) {
          t.Queue(s, 0, 6, kKind6Spot);
          t.Cursor(kFreeSpot);
        },
-       "queue 0 1 " + freeTile},
+       // The free worker takes the queued kind-6 producer at once: the home
+       // is the queue's head then.
+       "redraw 7", [](Actions& t, auto* g) { EXPECT_EQ(t.QueuedAt(g, 0), "1 " + std::to_string(t.Tile(kFreeSpot))); }},
       {"a placed facility with every worker busy is its confirm's",
        [](Actions& t, auto* g, auto* s) {
          g->ScreenMode = 5;
@@ -291,7 +315,7 @@ struct LevelUpCase {
 TEST_F(Actions, TheOverviewsCommandQueuesStartsOrRefusesTheBaseLevelUp) {
   const std::vector<LevelUpCase> cases = {
       {"every worker busy: the level-up waits in the queue at tile 0",
-       [](Actions& t, auto*, auto* s) { t.BusyWorker(s); }, "queue 0 9 0", kNoText},
+       [](Actions& t, auto*, auto* s) { t.BusyWorker(s); }, "redraw 7", lit::QueuedText},
       {"the queue's refusal is shown as it stands",
        [](Actions& t, auto*, auto* s) {
          t.BusyWorker(s);
@@ -302,7 +326,7 @@ TEST_F(Actions, TheOverviewsCommandQueuesStartsOrRefusesTheBaseLevelUp) {
          t.BusyWorker(s);
          s->BaseLevel = 4;
        },
-       "queue 0 9 0", kNoText},
+       "redraw 7", lit::QueuedText},
       {"at level 5 the screen closes, even with every worker busy",
        [](Actions& t, auto*, auto* s) {
          t.BusyWorker(s);
@@ -315,12 +339,12 @@ TEST_F(Actions, TheOverviewsCommandQueuesStartsOrRefusesTheBaseLevelUp) {
          s->BaseLevel = 5;
        },
        "redraw 0", kNoText},
-      {"online with every worker busy the queue action decides",
+      {"online with every worker busy the queue action decides: the level-up's queue code",
        [](Actions& t, auto*, auto* s) {
          t.Online();
          t.BusyWorker(s);
        },
-       "queue 0 9 0", kNoText},
+       "send 24 0", kNoText},
       {"online the code is sent, with no argument",
        [](Actions& t, auto*, auto* s) {
          t.Online();
@@ -446,9 +470,9 @@ TEST_F(Actions, TheSecondaryCommandLeadsToItsBranch) {
        "redraw 0"},
       {"the map's goal hint opens the goals", [](Actions&, auto* g, auto*) { g->ScreenMode = 0; }, "redraw 14"},
       {"an early goal hints on the overview",
-       [](Actions& t, auto* g, auto*) {
+       [](Actions& t, auto* g, auto* s) {
          g->ScreenMode = 1;
-         t.goal = 6;
+         t.AtGoal(s, 6);
        },
        "redraw 14"},
       {"a later one does not", [](Actions&, auto* g, auto*) { g->ScreenMode = 1; }, ""},
@@ -480,9 +504,9 @@ TEST_F(Actions, TheSecondaryCommandLeadsToItsBranch) {
     SCOPED_TRACE(r.why);
     d = NewDirector();
     scene = std::make_unique<DirectorScene>(vm, d);
-    goal = 7;
     scr::GameState* s = NewState();
     UseState(s);
+    AtGoal(s, 7);
     r.given(*this, d, s);
     Run([&] { bodies::GameDirector_SecondaryAction(vm, d); });
     EXPECT_EQ(Log(), r.expected);
@@ -674,6 +698,10 @@ TEST_F(Actions, OnlineAnExpeditionCodeIsOnlySent) {
 // ---- the follow-up of an accepted code ----
 
 TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
+  // Besides the answered redraws, the log has "camera" where the orbit camera
+  // was applied (it places the region's backdrop) and "command S C A" where
+  // the networked player sent a request of stamp S, code C and argument A.
+  namespace api = brennik::bkscript::api;
   struct Case {
     const char* why;
     int32_t code, screen, activity, target;
@@ -681,12 +709,29 @@ TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
     std::function<void(Actions&, scr::GameDirector*)> check;
   };
   const int32_t phase = bodies::GameState_DatePhase(vm, State());
+  // The camera stands where the orbit camera puts it from the fields left.
+  auto cameraFromFields = [](Actions& t, scr::GameDirector* g) {
+    const brennik::Transform placed = t.scene->rig().transform;
+    bodies::GameDirector_ApplyOrbitCamera(t.vm, g);
+    const brennik::Transform again = t.scene->rig().transform;
+    EXPECT_TRUE(placed.position.x == again.position.x && placed.position.y == again.position.y &&
+                placed.position.z == again.position.z);
+    EXPECT_TRUE(placed.rotation.x == again.rotation.x && placed.rotation.y == again.rotation.y &&
+                placed.rotation.z == again.rotation.z && placed.rotation.w == again.rotation.w);
+  };
   const std::vector<Case> cases = {
-      {"a chart trip on the region view tilts the camera, then the travelling preset", 205, 2, 3, 0,
-       "preset, orbit, preset",
-       [](Actions&, auto* g) {
+      {"a chart trip on its way on the region view: the preset, then tilted", 205, 2, 11, 0, "camera, camera",
+       [&](Actions& t, auto* g) {
          EXPECT_FLOAT_EQ(g->OrbitPitch, 1.04f);
+         EXPECT_FLOAT_EQ(g->OrbitDistance, 29.5f) << "the preset's";
          EXPECT_EQ(g->RegionZoomed, 0);
+         cameraFromFields(t, g);
+       }},
+      {"a chart trip while travelling: tilted, then the travelling preset", 205, 2, 3, 0, "camera, camera, camera",
+       [&](Actions& t, auto* g) {
+         EXPECT_FLOAT_EQ(g->OrbitPitch, 0.55f) << "the preset's pitch again";
+         EXPECT_EQ(g->RegionZoomed, 0);
+         cameraFromFields(t, g);
        }},
       {"a chart trip elsewhere does nothing", 205, 1, 3, 0, "", nullptr},
       {"code 200 is no chart trip", 200, 2, 0, 0, "", nullptr},
@@ -698,11 +743,14 @@ TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
       {"the departure from home looks at the home", 131, 2, 1, phase, "redraw 0",
        [](Actions&, auto* g) { EXPECT_FLOAT_EQ(g->CameraSize, 13.0f); }},
       {"a departure for another location stays on the region view", 131, 2, 1, phase % 10 + 1, "", nullptr},
-      {"travelling on the region view: the preset, zoomed out", 141, 2, 3, 0, "preset",
-       [](Actions&, auto* g) { EXPECT_EQ(g->RegionZoomed, 0); }},
+      {"travelling on the region view: the preset, zoomed out", 141, 2, 3, 0, "camera",
+       [](Actions&, auto* g) {
+         EXPECT_EQ(g->RegionZoomed, 0);
+         EXPECT_FLOAT_EQ(g->OrbitDistance, 29.5f);
+       }},
       {"leaving the close-up selects the target", 171, 2, 0, 6, "",
        [](Actions&, auto* g) { EXPECT_EQ(g->SelectedLocation, 6); }},
-      {"but not while travelling", 171, 2, 3, 6, "preset",
+      {"but not while travelling", 171, 2, 3, 6, "camera",
        [](Actions&, auto* g) { EXPECT_EQ(g->SelectedLocation, 2); }},
       {"nothing off the region view", 171, 1, 0, 6, "", [](Actions&, auto* g) { EXPECT_EQ(g->SelectedLocation, 2); }},
   };
@@ -710,14 +758,41 @@ TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
     SCOPED_TRACE(c.why);
     d = NewDirector();
     scene = std::make_unique<DirectorScene>(vm, d);
-    rt::StoreReference(d, d->LocalPlayer,
-                       static_cast<scr::NetPlayer*>(vm.NewInstance(rt::TypeTable[ty::NetPlayer])));
+    auto* player = static_cast<scr::NetPlayer*>(vm.NewInstance(rt::TypeTable[ty::NetPlayer]));
+    bodies::NetPlayer_ctor(vm, player);
+    rt::StoreReference(d, d->LocalPlayer, player);
     d->ScreenMode = c.screen;
     d->RegionZoomed = 1;
     State()->Expedition->Activity = c.activity;
     State()->Expedition->Target = c.target;
     State()->Expedition->SlotCount = 4;
+    RecordedCalls calls;
+    size_t seen = 0;
+    beforeEntry = [&] {
+      const std::vector<api::EngineCall>& all = calls.log.calls();
+      for (; seen < all.size(); ++seen) {
+        const api::EngineCall& e = all[seen];
+        if (e.function == "Transform_set_Position" &&
+            api::ObjectOf(e.args[0].As<bk::Value>(), api::HandleKind::kTransform) ==
+                scene->Object(Lit(lit::RegionBackdropName))) {
+          log.push_back("camera");
+        } else if (e.function == "NetworkManager_SendServerRpc") {
+          bk::ObjectHeader* writer = vm.NewInstance(rt::TypeTable[ty::NetMessageWriter]);
+          api::NetMessageWriter_ctor(vm, api::Self{writer});
+          bk::Value arg = bk::Value::Object(writer);
+          vm.InvokeDelegate(e.args[4].As<bk::Value>().AsObject(), &arg, 1);
+          brennik::net::PayloadReader r(api::NetMessageBytes(writer));
+          uint64_t stamp = 0;
+          int32_t code = 0, argument = 0;
+          r.UInt64(&stamp), r.Int32(&code), r.Int32(&argument);
+          log.push_back("command " + std::to_string(stamp) + " " + std::to_string(code) + " " +
+                        std::to_string(argument));
+        }
+      }
+    };
     Run([&] { bodies::GameDirector_AfterAction(vm, d, c.code); });
+    beforeEntry();
+    beforeEntry = nullptr;
     EXPECT_EQ(Log(), c.expected);
     if (c.check) c.check(*this, d);
   }
@@ -811,8 +886,12 @@ TEST_F(Actions, TheServersAnswerShowsTheTextOfTheFirstMatchingRow) {
     Run([&] { bodies::GameDirector_ShowActionResult(vm, d, c.code, c.result); });
     EXPECT_EQ(Toast(), c.text == kNoText ? before : Lit(c.text));
     if (c.text != kNoText) { EXPECT_GT(d->ToastTimer, 0.0f) << "shown as a toast, after the queue opened"; }
-    const std::string redrawn = c.queue ? "redraw 7, redraw 7" : c.text == kNoText ? "preset, orbit, redraw 2" : "redraw 2";
+    const std::string redrawn = c.queue ? "redraw 7, redraw 7" : "redraw 2";
     EXPECT_EQ(Log(), redrawn);
+    // The follow-up of an accepted chart trip turns the region's camera to
+    // the chart's tilt.
+    if (c.text == kNoText) { EXPECT_FLOAT_EQ(d->OrbitPitch, 1.04f); }
+    if (c.text != kNoText) { EXPECT_NE(d->OrbitPitch, 1.04f); }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "brennik/audio.hpp"
 #include "brennik/services.hpp"
 #include "director/director_fixture.hpp"
+#include "director/director_scene.hpp"
 #include "support/engine_host.hpp"
 #include "support/raised.hpp"
 #include "support/temp_folder.hpp"
@@ -508,30 +509,6 @@ TEST_F(AudioTest, TheMusicCodeIsTheFirstRuleThatApplies) {
 
 // ---- the volume labels ----
 
-// Stands in for the director's label writer on its method record for the
-// life of a test, keeping what each call was asked to write.
-class LabelWriter {
- public:
-  LabelWriter() : record_(rt::MethodTable[meth::GameDirector_SetLabelText]), saved_(record_->invoker) {
-    written().clear();
-    record_->invoker = &Record;
-  }
-  ~LabelWriter() { record_->invoker = saved_; }
-  static std::vector<std::pair<std::string, std::string>>& written() {
-    static std::vector<std::pair<std::string, std::string>> w;
-    return w;
-  }
-
- private:
-  static void Record(bk::BkVm& vm, const bk::Value* args, int32_t count, bk::Value* result) {
-    ASSERT_EQ(count, 3);
-    written().emplace_back(vm.StringOf(args[1]), vm.StringOf(args[2]));
-    *result = bk::Value::Null();
-  }
-  bk::RtMethod* record_;
-  bk::Invoker saved_;
-};
-
 TEST_F(AudioTest, VolumeLabelsShowTheMusicThenTheSoundLevelAfterTheirCaptions) {
   struct Case {
     const char* why;
@@ -545,16 +522,20 @@ TEST_F(AudioTest, VolumeLabelsShowTheMusicThenTheSoundLevelAfterTheirCaptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    LabelWriter labels;
     scr::GameDirector* d = NewDirector();
+    DirectorScene scene(vm, d);
+    ASSERT_TRUE(scene.loaded()) << scene.loadError();
     d->Audio->MusicLevel = c.music;
     d->Audio->SfxLevel = c.sfx;
-    bodies::GameDirector_RefreshVolumeLabels(vm, d);
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {Lit(lit::MusicVolumeLabel), Lit(lit::MusicCaptionText) + c.musicText},
-        {Lit(lit::SoundVolumeLabel), Lit(lit::SoundCaptionText) + c.soundText},
-    };
-    EXPECT_EQ(LabelWriter::written(), expected);
+    RecordedCalls calls;
+    ASSERT_EQ(Raised(vm, [&] { bodies::GameDirector_RefreshVolumeLabels(vm, d); }), "no exception");
+    EXPECT_EQ(scene.Label(Lit(lit::MusicVolumeLabel)), Lit(lit::MusicCaptionText) + c.musicText);
+    EXPECT_EQ(scene.Label(Lit(lit::SoundVolumeLabel)), Lit(lit::SoundCaptionText) + c.soundText);
+    // The labels are looked up in the order they are written.
+    std::vector<std::string> found;
+    for (const brennik::bkscript::api::EngineCall& call : calls.log.CallsOf("Scene_Find"))
+      found.push_back(vm.StringOf(call.args[1].As<bk::Value>()));
+    EXPECT_EQ(found, (std::vector<std::string>{Lit(lit::MusicVolumeLabel), Lit(lit::SoundVolumeLabel)}));
   }
 }
 

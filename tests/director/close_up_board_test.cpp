@@ -157,8 +157,6 @@ class SpecialBoard : public DirectorTest {
     log.push_back("redraw " + std::to_string(d->ScreenMode));
     return bk::Value::Null();
   }};
-  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor{
-      [](const bk::Value*, int32_t) { return rt::VectorToValue(brennik::Vec3{300, 0, 0}); }};
 };
 
 TEST_F(SpecialBoard, TheFirstClickedButtonActsInTheirOrderAndTheLaterOnesStayUnread) {

@@ -31,6 +31,11 @@ class DirectorScene {
       camera->isMain = true;
       camera->projection = brennik::Projection::kOrthographic;
       engine_->AttachScript(*rig_, director, brennik::kHookMaskUpdate);
+      // The avatars as start-up leaves them: each knows the director's scene.
+      const bk::Value handle =
+          brennik::bkscript::api::Behaviour_get_Scene(vm, brennik::bkscript::api::Self{director});
+      scr::WorkerAvatar* avatars[3] = {director->Avatar0, director->Avatar1, director->Avatar2};
+      for (int32_t i = 0; i < 3; ++i) bodies::WorkerAvatar_Init(vm, avatars[i], handle, i);
     }
   }
   brennik::BrennikEngine& engine() { return *engine_; }

@@ -3,11 +3,11 @@
 // preset puts the eye, the ring and the backdrop, the zoom and its limits,
 // the pick by the nearer hit of the click's ray, the rotate button's wrap,
 // and the order in which the frame's steps and buttons are tried. The
-// members of the region panel and the trip views are answered here.
+// locations stand at their anchors of the state's year.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "director/director_fixture.hpp"
 #include "director/director_scene.hpp"
 #include "runtime/invoker.hpp"
+#include "runtime/math.hpp"
 #include "support/raised.hpp"
 
 namespace orv::test {
@@ -31,10 +32,10 @@ using brennik::Vec3;
 
 constexpr float kTolerance = 1e-3f;
 constexpr int32_t kPrimary = 0;
-constexpr Vec3 kFarAway{0.0f, -500.0f, 0.0f};  // behind no ray of the region
+constexpr int32_t kNoStamp = -77;                // no task timer reads this
 
 class OrbitCamera : public DirectorTest {
- protected:
+ public:
   OrbitCamera() {
     d = NewDirector();
     scene = std::make_unique<DirectorScene>(vm, d);
@@ -43,7 +44,6 @@ class OrbitCamera : public DirectorTest {
     scene->camera().fieldOfViewDegrees = 40.0f;
     rt::StoreReference(d, d->State, NewState());
     FindButtons();
-    for (int32_t k = 1; k <= 10; ++k) anchors[k] = kFarAway;
   }
   ~OrbitCamera() override { api::EngineCallLog::Instance().Reset(false); }
   void SetUp() override { ASSERT_TRUE(scene->loaded()) << scene->loadError(); }
@@ -52,11 +52,18 @@ class OrbitCamera : public DirectorTest {
   void Click(int32_t nameLiteral) { scene->Control(Lit(nameLiteral))->pressed = true; }
   bool Pending(int32_t nameLiteral) { return scene->Control(Lit(nameLiteral))->pressed; }
 
+  // A frame of the region screen's input, counting the region panels drawn
+  // (each writes its hint line) and the frames the task carrier moved in
+  // (while a task runs, each stamps the task's timer).
   void Frame(InputEvents e = {}) {
     source.Add(std::move(e));
     scene->engine().input().BeginFrame(&source);
+    scene->Control(Lit(lit::PanelHintName))->text = "-";
+    d->TaskStampValue = kNoStamp;
     const std::string raised = Raised(vm, [&] { bodies::GameDirector_HandleRegionInput(vm, d); });
     ASSERT_EQ(raised, "no exception");
+    if (scene->Label(Lit(lit::PanelHintName)) == Lit(lit::CloseText)) ++panels;
+    if (d->TaskStampValue != kNoStamp) ++carriers;
   }
   static InputEvents Pointer(Vec2 at) {
     InputEvents e;
@@ -86,38 +93,26 @@ class OrbitCamera : public DirectorTest {
   }
   Vec3 RayPoint(Vec2 pixel, float depth) { return api::Camera3D_ScreenToWorld(vm, CameraHandle(), pixel, depth); }
   brennik::Transform& TransformOf(const std::string& name) { return scene->Object(name)->transform; }
+  // The camera at `from`, looking at `at`: the click on that point's pixel
+  // sends the ray through both.
+  Vec2 Aim(Vec3 from, Vec3 at) {
+    scene->rig().transform.position = from;
+    scene->rig().transform.rotation = rt::QuatLookRotation(Minus(at, from), Vec3{0, 1, 0});
+    d->OrbitEye = from;
+    return PixelOf(at);
+  }
+  // From above and a little behind: the ray through q runs down at right
+  // angles to x, so a point beside q in x stands that far off it.
+  Vec2 AimDownAt(Vec3 q) { return Aim(Plus(q, Vec3{0, 10, 0.5f}), q); }
+  static Vec3 Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+  static Vec3 Minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+  static Vec3 Beyond(Vec3 near, Vec3 far) { return Plus(near, Minus(near, far)); }
 
   scr::GameDirector* d = nullptr;
   std::unique_ptr<DirectorScene> scene;
   brennik::ScriptedInputSource source;
-  std::map<int32_t, Vec3> anchors;
-  int32_t panels = 0, carriers = 0, chartInputs = 0, chartsOpened = 0, confirms = 0;
-  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor{[this](const bk::Value* args, int32_t) {
-    return rt::VectorToValue(anchors[bk::ValueToInt32(args[1])]);
-  }};
-  AnsweredRecord<meth::GameDirector_LocationSize> size{[](const bk::Value*, int32_t) {
-    return bk::Value::Int32(8);  // radius 0.73
-  }};
-  AnsweredRecord<meth::GameDirector_RefreshRegionPanel> panel{[this](const bk::Value*, int32_t) {
-    ++panels;
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_AnimateTaskCarrier> carrier{[this](const bk::Value*, int32_t) {
-    ++carriers;
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_HandleChartInput> chartInput{[this](const bk::Value*, int32_t) {
-    ++chartInputs;
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_OpenChart> openChart{[this](const bk::Value*, int32_t) {
-    ++chartsOpened;
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_ConfirmRegionAction> confirm{[this](const bk::Value*, int32_t) {
-    ++confirms;
-    return bk::Value::Null();
-  }};
+  Vec3 Anchor(int32_t k) { return bodies::GameDirector_LocationAnchor(vm, d, k); }
+  int32_t panels = 0, carriers = 0;
   AnsweredRecord<meth::GameDirector_RefreshUi> refresh{[](const bk::Value*, int32_t) { return bk::Value::Null(); }};
 };
 
@@ -131,7 +126,6 @@ void ExpectNear(Vec3 got, Vec3 want, const char* what) {
 
 TEST_F(OrbitCamera, ThePresetPutsTheEyeUpAndBackAndLooksAlongTheNegatedDirection) {
   d->RegionZoomed = 1;
-  anchors[4] = Vec3{309.54f, 0.48f, -1.92f};
   d->SelectedLocation = 4;
   bodies::GameDirector_SetRegionCameraPreset(vm, d);
   EXPECT_EQ(d->RegionZoomed, 0);
@@ -178,12 +172,12 @@ TEST_F(OrbitCamera, TheRingStandsOutTowardTheCameraAndIsScaledByItsLocationsPair
   const Vec3 dir = d->OrbitDirection;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    anchors[c.location] = Vec3{301.0f, 0.5f, -2.0f};
+    const Vec3 a = Anchor(c.location);
     d->SelectedLocation = c.location;
     bodies::GameDirector_PlaceLocationRing(vm, d);
     const brennik::Transform& ring = TransformOf(Lit(lit::SelectionRingName));
     ExpectNear(ring.scale, {c.scale, c.scale, c.scale}, "scale");
-    ExpectNear(ring.position, {301.0f + c.offset * dir.x, 0.5f + c.offset * dir.y, -2.0f + c.offset * dir.z},
+    ExpectNear(ring.position, {a.x + c.offset * dir.x, a.y + c.offset * dir.y, a.z + c.offset * dir.z},
                "offset toward the camera");
   }
 }
@@ -221,58 +215,48 @@ TEST_F(OrbitCamera, TheWheelAndThePinchZoomWithinThreeToFortyFive) {
 // ---- the pick ----
 
 class OrbitPick : public OrbitCamera {
- protected:
+ public:
   void SetUp() override {
     OrbitCamera::SetUp();
     bodies::GameDirector_SetRegionCameraPreset(vm, d);
-    eye = d->OrbitEye;
-    far = RayPoint(pixel, 10.0f);
-  }
-  // A point at that share along the ray, moved off it at right angles.
-  Vec3 Off(float share, float by) const {
-    const Vec3 on = Along(share);
-    const Vec3 v{far.x - eye.x, far.y - eye.y, far.z - eye.z};
-    Vec3 side{v.z, 0.0f, -v.x};  // horizontal, at right angles to the ray
-    const float n = std::sqrt(side.x * side.x + side.z * side.z);
-    return {on.x + by * side.x / n, on.y, on.z + by * side.z / n};
-  }
-  // The point at that share of the way from the eye to the click's point 10 deep.
-  Vec3 Along(float share) const {
-    return {eye.x + share * (far.x - eye.x), eye.y + share * (far.y - eye.y), eye.z + share * (far.z - eye.z)};
   }
   void ClickAt(Vec2 at, Vec2 releaseAt) {
     Frame(Press(kPrimary, at));
     Frame(Release(kPrimary, releaseAt));
   }
-  Vec2 pixel{600, 380};
-  Vec3 eye{}, far{};
 };
 
 TEST_F(OrbitPick, TheNearerOfTwoHitLocationsIsPicked) {
+  // Location 5 counts as size 10 (radius 0.85), 9 as size 8 (radius 0.73).
   struct Case {
     const char* why;
-    int32_t a;
-    float shareA;
-    int32_t b;
-    float shareB;
+    std::function<Vec2(OrbitPick&)> aim;
     int32_t want;
   };
   const Case cases[] = {
-      {"the later number nearer wins over the earlier one farther", 3, 1.0f, 7, 0.5f, 7},
-      {"the earlier number nearer keeps it", 3, 0.5f, 7, 1.0f, 3},
-      {"at the same depth the lower number", 6, 0.8f, 2, 0.8f, 2},
-      {"one a little off the ray but within its radius", 5, 0.6f, 9, 2.0f, 5},
+      {"the later number nearer wins over the earlier one farther",
+       [](OrbitPick& t) { return t.Aim(Beyond(t.Anchor(7), t.Anchor(3)), t.Anchor(7)); }, 7},
+      {"the earlier number nearer keeps it",
+       [](OrbitPick& t) { return t.Aim(Beyond(t.Anchor(3), t.Anchor(7)), t.Anchor(3)); }, 3},
+      {"one 0.8 off the ray but within its radius, nearer than one on it",
+       [](OrbitPick& t) {
+         const Vec3 a5 = t.Anchor(5), a9 = t.Anchor(9);
+         const Vec3 along = Minus(a9, a5);
+         const float n = std::sqrt(along.x * along.x + along.z * along.z);
+         const Vec3 beside = Plus(a5, Vec3{0.8f * along.z / n, 0, -0.8f * along.x / n});
+         return t.Aim(Beyond(beside, a9), a9);
+       },
+       5},
+      {"0.84 off, from above: still within the radius",
+       [](OrbitPick& t) { return t.AimDownAt(Plus(t.Anchor(5), {0.84f, 0, 0})); }, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    for (int32_t k = 1; k <= 10; ++k) anchors[k] = kFarAway;
-    anchors[c.a] = Along(c.shareA);
-    anchors[c.b] = Along(c.shareB);
-    if (c.a == 5) anchors[5] = Off(c.shareA, 0.7f);  // 0.7 off the ray, radius 0.73
     d->SelectedLocation = 10;
     d->RegionZoomed = 1;
+    const Vec2 at = c.aim(*this);
     const int32_t before = panels;
-    ClickAt(pixel, pixel);
+    ClickAt(at, at);
     EXPECT_EQ(d->SelectedLocation, c.want);
     EXPECT_EQ(d->RegionZoomed, 0);
     EXPECT_EQ(panels, before + 1);
@@ -280,14 +264,30 @@ TEST_F(OrbitPick, TheNearerOfTwoHitLocationsIsPicked) {
 }
 
 TEST_F(OrbitPick, AMissKeepsTheSelectionAndStillRefreshesThePanel) {
-  anchors[3] = Off(0.5f, 0.75f);  // just beyond the radius 0.73
-  anchors[8] = Vec3{2 * eye.x - far.x, 2 * eye.y - far.y, 2 * eye.z - far.z};  // behind the camera
-  d->SelectedLocation = 6;
-  d->RegionZoomed = 1;
-  ClickAt(pixel, pixel);
-  EXPECT_EQ(d->SelectedLocation, 6);
-  EXPECT_EQ(d->RegionZoomed, 1) << "nothing hit, nothing cleared";
-  EXPECT_EQ(panels, 1);
+  struct Case {
+    const char* why;
+    std::function<Vec2(OrbitPick&)> aim;
+  };
+  const Case cases[] = {
+      {"just beyond the radius 0.79 of location 3",
+       [](OrbitPick& t) { return t.AimDownAt(Plus(t.Anchor(3), {0.8f, 0, 0})); }},
+      {"a location behind the camera",
+       [](OrbitPick& t) {
+         const Vec3 eye = Plus(t.Anchor(8), Vec3{0, 3, 0.5f});
+         return t.Aim(eye, Beyond(eye, t.Anchor(8)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->SelectedLocation = 6;
+    d->RegionZoomed = 1;
+    const Vec2 at = c.aim(*this);
+    const int32_t before = panels;
+    ClickAt(at, at);
+    EXPECT_EQ(d->SelectedLocation, 6);
+    EXPECT_EQ(d->RegionZoomed, 1) << "nothing hit, nothing cleared";
+    EXPECT_EQ(panels, before + 1);
+  }
 }
 
 TEST_F(OrbitPick, FourPixelsIsStillAClickAndMoreIsAPan) {
@@ -303,10 +303,9 @@ TEST_F(OrbitPick, FourPixelsIsStillAClickAndMoreIsAPan) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     bodies::GameDirector_SetRegionCameraPreset(vm, d);
-    for (int32_t k = 1; k <= 10; ++k) anchors[k] = kFarAway;
-    anchors[5] = Along(0.5f);
+    const Vec2 at = AimDownAt(Anchor(5));
     d->SelectedLocation = 1;
-    ClickAt(pixel, Vec2{pixel.x + c.dx, pixel.y});
+    ClickAt(at, Vec2{at.x + c.dx, at.y});
     EXPECT_EQ(d->SelectedLocation, c.picks ? 5 : 1);
     EXPECT_EQ(d->Panning != 0, !c.picks);
   }
@@ -397,36 +396,43 @@ TEST_F(OrbitCamera, TheButtonsAreTriedInTheirOrderAndTheFirstEndsTheFrame) {
   // Reset before primary before rotate: the later clicks wait for a poll.
   d->SelectedLocation = 3;
   d->OrbitDistance = 7;
+  const int32_t screen = d->ScreenMode;
   Click(lit::RotateButtonName);
   Click(lit::PrimaryButtonName);
   Click(lit::ResetCameraButtonName);
   Frame();
   EXPECT_NEAR(d->OrbitDistance, 29.5f, kTolerance) << "the reset acted";
-  EXPECT_EQ(confirms, 0);
+  EXPECT_EQ(d->RegionActionCode, -1) << "its panel offers to build the home";
+  EXPECT_EQ(d->ScreenMode, screen);
   EXPECT_EQ(d->SelectedLocation, 3);
   EXPECT_TRUE(Pending(lit::RotateButtonName));
   EXPECT_TRUE(Pending(lit::PrimaryButtonName));
   Frame();
-  EXPECT_EQ(confirms, 1) << "then the primary action";
+  EXPECT_EQ(d->ScreenMode, 3) << "then the primary action: the sites screen, to build the home";
   EXPECT_EQ(d->SelectedLocation, 3);
   Frame();
   EXPECT_EQ(d->SelectedLocation, 4) << "then the rotate";
 }
 
 TEST_F(OrbitCamera, TheChartTakesTheFrameBeforeAnythingElse) {
+  d->State->Expedition->TaskKind = 1;  // a task on its way: the carrier has a flight to show
+  d->State->Expedition->TaskStepsLeft = 12;
   d->ChartOpen = 1;
   d->SelectedLocation = 10;
   Click(lit::ChartButtonName);
   Click(lit::RotateButtonName);
   Frame();
-  EXPECT_EQ(chartInputs, 1);
-  EXPECT_EQ(chartsOpened, 0);
+  EXPECT_EQ(d->ScreenMode, 2) << "the chart's own input took the chart button: it left for the location view";
   EXPECT_EQ(carriers, 0) << "the carrier waits while the chart is open";
+  EXPECT_TRUE(Pending(lit::RotateButtonName));
   d->ChartOpen = 0;
+  d->SelectedLocation = 10;
+  Click(lit::ChartButtonName);
   Frame();
-  EXPECT_EQ(chartsOpened, 1);
+  EXPECT_TRUE(d->ChartOpen) << "closed, the chart button opens it";
   EXPECT_EQ(carriers, 0);
   EXPECT_TRUE(Pending(lit::RotateButtonName));
+  d->ChartOpen = 0;
   Frame();
   EXPECT_EQ(carriers, 1);
   EXPECT_EQ(d->SelectedLocation, 1) << "the rotate, last";
@@ -435,7 +441,6 @@ TEST_F(OrbitCamera, TheChartTakesTheFrameBeforeAnythingElse) {
 TEST_F(OrbitCamera, ALocationButtonSelectsAndAimsAtItsLocationAndStopsTheLaterTurns) {
   for (int32_t k = 1; k <= 10; ++k) TransformOf(Lit(lit::LocationModelText) + std::to_string(k)).rotation = {};
   api::EngineCallLog::Instance().ProgramResult("Time_get_RealtimeSinceStart", 20.0);
-  anchors[6] = Vec3{300.78f, 0.18f, -7.98f};
   d->LocationInspect = 1;
   d->RegionZoomed = 1;
   d->RegionActionCode = 0;
@@ -444,7 +449,7 @@ TEST_F(OrbitCamera, ALocationButtonSelectsAndAimsAtItsLocationAndStopsTheLaterTu
   EXPECT_EQ(d->SelectedLocation, 6);
   EXPECT_EQ(d->LocationInspect, 0);
   EXPECT_EQ(d->RegionZoomed, 0);
-  ExpectNear(d->OrbitTarget, anchors[6], "aimed at the location");
+  ExpectNear(d->OrbitTarget, Anchor(6), "aimed at the location");
   EXPECT_EQ(panels, 1);
   for (int32_t k = 1; k <= 10; ++k) {
     const brennik::Quat r = TransformOf(Lit(lit::LocationModelText) + std::to_string(k)).rotation;
@@ -510,12 +515,14 @@ TEST_F(OrbitCamera, TheCloseLookIsLeftByTheButtonThatHasNoActionThere) {
     d->LocationInspect = 1;
     d->OrbitDistance = 3.7f;
     d->RegionActionCode = c.code;
-    const int32_t before = confirms;
+    scene->Control(Lit(lit::ToastLabelName))->text = "-";
     Click(c.button);
     Frame();
     EXPECT_EQ(d->LocationInspect == 0, c.leaves);
     if (c.leaves) { EXPECT_NEAR(d->OrbitDistance, 29.5f, kTolerance); }
-    if (!c.leaves) { EXPECT_EQ(confirms, before + 1); }
+    // Kept, the action is performed: the model refuses the far location's
+    // job to a traveller at home.
+    if (!c.leaves) { EXPECT_EQ(scene->Label(Lit(lit::ToastLabelName)), Lit(lit::ExpeditionRefusedText)); }
   }
 }
 
@@ -533,7 +540,6 @@ TEST_F(OrbitCamera, InspectLooksAtTheHomeWhenTheSelectedLocationIsUnknown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    for (int32_t k = 1; k <= 10; ++k) anchors[k] = Vec3{300.0f + k, 0.1f * k, 0};
     rt::ArrayStoreInt(vm, e->LocationStates, c.selected, c.state);
     d->SelectedLocation = c.selected;
     d->OrbitYaw = 0.3f;
@@ -541,7 +547,8 @@ TEST_F(OrbitCamera, InspectLooksAtTheHomeWhenTheSelectedLocationIsUnknown) {
     Frame();
     EXPECT_EQ(d->SelectedLocation, c.want);
     EXPECT_EQ(d->LocationInspect, 1);
-    ExpectNear(d->OrbitTarget, {anchors[c.want].x, anchors[c.want].y + 1.35f, 0}, "raised above the location");
+    const Vec3 a = Anchor(c.want);
+    ExpectNear(d->OrbitTarget, {a.x, a.y + 1.35f, a.z}, "raised above the location");
     EXPECT_NEAR(d->OrbitDistance, 3.7f, kTolerance);
     EXPECT_NEAR(d->OrbitPitch, 0.42f, kTolerance);
     EXPECT_NEAR(d->OrbitYaw, 0.3f, kTolerance);
@@ -568,9 +575,9 @@ TEST_F(OrbitCamera, TheKeysCloseTheScreenAndResetTheCamera) {
 
 TEST_F(OrbitCamera, TwoTouchesEndThePressAndTheOrbitWithoutAPick) {
   bodies::GameDirector_SetRegionCameraPreset(vm, d);
-  anchors[5] = Vec3{300, 0, 0};
+  const Vec2 five = AimDownAt(Anchor(5));
   d->SelectedLocation = 2;
-  Frame(Press(kPrimary, PixelOf(anchors[5])));
+  Frame(Press(kPrimary, five));
   d->OrbitPressed = 1;
   InputEvents two;
   two.touches = std::vector<Vec2>{{100, 100}, {200, 200}};
@@ -580,7 +587,7 @@ TEST_F(OrbitCamera, TwoTouchesEndThePressAndTheOrbitWithoutAPick) {
   InputEvents none;
   none.touches = std::vector<Vec2>{};
   Frame(none);
-  Frame(Release(kPrimary, PixelOf(anchors[5])));
+  Frame(Release(kPrimary, five));
   EXPECT_EQ(d->SelectedLocation, 2) << "the release of an ended press picks nothing";
   EXPECT_EQ(panels, 0);
 }
@@ -589,17 +596,17 @@ TEST_F(OrbitCamera, TwoTouchesEndThePressAndTheOrbitWithoutAPick) {
 
 class CloseUpButtons : public OrbitCamera {
  protected:
+  // A frame of the close-up's buttons, counting the close-up redrawn: the
+  // redraw puts the camera at its fixed distance.
   void CloseUpFrame() {
     source.Add({});
     scene->engine().input().BeginFrame(&source);
+    d->OrbitDistance = -1;
     const std::string raised = Raised(vm, [&] { bodies::GameDirector_HandleCloseUpButtons(vm, d); });
     ASSERT_EQ(raised, "no exception");
+    if (d->OrbitDistance == 26.0f) ++redraws;
   }
   int32_t redraws = 0;
-  AnsweredRecord<meth::GameDirector_RefreshCloseUpView> closeUp{[this](const bk::Value*, int32_t) {
-    ++redraws;
-    return bk::Value::Null();
-  }};
 };
 
 TEST_F(CloseUpButtons, RotateStepsThePickRoundTheLocationsGroupAndDoesNothingWithoutOne) {
@@ -647,11 +654,14 @@ TEST_F(CloseUpButtons, TheChoiceButtonsReachAsFarAsTheGroup) {
     SCOPED_TRACE(c.why);
     d->CloseUpOn = 1;
     d->State->Expedition->Target = c.location;
+    d->State->Expedition->Activity = 7;  // choosing: the redraw keeps the choice
     d->CloseUpDay = 0;
     const std::string name = Lit(lit::ChoiceButtonName) + std::to_string(c.button);
     scene->Control(name)->pressed = true;
+    const int32_t before = redraws;
     CloseUpFrame();
     EXPECT_EQ(d->CloseUpDay, c.taken ? c.button : 0);
+    EXPECT_EQ(redraws, before + (c.taken ? 1 : 0)) << "a choice taken is drawn";
     EXPECT_EQ(scene->Control(name)->pressed, !c.taken) << "a button beyond the group is not polled";
     scene->Control(name)->pressed = false;
   }
@@ -660,6 +670,7 @@ TEST_F(CloseUpButtons, TheChoiceButtonsReachAsFarAsTheGroup) {
 TEST_F(CloseUpButtons, ResetGoesBackToTheFirstPickOrToTodayOffline) {
   d->CloseUpOn = 1;
   d->State->Expedition->Target = 8;
+  d->State->Expedition->Activity = 7;
   d->CloseUpDay = 7;
   Click(lit::ResetCameraButtonName);
   CloseUpFrame();
@@ -675,6 +686,7 @@ TEST_F(CloseUpButtons, ResetGoesBackToTheFirstPickOrToTodayOffline) {
 TEST_F(CloseUpButtons, RotateBeforeResetAndTheChoicesLast) {
   d->CloseUpOn = 1;
   d->State->Expedition->Target = 8;
+  d->State->Expedition->Activity = 7;
   d->CloseUpDay = 3;
   Click(lit::ResetCameraButtonName);
   Click(lit::RotateButtonName);

@@ -30,11 +30,6 @@ class RefreshedScene : public DirectorTest {
   RefreshedScene() {
     d = NewDirector();
     scene = std::make_unique<DirectorScene>(vm, d);
-    if (!scene->loaded()) return;
-    // The avatars as start-up leaves them: each knows the director's scene.
-    const bk::Value handle = brennik::bkscript::api::Behaviour_get_Scene(vm, brennik::bkscript::api::Self{d});
-    scr::WorkerAvatar* avatars[3] = {d->Avatar0, d->Avatar1, d->Avatar2};
-    for (int32_t i = 0; i < 3; ++i) bodies::WorkerAvatar_Init(vm, avatars[i], handle, i);
   }
   void SetUp() override { ASSERT_TRUE(scene->loaded()) << scene->loadError(); }
 
@@ -51,43 +46,50 @@ class Refresh : public RefreshedScene {
       std::string entry = name;
       if (count == 4) entry += " " + std::to_string(bk::ValueToInt32(args[1]));
       if (count == 2) entry += bk::ValueToInt32(args[1]) != 0 ? " on" : " off";
-      log.push_back(entry);
+      answered.emplace_back(recorded.log.calls().size(), entry);
       if (onCall) onCall(entry);
       return bk::Value::Null();
     });
   }
 
+  // The refresh's log: the answered views and, where the region switch
+  // turned the region view on, "region on" (it turns the camera perspective
+  // for the region's preset), in the order they came; then the close-up.
   void Run() {
     log.clear();
+    answered.clear();
+    d->OrbitDistance = 0;
+    const size_t start = recorded.log.calls().size();
     const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
+    const std::vector<brennik::bkscript::api::EngineCall>& calls = recorded.log.calls();
+    size_t a = 0;
+    for (size_t i = start; i <= calls.size(); ++i) {
+      for (; a < answered.size() && answered[a].first <= i; ++a) log.push_back(answered[a].second);
+      if (i < calls.size() && calls[i].function == "Camera3D_set_Projection" && calls[i].args[1].As<int32_t>() == 0)
+        log.push_back("region on");
+    }
     ASSERT_EQ(raised, "no exception") << "after " << (log.empty() ? std::string("nothing") : log.back());
+    if (CloseUpDrawn()) log.push_back("close-up panel");
+  }
+  // The close-up view, the last of the refresh where it runs, leaves the
+  // camera at its fixed distance with the rig moved to the eye.
+  bool CloseUpDrawn() const {
+    const brennik::Vec3 rig = scene->rig().transform.position;
+    return d->OrbitDistance == 26.0f && rig.x == d->OrbitEye.x && rig.y == d->OrbitEye.y && rig.z == d->OrbitEye.z;
   }
 
+  RecordedCalls recorded;
+  std::vector<std::pair<size_t, std::string>> answered;  // at the engine call that followed
   std::vector<std::string> log;
   std::function<void(const std::string&)> onCall;
   // Why the cursor spot is refused; empty: it is allowed.
   std::string refusal;
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [this](const bk::Value*, int32_t) { return bk::Value::Object(vm.NewStringUtf8(refusal)); }};
-  // The region switch runs for real; the members it calls only on its way
-  // into the region view are answered, and the camera preset, called once
-  // per switch-on, logs it.
-  AnsweredRecord<meth::GameDirector_SetRegionCameraPreset> regionOn =
-      Logged<meth::GameDirector_SetRegionCameraPreset>("region on");
-  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor{
-      [](const bk::Value*, int32_t) { return rt::VectorToValue(brennik::Vec3{300.0f, 0.0f, 0.0f}); }};
   AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> specialPanel =
       Logged<meth::GameDirector_RefreshSpecialRegionPanel>("special panel");
-  // The close-up view runs for real; its call of the orbit camera, which no
-  // other view here makes, marks it.
-  AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> closeUp = Logged<meth::GameDirector_ApplyOrbitCamera>("close-up panel");
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> regionPanel =
       Logged<meth::GameDirector_RefreshRegionPanel>("region panel");
-  // Built on another branch; the large-building view hands over to them.
-  AnsweredRecord<meth::GameDirector_RefreshKind17Panel> kind17Panel =
-      Logged<meth::GameDirector_RefreshKind17Panel>("kind-17 panel");
-  AnsweredRecord<meth::GameDirector_RefreshStorageTierPanel> storagePanel =
-      Logged<meth::GameDirector_RefreshStorageTierPanel>("storage-tier panel");
   // The home-anchor view and the goal panel ask for the next goal; goal 1
   // keeps the later goals' detail out of the way.
   int32_t nextGoal = 1;
@@ -185,6 +187,7 @@ TEST_F(Refresh, ReachingTheTargetOnTheRegionScreenSwitchesTheCloseUpOnAndLeaving
   const std::vector<Case> cases = {
       {"activity 7 on the region screen: the region view is re-created", 2, 7, true, {"region on", "close-up panel"}},
       {"activity 9 still wants it: no re-creation", 2, 9, true, {"close-up panel"}},
+      {"so does activity 8", 2, 8, true, {"close-up panel"}},
       {"activity 10 leaves the close-up", 2, 10, false, {"region on", "region panel"}},
       {"activity 8 off the region screen is not wanted", 0, 8, false, {}},
   };
@@ -440,13 +443,13 @@ TEST_F(Refresh, TheCloseUpOpensOnTheDayOfTheTargetOrTheLocationsOwnValue) {
   const int32_t dateCode = 10000 + 3 * 100 + 17;
   const std::vector<Case> cases = {
       {"at the target of today's phase: today's day", false, 7, 3, 0, 0, 0, 17},
-      {"a target of another phase: day 1", false, 8, 4, 0, 0, 0, 1},
+      {"a target of another phase: day 1", false, 7, 4, 0, 0, 0, 1},
       {"mode 2 and a high location value: that value", false, 7, 3, 2, 5 * 2048 + 100, 0, 5},
-      {"mode 3 and a high value, another phase: the value still", false, 9, 4, 3, 6 * 2048, 0, 6},
+      {"mode 3 and a high value, another phase: the value still", false, 7, 4, 3, 6 * 2048, 0, 6},
       {"mode 3 with the high part 0: the day stays", false, 7, 3, 3, 2047, 0, 17},
       {"mode 1 ignores the location value", false, 7, 3, 1, 5 * 2048, 0, 17},
       {"switching off sets the day as well", true, 0, 4, 0, 0, 12, 1},
-      {"no switch: the day is kept", true, 8, 3, 2, 5 * 2048, 12, 12},
+      {"no switch: the day is kept", true, 7, 3, 2, 5 * 2048, 12, 12},
   };
   d->ScreenMode = 2;
   for (const Case& c : cases) {
@@ -458,15 +461,17 @@ TEST_F(Refresh, TheCloseUpOpensOnTheDayOfTheTargetOrTheLocationsOwnValue) {
     SetAt(e->LocationValues, c.target, c.locationValue);
     d->CloseUpOn = c.onBefore;
     d->CloseUpDay = c.dayBefore;
-    // Read as the region switch turns on, between the day's rule and the
-    // close-up view, which puts the expedition's pick there during a visit.
+    // While the entry is being chosen (activity 7) the close-up keeps the
+    // day and draws it into its title; during the rest of a visit it shows
+    // the expedition's pick instead.
     d->RegionViewOn = false;
-    int32_t dayAtSwitch = -1;
-    onCall = [&](const std::string& entry) {
-      if (entry == "region on") dayAtSwitch = d->CloseUpDay;
-    };
     Run();
-    EXPECT_EQ(dayAtSwitch, c.day) << c.why;
+    EXPECT_EQ(d->CloseUpDay, c.day) << c.why;
+    if (d->CloseUpOn) {
+      const std::string title = scene->Label(Lit(lit::PanelTitleName));
+      const std::string day = Lit(lit::RegionJoinerText) + std::to_string(c.day);
+      EXPECT_EQ(title.substr(title.size() - std::min(title.size(), day.size())), day) << c.why << ": " << title;
+    }
     SetAt(e->LocationValues, c.target, 0);
   }
 }

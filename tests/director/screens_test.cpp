@@ -332,22 +332,37 @@ TEST_F(Screens, OnlyAPlacedFacilityThatIsNotBeingWorkedOnCanBeDemolished) {
 }
 
 TEST_F(Screens, TheGoalHintShowsOnTheMapAndGoalsAlwaysAndElsewhereOnlyForEarlyGoals) {
-  int32_t goal = 6;
-  AnsweredRecord<meth::GameDirector_NextGoalCode> next{[&](const bk::Value*, int32_t) { return bk::Value::Int32(goal); }};
+  // The state at goal 1 (a fresh game), at goal 6 (base level 2, site 3
+  // claimed, kinds 14, 15 and 17 built, the last at level 0) or past it at
+  // goal 7 (the kind-17 building at level 1, the home not built).
+  auto atGoal = [&](int32_t goal) {
+    scr::GameState* s = NewState();
+    rt::StoreReference(d, d->State, s);
+    if (goal >= 6) {
+      s->BaseLevel = 2;
+      SetAt(s->WorldMap->SiteLevels, 3, 0);
+      for (scr::LargeBuilding* b : {s->Kind14Building, s->Kind15Building, s->Kind17Building}) {
+        b->Tile = 1500;
+        b->BuildWorkLeft = 0;
+      }
+      s->Kind17Building->Count = goal >= 7 ? 1 : 0;
+    }
+    ASSERT_EQ(bodies::GameDirector_NextGoalCode(vm, d), goal);
+  };
   struct Case {
     const char* why;
     int32_t screen, goal;
     bool shown;
   };
   const std::vector<Case> cases = {
-      {"the map, whatever the goal", 0, 21, true},   {"the goals screen, whatever the goal", 14, 21, true},
+      {"the map, whatever the goal", 0, 7, true},    {"the goals screen, whatever the goal", 14, 7, true},
       {"the overview at goal 6", 1, 6, true},        {"the overview past goal 6", 1, 7, false},
       {"the sites screen at goal 6", 3, 6, true},    {"the large-building screen past goal 6", 12, 7, false},
       {"another screen at an early goal", 9, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    goal = c.goal;
+    atGoal(c.goal);
     d->ScreenMode = c.screen;
     EXPECT_EQ(bodies::GameDirector_ShowsGoalHint(vm, d) != 0, c.shown);
   }

@@ -243,18 +243,11 @@ class DirectorFrame : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> v8 = Neutral<meth::GameDirector_RefreshBuildQueueView>();
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> v10 = Neutral<meth::GameDirector_RefreshAutomationView>();
   AnsweredRecord<meth::GameDirector_RefreshDemolitionView> v11 = Neutral<meth::GameDirector_RefreshDemolitionView>();
-  AnsweredRecord<meth::GameDirector_SetRegionView> v12 = Neutral<meth::GameDirector_SetRegionView>();
   AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> v13 = Neutral<meth::GameDirector_RefreshSpecialRegionPanel>();
-  AnsweredRecord<meth::GameDirector_RefreshCloseUpView> v14 = Neutral<meth::GameDirector_RefreshCloseUpView>();
   AnsweredRecord<meth::GameDirector_RefreshRegionPanel> v15 = Neutral<meth::GameDirector_RefreshRegionPanel>();
   // The home-anchor view and the goal panel run for real and ask for the
   // next goal: goal 1.
   AnsweredRecord<meth::GameDirector_NextGoalCode> v9{[](const bk::Value*, int32_t) { return bk::Value::Int32(1); }};
-  // The region switch's camera and location members, built later; a frame
-  // that opens the region view or the close-up reaches them.
-  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor = Neutral<meth::GameDirector_LocationAnchor>();
-  AnsweredRecord<meth::GameDirector_SetRegionCameraPreset> preset = Neutral<meth::GameDirector_SetRegionCameraPreset>();
-  AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> orbit = Neutral<meth::GameDirector_ApplyOrbitCamera>();
 };
 
 // ---- the frame's steps ----

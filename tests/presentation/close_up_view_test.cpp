@@ -28,16 +28,6 @@ class CloseUpView : public ViewTest {
   std::string Row(int32_t family, int32_t row) { return Label(Named(family, row)); }
   std::string Entry(int32_t k) { return Label(Named(lit::LocationButtonLabelText, k)); }
   void SetCalendar(int32_t k, int32_t v) { rt::ArrayStoreInt(vm, d->State->CalendarValues, k, v); }
-
-  int32_t orbitCalls = 0;
-  Vec3 targetAtOrbit{};
-  float distanceAtOrbit = 0;
-  AnsweredRecord<meth::GameDirector_ApplyOrbitCamera> orbit{[this](const bk::Value*, int32_t) {
-    ++orbitCalls;
-    targetAtOrbit = d->OrbitTarget;
-    distanceAtOrbit = d->OrbitDistance;
-    return bk::Value::Null();
-  }};
 };
 
 TEST_F(CloseUpView, TheGlobeStandsAtTheCentreWithItsEntriesOnTheSpiralAndTheCameraInItsFixedPlace) {
@@ -45,9 +35,11 @@ TEST_F(CloseUpView, TheGlobeStandsAtTheCentreWithItsEntriesOnTheSpiralAndTheCame
   d->OrbitYaw = 1.0f;
   d->OrbitPitch = 0.5f;
   ASSERT_EQ(Draw(), "no exception");
-  EXPECT_EQ(orbitCalls, 1);
-  EXPECT_TRUE(Near(targetAtOrbit, Vec3{300, 0, 0})) << "the camera fields are set before the camera moves";
-  EXPECT_EQ(distanceAtOrbit, 26.0f);
+  // The camera fields are set before the camera moves: the rig stands 26
+  // straight in front of the centre, shifted across the view by 0.045 of
+  // that distance.
+  EXPECT_TRUE(Near(scene->rig().transform.position, Vec3{301.17f, 0, 26})) << "the camera moved";
+  EXPECT_TRUE(Near(d->OrbitEye, Vec3{301.17f, 0, 26}));
   EXPECT_EQ(d->OrbitYaw, 0.0f);
   EXPECT_EQ(d->OrbitPitch, 0.0f);
   for (int32_t o : {lit::RegionBillboardName, lit::RegionPlateName, lit::SelectionRingName}) EXPECT_FALSE(Shown(Lit(o)));

@@ -1,6 +1,7 @@
 // A director in the generated main scene for the facility and large-building
-// views: the placement check answered by the test, the two panels another
-// step builds logged, and readers for objects and labels by their names.
+// views: the placement check answered by the test, the two panels the
+// large-building view hands over to told by what they write, and readers for
+// objects and labels by their names.
 #pragma once
 
 #include <memory>
@@ -48,15 +49,6 @@ class FacilityViewTest : public DirectorTest {
     placementTiles.push_back(bk::ValueToInt32(args[1]));
     return bk::Value::Object(rt::Literal(refusal < 0 ? lit::EmptyText : refusal));
   }};
-  std::vector<std::string> panels;
-  AnsweredRecord<meth::GameDirector_RefreshKind17Panel> kind17Panel{[this](const bk::Value*, int32_t) {
-    panels.push_back("kind17");
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_RefreshStorageTierPanel> storagePanel{[this](const bk::Value*, int32_t) {
-    panels.push_back("storage");
-    return bk::Value::Null();
-  }};
 
   bool Shown(const std::string& name) const { return Object(name)->active(); }
   brennik::Vec3 At(const std::string& name) const {
@@ -91,6 +83,13 @@ class FacilityViewTest : public DirectorTest {
   }
   void Untouch() const {
     for (const std::string& n : PanelNames()) scene->Control(n)->text = kUntouched;
+  }
+  // The panel drawn in the large-building view's place, by what only it
+  // writes: the kind-17 panel's first caption, the storage page's subtitle.
+  std::vector<std::string> Panels() const {
+    if (Caption(1) == Lit(lit::Kind14TimeCaption)) return {"kind17"};
+    if (Label(lit::PanelSubtitleName) == Lit(lit::Kind16TierActionText)) return {"storage"};
+    return {};
   }
   int Written() const {
     int n = 0;

@@ -129,7 +129,6 @@ TEST_F(FacilityViews, EveryFacilityInEveryStageShowsItsModelGhostAndPanel) {
       MoveTo(f.model, away);
       MoveTo(f.ghost, away);
       Untouch();
-      panels.clear();
       placementTiles.clear();
 
       f.view();
@@ -163,7 +162,8 @@ TEST_F(FacilityViews, EveryFacilityInEveryStageShowsItsModelGhostAndPanel) {
         case Stage::kBuilt:
         case Stage::kDemolishing:
           if (f.builtStatus.empty()) {
-            EXPECT_EQ(panels, std::vector<std::string>{"kind17"}) << "a standing kind-17 building hands over its panel";
+            EXPECT_EQ(Panels(), std::vector<std::string>{"kind17"})
+                << "a standing kind-17 building hands over its panel";
           } else {
             EXPECT_EQ(Label(lit::PanelStatusName), f.builtStatus);
           }

@@ -42,15 +42,6 @@ class GoalHomeFleetPanels : public ViewTest {
   int32_t nextGoal = 1;
   AnsweredRecord<meth::GameDirector_NextGoalCode> goalCode{
       [this](const bk::Value*, int32_t) { return bk::Value::Int32(nextGoal); }};
-  int32_t detailCalls = 0, detailCode = 0;
-  AnsweredRecord<meth::GameDirector_RefreshGoalDetail> goalDetail{[this](const bk::Value* args, int32_t) {
-    ++detailCalls;
-    detailCode = bk::ValueToInt32(args[1]);
-    return bk::Value::Null();
-  }};
-  int32_t nextClass = 4;
-  AnsweredRecord<meth::GameDirector_NextFleetClassType> nextClassType{
-      [this](const bk::Value*, int32_t) { return bk::Value::Int32(nextClass); }};
 
   static inline const std::string kUntouched = "-";
 };
@@ -169,18 +160,26 @@ TEST_F(GoalHomeFleetPanels, GoalSixWeighsTheActivationAndLaterGoalsLeaveThePanel
   EXPECT_EQ(Row(lit::PanelValueName, 1), "2" + Lit(lit::CountSuffixText));
   EXPECT_EQ(Row(lit::PanelValueName, 2), "1" + Lit(lit::CountSuffixText));
   EXPECT_EQ(Label(lit::PanelStatusName), Lit(lit::ActivateText));
-  EXPECT_EQ(detailCalls, 0);
+  EXPECT_NE(Label(lit::PanelTitleName), Lit(lit::GoalDetailTitle)) << "goal 6 has no detail";
 
+  // A later goal: the panel keeps its subtitle and is the goal's detail,
+  // which drawn again for goal 8 changes nothing; the hint line is not the
+  // panel's.
   nextGoal = 8;
   BlankAll();
   ASSERT_EQ(Goals(), "no exception");
-  EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::LaterGoalsTitle));
+  EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::GoalDetailTitle));
   EXPECT_EQ(Label(lit::PanelSubtitleName), TextOf(bodies::GameDirector_GoalText(vm, 8)));
-  EXPECT_EQ(detailCalls, 1);
-  EXPECT_EQ(detailCode, 8);
-  for (int32_t label : {lit::PanelStateName, lit::PanelStatusName, lit::PanelHintName})
-    EXPECT_EQ(Label(label), kUntouched) << Lit(label);
-  for (int32_t row = 1; row <= 3; ++row) EXPECT_EQ(Row(lit::PanelValueName, row), kUntouched);
+  EXPECT_EQ(Label(lit::PanelHintName), kUntouched);
+  std::vector<std::string> drawn;
+  for (int32_t label : {lit::PanelStateName, lit::PanelStatusName}) drawn.push_back(Label(label));
+  for (int32_t row = 1; row <= 3; ++row) drawn.push_back(Row(lit::PanelValueName, row));
+  ASSERT_EQ(Raised(vm, [&] { bodies::GameDirector_RefreshGoalDetail(vm, d, 8); }), "no exception");
+  std::vector<std::string> again;
+  for (int32_t label : {lit::PanelStateName, lit::PanelStatusName}) again.push_back(Label(label));
+  for (int32_t row = 1; row <= 3; ++row) again.push_back(Row(lit::PanelValueName, row));
+  EXPECT_EQ(drawn, again);
+  for (const std::string& text : drawn) EXPECT_NE(text, kUntouched);
 }
 
 // The home panel at map tier 1 before the expansion: each case sets its rule
@@ -309,11 +308,18 @@ TEST_F(GoalHomeFleetPanels, TheClassChoiceShowsTheCapacityAndTheNextClassesActio
     int32_t class2, class3, selected, next;
     std::string state, status;
   };
+  // The next class type: 5 (class 2) from no class while class-2 transports
+  // exist, 4 (no class) after class 3, else 6 (class 3) while class-3
+  // transports exist.
   const std::vector<Case> cases = {
-      {"no transports: the choice hint", 0, 0, 0, 5, Lit(lit::NoClassText), Lit(lit::ClassChoiceHint)},
-      {"next type 4", 2, 1, 2, 4, Lit(lit::Class2Text) + Lit(lit::ClassSuffixText), Lit(lit::NoClassAction)},
-      {"next type 5", 2, 1, 3, 5, Lit(lit::Class3Text) + Lit(lit::ClassSuffixText), Lit(lit::Class2Action)},
-      {"next type 6", 2, 1, 1, 6, Lit(lit::OtherClassName) + Lit(lit::ClassSuffixText), Lit(lit::Class3Action)},
+      {"no transports: the choice hint", 0, 0, 0, 4, Lit(lit::NoClassText), Lit(lit::ClassChoiceHint)},
+      {"class 3 chosen: next type 4", 2, 1, 3, 4, Lit(lit::Class3Text) + Lit(lit::ClassSuffixText),
+       Lit(lit::NoClassAction)},
+      {"no class chosen: next type 5", 2, 1, 0, 5, Lit(lit::NoClassText), Lit(lit::Class2Action)},
+      {"class 2 chosen: next type 6", 2, 1, 2, 6, Lit(lit::Class2Text) + Lit(lit::ClassSuffixText),
+       Lit(lit::Class3Action)},
+      {"another value chosen: next type 6", 2, 1, 1, 6, Lit(lit::OtherClassName) + Lit(lit::ClassSuffixText),
+       Lit(lit::Class3Action)},
   };
   state()->Fleet->Unlocked = 1;
   d->FleetChoice = 0;
@@ -322,7 +328,7 @@ TEST_F(GoalHomeFleetPanels, TheClassChoiceShowsTheCapacityAndTheNextClassesActio
     state()->Fleet->Class2Count = c.class2;
     state()->Fleet->Class3Count = c.class3;
     state()->Fleet->SelectedClass = c.selected;
-    nextClass = c.next;
+    ASSERT_EQ(bodies::GameDirector_NextFleetClassType(vm, d), c.next);
     ASSERT_EQ(FleetPanel(), "no exception");
     EXPECT_EQ(Label(lit::PanelStateName), c.state);
     EXPECT_EQ(Label(lit::PanelStatusName), c.status);

@@ -41,10 +41,25 @@ class HomeAnchor : public ViewTest {
   }
   std::string Row(int32_t family, int32_t row) { return Label(Named(family, row)); }
 
-  // The next goal; the view asks for it through the goal record.
-  int32_t nextGoal = 1;
-  AnsweredRecord<meth::GameDirector_NextGoalCode> goalCode{
-      [this](const bk::Value*, int32_t) { return bk::Value::Int32(nextGoal); }};
+  // The state at the next goal of that code: goal 3 with the base at level 2
+  // and site 3 claimed; goal 6 with kinds 14, 15 and 17 built, the last at
+  // level 0; goal 8 with it at level 1, the traveller idle, the home built
+  // and site 4 still to claim.
+  void AtGoal(int32_t goal) {
+    scr::GameState* s = state();
+    s->BaseLevel = 2;
+    SetAt(s->WorldMap->SiteLevels, 3, 0);
+    for (scr::LargeBuilding* b : {s->Kind14Building, s->Kind15Building, s->Kind17Building}) {
+      b->Tile = goal >= 6 ? 1500 : 0;
+      b->BuildWorkLeft = 0;
+    }
+    s->Kind17Building->Count = goal >= 8 ? 1 : 0;
+    s->Expedition->Activity = 0;
+    s->Home->Tile = goal >= 8 ? 1447 : 0;
+    s->Home->BuildWorkLeft = 0;
+    SetAt(s->WorldMap->SiteLevels, 4, -1);
+    ASSERT_EQ(bodies::GameDirector_NextGoalCode(vm, d), goal);
+  }
 
   static inline const std::string kUntouched = "-";
 };
@@ -190,7 +205,7 @@ TEST_F(HomeAnchor, TheHintObjectsShowOnTheScreensThatTakeAHintAndOnlySomeGetAHin
       {"the main facility not placed", 8, 0, 0, false, false},
       {"the main facility finished", 8, 900, 0, true, true},
   };
-  nextGoal = 3;
+  AtGoal(3);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     d->ScreenMode = c.screen;
@@ -236,7 +251,7 @@ TEST_F(HomeAnchor, TheHintLineTakesTheFirstRuleThatHolds) {
     d->ScreenMode = c.screen;
     core()->MapTier = c.tier;
     d->SelectedSite = c.selectedSite;
-    nextGoal = c.goal;
+    AtGoal(c.goal);
     d->Report->SecondsAway = c.away;
     main()->Level = c.level;
     Blank({lit::PanelHintName});
@@ -456,7 +471,7 @@ TEST_F(HomeAnchor, TheJobPanelsStatusTakesTheFirstRuleThatHolds) {
 // hint objects before the hint line: a missing one stops the later steps.
 TEST_F(HomeAnchor, TheSupplyLineComesBeforeTheHintObjectsAndTheyBeforeTheHintLine) {
   d->ScreenMode = 0;
-  nextGoal = 3;
+  AtGoal(3);
   for (int32_t hint : {lit::HomeHintArrowName, lit::HomeHintFrameName, lit::HomeHintGlowName})
     Object(Lit(hint)).SetActive(false);
 

@@ -299,15 +299,12 @@ TEST_F(LargeBuildingView, AStandingKind16ShowsItsTierOrHandsOverToTheStoragePage
     d->StorageTierShown = c.tierShown;
     OnScreen(16);
     Untouch();
-    panels.clear();
     View(16);
-    EXPECT_EQ(panels, c.panels) << c.why;
+    EXPECT_EQ(Panels(), c.panels) << c.why;
     EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::Kind16TitleLead) + Num(c.tier + 1)) << c.why;
     if (c.state >= 0) {
       EXPECT_EQ(Label(lit::PanelStateName), Lit(c.state)) << c.why;
       EXPECT_EQ(Label(lit::PanelStatusName), c.status()) << c.why;
-    } else {
-      EXPECT_EQ(Label(lit::PanelStatusName), kUntouched) << c.why;
     }
   }
 }

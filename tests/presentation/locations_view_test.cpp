@@ -378,44 +378,39 @@ TEST_F(Locations, ALookingPanelShowsTheTimeLeftAndTheHintOfTheLastInput) {
 }
 
 TEST_F(Locations, TheChartDrawsThePanelWhileOpenAndABoundTripOpensIt) {
-  std::vector<std::string> calls;
-  AnsweredRecord<meth::GameDirector_RefreshChart> chart{[&](const bk::Value*, int32_t) {
-    calls.push_back("chart");
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_OpenChart> open{[&](const bk::Value*, int32_t) {
-    calls.push_back("open");
-    return bk::Value::Null();
-  }};
+  // The chart, not the region panel, writes the panel: it heads the region
+  // labels with its own heading; opened, it is open on the bound trip's
+  // node, and where the camera goes is the chart's.
   struct Case {
     const char* why;
     bool open, arrived, zoomed;
     int32_t tripNode;
-    std::vector<std::string> calls;
-    bool preset;  // the camera goes back to the region's preset
+    bool opens;      // the chart is opened, not only drawn
+    float distance;  // the camera's afterwards, when the region panel decides it
   };
   const std::vector<Case> cases = {
-      {"open chart, nothing to reset", true, false, false, 0, {"chart"}, false},
-      {"arrived: back to the preset", true, true, false, 0, {"chart"}, true},
-      {"zoomed: back to the preset", true, false, true, 0, {"chart"}, true},
-      {"a bound trip keeps the camera", true, true, true, 7, {"chart"}, false},
-      {"closed with a bound trip opens it", false, false, false, 7, {"open"}, false},
+      {"open chart, nothing to reset", true, false, false, 0, false, 6.8f},
+      {"arrived: back to the preset", true, true, false, 0, false, 29.5f},
+      {"zoomed: back to the preset", true, false, true, 0, false, 29.5f},
+      {"a bound trip keeps the camera", true, true, true, 7, false, 6.8f},
+      {"closed with a bound trip opens it", false, false, false, 7, true, 0},
   };
   for (const Case& c : cases) {
-    calls.clear();
     d->ChartOpen = c.open;
     d->ChartArrived = c.arrived;
     d->RegionZoomed = c.zoomed;
+    d->ChartNode = 3;
     e->TripNode = c.tripNode;
     d->OrbitDistance = 6.8f;
-    Write(lit::PanelStatusName, "untouched");
+    Write(lit::RegionTitleLabelName, "untouched");
     d->RegionActionCode = 99;
     ASSERT_EQ(Refresh(), "no exception") << c.why;
-    EXPECT_EQ(calls, c.calls) << c.why;
-    EXPECT_EQ(Label(lit::PanelStatusName), "untouched") << c.why;
-    EXPECT_EQ(d->RegionActionCode, 99) << c.why;
-    EXPECT_EQ(d->OrbitDistance, c.preset ? 29.5f : 6.8f) << c.why;
-    if (c.preset) {
+    EXPECT_EQ(Label(lit::RegionTitleLabelName), Lit(lit::ChartHeadingText)) << c.why;
+    EXPECT_NE(d->RegionActionCode, 99) << c.why;
+    EXPECT_TRUE(d->ChartOpen) << c.why;
+    if (c.opens) { EXPECT_EQ(d->ChartNode, c.tripNode) << c.why; }
+    if (!c.opens) { EXPECT_EQ(d->OrbitDistance, c.distance) << c.why; }
+    if (c.distance == 29.5f) {
       EXPECT_FALSE(d->ChartArrived) << c.why;
       EXPECT_FALSE(d->RegionZoomed) << c.why;
     }

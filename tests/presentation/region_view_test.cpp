@@ -2,8 +2,8 @@
 // switch either way, that a request for the current side costs no engine
 // call, the transient state it drops, the task's location it selects, the
 // location models' places and sizes, the plate's turn with the year, the
-// region labels and the camera; and the steps' order, read at the moments
-// the switch calls out to the members another view owns.
+// region labels and the camera; and the steps' order, read from the engine's
+// record of what the switch did to the scene.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -13,12 +13,10 @@
 #include "presentation/view_fixture.hpp"
 #include "runtime/invoker.hpp"
 #include "support/engine_host.hpp"
+#include "support/scene_events.hpp"
 
 namespace orv::test {
 namespace {
-
-// Where the test puts location k: far off to the side, apart from the others.
-Vec3 AnchorOf(int32_t k) { return Vec3{300.0f + static_cast<float>(k), 0.5f, -static_cast<float>(k)}; }
 
 bool Same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
@@ -89,21 +87,13 @@ class RegionView : public ViewTest {
     return wrong;
   }
 
-  std::vector<int32_t> anchorsAsked;
-  std::function<void(int32_t)> atAnchor;
-  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor{[this](const bk::Value* args, int32_t) {
-    const int32_t k = bk::ValueToInt32(args[1]);
-    anchorsAsked.push_back(k);
-    if (atAnchor) atAnchor(k);
-    return rt::VectorToValue(AnchorOf(k));
-  }};
-  int32_t presets = 0;
-  std::function<void()> atPreset;
-  AnsweredRecord<meth::GameDirector_SetRegionCameraPreset> preset{[this](const bk::Value*, int32_t) {
-    ++presets;
-    if (atPreset) atPreset();
-    return bk::Value::Null();
-  }};
+  // The orbit camera's preset places the region's backdrop; nothing else
+  // of the switch does.
+  static size_t Presets(const std::vector<std::string>& events) {
+    size_t n = 0;
+    for (const std::string& e : events) n += e == "place " + Lit(lit::RegionBackdropName) ? 1 : 0;
+    return n;
+  }
 };
 
 using Names = std::vector<std::string>;
@@ -171,8 +161,6 @@ TEST_F(RegionView, ARequestForTheCurrentSideMakesNoEngineCallAndKeepsTheTransien
     EXPECT_TRUE(d->RegionZoomed && d->LocationInspect && d->ChartOpen && d->ChartArrived) << on;
     EXPECT_TRUE(d->OrbitPressed && d->PrimaryHeld) << on;
     EXPECT_EQ(d->SelectedLocation, 2) << on;
-    EXPECT_EQ(presets, 0) << on;
-    EXPECT_TRUE(anchorsAsked.empty()) << on;
   }
 }
 
@@ -215,17 +203,18 @@ TEST_F(RegionView, EachLocationModelStandsAtItsAnchorAtItsOwnSize) {
   const float scale[11] = {0, 0.42f, 0.60f, 0.54f, 0.569343f, 0.60f, 0.48f, 0.42f, 0.48f, 0.48f, 0.48f};
   d->ScreenMode = 2;
   ASSERT_EQ(Switch(true), "no exception");
-  EXPECT_EQ(anchorsAsked, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   for (int32_t k = 1; k <= 10; ++k) {
     const std::string model = Named(lit::LocationModelText, k);
-    EXPECT_TRUE(Same(At(model), AnchorOf(k))) << k << ": " << At(model);
+    const Vec3 anchor = bodies::GameDirector_LocationAnchor(vm, d, k);
+    EXPECT_TRUE(Same(At(model), anchor)) << k << ": " << At(model) << " not at " << anchor;
     EXPECT_TRUE(Same(ScaleOf(model), Vec3{scale[k], scale[k], scale[k]})) << k << ": " << ScaleOf(model);
   }
   // Hidden models keep the places of the last switch-on.
   Object(Named(lit::LocationModelText, 4)).transform.position = Vec3{1, 2, 3};
-  anchorsAsked.clear();
+  RecordedCalls calls;
   ASSERT_EQ(Switch(false), "no exception");
-  EXPECT_TRUE(anchorsAsked.empty());
+  for (const std::string& e : SceneEvents(calls.log))
+    EXPECT_NE(e.rfind("place " + Lit(lit::LocationModelText), 0), 0u) << e;
   EXPECT_TRUE(Same(At(Named(lit::LocationModelText, 4)), Vec3{1, 2, 3}));
 }
 
@@ -289,16 +278,18 @@ TEST_F(RegionView, TheRegionLabelsSayWhichSideShows) {
 TEST_F(RegionView, OnTheCameraTurnsPerspectiveAt40DegreesBeforeTheOrbitPresetOffItIsTheBaseMapsAgain) {
   brennik::CameraComponent3D& camera = scene->camera();
   d->ScreenMode = 2;
-  bool perspectiveAtPreset = false;
-  float fovAtPreset = 0;
-  atPreset = [&] {
-    perspectiveAtPreset = camera.projection == brennik::Projection::kPerspective;
-    fovAtPreset = camera.fieldOfViewDegrees;
-  };
-  ASSERT_EQ(Switch(true), "no exception");
-  EXPECT_EQ(presets, 1);
-  EXPECT_TRUE(perspectiveAtPreset);
-  EXPECT_EQ(fovAtPreset, 40.0f);
+  std::vector<std::string> on;
+  {
+    RecordedCalls calls;
+    ASSERT_EQ(Switch(true), "no exception");
+    on = SceneEvents(calls.log);
+  }
+  EXPECT_EQ(Presets(on), 1u);
+  EXPECT_LT(FirstAt(on, "perspective"), FirstAt(on, "place " + Lit(lit::RegionBackdropName)));
+  EXPECT_LT(FirstAt(on, "field of view"), FirstAt(on, "place " + Lit(lit::RegionBackdropName)));
+  EXPECT_EQ(camera.projection, brennik::Projection::kPerspective);
+  EXPECT_EQ(camera.fieldOfViewDegrees, 40.0f);
+  EXPECT_EQ(d->OrbitDistance, 29.5f) << "the preset's distance";
 
   // Off: the base-map camera from its own fields, wherever the orbit left the rig.
   d->ScreenMode = 0;
@@ -307,7 +298,9 @@ TEST_F(RegionView, OnTheCameraTurnsPerspectiveAt40DegreesBeforeTheOrbitPresetOff
   d->CameraTargetZ = -6;
   d->CameraSize = 21;
   scene->rig().transform.position = Vec3{400, 25, 19};
+  RecordedCalls calls;
   ASSERT_EQ(Switch(false), "no exception");
+  const std::vector<std::string> off = SceneEvents(calls.log);
   EXPECT_EQ(camera.projection, brennik::Projection::kOrthographic);
   EXPECT_EQ(camera.orthographicSize, 21.0f);
   const Vec3 placed = scene->rig().transform.position;
@@ -316,59 +309,60 @@ TEST_F(RegionView, OnTheCameraTurnsPerspectiveAt40DegreesBeforeTheOrbitPresetOff
   bodies::GameDirector_ApplyCamera(vm, d);
   EXPECT_TRUE(Same(placed, scene->rig().transform.position)) << placed;
   EXPECT_TRUE(Near(turned, scene->rig().transform.rotation));
-  EXPECT_EQ(presets, 1) << "the preset is the region's only";
+  EXPECT_EQ(Presets(off), 0u) << "the preset is the region's only";
 }
 
-// The steps' order as the members called out to see it.
+// The steps' order as the scene saw them.
 TEST_F(RegionView, TheStepsRunInTheirOrder) {
   d->ScreenMode = 2;
   d->State->DateCode = 20101;
   d->State->Expedition->TaskStepsLeft = 2;
   d->State->Expedition->TaskKind = 6;
+  d->SelectedLocation = 2;
   SetAll(BaseScenery(), true);
   Object(Named(lit::LocationGlowText, 3)).SetActive(true);
   Object(Named(lit::LocationTreesText, 3)).SetActive(false);
-  Names hiddenRegionAtFirstAnchor{Lit(lit::SelectionRingName)};
-  bool sceneryAtFirstAnchor = false, selectedAtFirstAnchor = false, glowAtThird = true, modelAtThird = false,
-       treesAtThird = true;
-  atAnchor = [&](int32_t k) {
-    if (k == 1) {
-      hiddenRegionAtFirstAnchor = NotShown({Lit(lit::RegionBackdropName), Lit(lit::RegionHorizonName)}, true);
-      sceneryAtFirstAnchor = Shown(Named(lit::BaseSceneryText, 1));
-      selectedAtFirstAnchor = d->SelectedLocation == 6;
-    }
-    if (k == 3) {
-      glowAtThird = Shown(Named(lit::LocationGlowText, 3));
-      modelAtThird = Shown(Named(lit::LocationModelText, 3));
-      treesAtThird = Shown(Named(lit::LocationTreesText, 3));
-    }
-  };
-  bool sceneryHiddenAtPreset = false, plateTurnedAtPreset = false, labelsAtPreset = false;
-  atPreset = [&] {
-    sceneryHiddenAtPreset = NotShown(BaseScenery(), false).empty();
-    plateTurnedAtPreset = TurnOf(Lit(lit::RegionPlateName)).y != 0.0f;
-    labelsAtPreset = Label(lit::FollowLabelName) == Lit(lit::RegionBackText);
-  };
+  RecordedCalls calls;
   ASSERT_EQ(Switch(true), "no exception");
-  EXPECT_EQ(hiddenRegionAtFirstAnchor, Names{}) << "the region objects show before the locations";
-  EXPECT_TRUE(sceneryAtFirstAnchor) << "the base scenery goes after the locations";
-  EXPECT_TRUE(selectedAtFirstAnchor) << "the task's location is selected before the locations";
-  EXPECT_FALSE(glowAtThird) << "a location's overlays go before its model";
-  EXPECT_TRUE(modelAtThird) << "a location's model shows before it is placed";
-  EXPECT_FALSE(treesAtThird) << "a location's details show after its model is placed";
-  EXPECT_TRUE(sceneryHiddenAtPreset) << "the base scenery goes before the camera";
-  EXPECT_TRUE(plateTurnedAtPreset) << "the plate turns before the camera";
-  EXPECT_TRUE(labelsAtPreset) << "the labels are written before the camera";
+  const std::vector<std::string> events = SceneEvents(calls.log);
+  auto at = [&](const std::string& event) {
+    const size_t i = FirstAt(events, event);
+    EXPECT_LT(i, events.size()) << "no " << event;
+    return i;
+  };
+  const size_t firstModel = at("place " + Named(lit::LocationModelText, 1));
+  const size_t camera = at("place " + Lit(lit::RegionBackdropName));
+  EXPECT_LT(at("show " + Lit(lit::RegionBackdropName)), firstModel) << "the region objects show before the locations";
+  EXPECT_LT(at("show " + Lit(lit::RegionHorizonName)), firstModel);
+  EXPECT_GT(at("hide " + Named(lit::BaseSceneryText, 1)), firstModel) << "the base scenery goes after the locations";
+  const size_t thirdModel = at("place " + Named(lit::LocationModelText, 3));
+  EXPECT_LT(at("hide " + Named(lit::LocationGlowText, 3)), thirdModel) << "a location's overlays go before its model";
+  EXPECT_LT(at("show " + Named(lit::LocationModelText, 3)), thirdModel)
+      << "a location's model shows before it is placed";
+  EXPECT_GT(at("show " + Named(lit::LocationTreesText, 3)), thirdModel)
+      << "a location's details show after its model is placed";
+  for (int32_t n = 1; n <= 61; ++n)
+    EXPECT_LT(at("hide " + Named(lit::BaseSceneryText, n)), camera) << "the base scenery goes before the camera";
+  EXPECT_LT(at("turn " + Lit(lit::RegionPlateName)), camera) << "the plate turns before the camera";
+  EXPECT_LT(at("label " + Lit(lit::FollowLabelName)), camera) << "the labels are written before the camera";
+  EXPECT_EQ(Label(lit::FollowLabelName), Lit(lit::RegionBackText));
+  // The task's location is selected before the camera: the ring the camera
+  // placed already stands at it.
+  EXPECT_EQ(d->SelectedLocation, 6);
+  const Vec3 ring = At(Lit(lit::SelectionRingName));
+  bodies::GameDirector_PlaceLocationRing(vm, d);
+  EXPECT_TRUE(Same(At(Lit(lit::SelectionRingName)), ring)) << ring;
 }
 
 TEST_F(RegionView, AMissingObjectRaisesAfterTheSwitchWasRecordedSoTheSameRequestThenDoesNothing) {
   d->ScreenMode = 2;
   Object(Named(lit::BaseSceneryText, 30)).SetName("gone");
+  RecordedCalls calls;
   EXPECT_TRUE(IsNullReference(Switch(true)));
   EXPECT_TRUE(d->RegionViewOn);
-  EXPECT_EQ(presets, 0) << "the switch stopped where the object was missing";
+  EXPECT_EQ(Presets(SceneEvents(calls.log)), 0u) << "the switch stopped where the object was missing";
   EXPECT_EQ(Switch(true), "no exception");
-  EXPECT_EQ(presets, 0);
+  EXPECT_EQ(Presets(SceneEvents(calls.log)), 0u);
 }
 
 TEST_F(RegionView, AMissingStateOrExpeditionRaisesTheNullReference) {

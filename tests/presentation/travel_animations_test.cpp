@@ -3,10 +3,9 @@
 // of a task; the stamp that smooths the steps; the route dots of a trip
 // preview and of a trip; the traveller circling, travelling and hovering, its
 // size by mode; the camera following it; and the traveller closing in on the
-// chosen entry of a visit. The locations' anchors and sizes are the test's.
+// chosen entry of a visit. The locations stand at their anchors of year 1.
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +41,17 @@ class TravelAnimations : public ViewTest {
   TravelAnimations() {
     // Year 1, phase 3 (the home location), day 5.
     d->State->DateCode = 10305;
-    anchors = {{1, {4, 2, 6}}, {2, {10, 0, 0}}, {3, {1, 0, 2}}, {5, {20, 0, -4}}, {7, {14, 0, 15}}};
+  }
+  // Where location k stands, as the region's locations place it.
+  Vec3 Anchor(int32_t k) { return bodies::GameDirector_LocationAnchor(vm, d, k); }
+  Vec3 Lifted(int32_t k, float by) { return Plus(Anchor(k), Vec3{0, by, 0}); }
+  static Vec3 Along(Vec3 from, Vec3 to, float share) {
+    return Vec3{from.x + share * (to.x - from.x), from.y + share * (to.y - from.y), from.z + share * (to.z - from.z)};
+  }
+  // The carrier's flight from a to b, `share` of the way, bulging sideways
+  // in x by `side` at its middle.
+  static Vec3 Arc(Vec3 a, Vec3 b, float share, float side) {
+    return Plus(Along(a, b, share), Vec3{side * std::sin(share * 3.14159265f), 0, 0});
   }
   scr::Expedition* e() { return d->State->Expedition; }
 
@@ -74,55 +83,51 @@ class TravelAnimations : public ViewTest {
   std::string TravellerOf(int32_t mode) { return mode == 0 ? Lit(lit::TaskCarrierName) : Named(lit::RegionTravellerText, mode); }
   std::string Dot(int32_t i) { return Named(lit::RouteDotText, i); }
 
-  std::map<int32_t, Vec3> anchors;
-  std::map<int32_t, int32_t> sizes;
-  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor{[this](const bk::Value* args, int32_t) {
-    return rt::VectorToValue(anchors[bk::ValueToInt32(args[1])]);
-  }};
-  AnsweredRecord<meth::GameDirector_LocationSize> size{[this](const bk::Value* args, int32_t) {
-    const auto it = sizes.find(bk::ValueToInt32(args[0]));
-    return bk::Value::Int32(it == sizes.end() ? 10 : it->second);
-  }};
 };
 
 // ---- the task carrier ----
 
 TEST_F(TravelAnimations, AKind1TaskFliesFromLocation2ToLocation1WaitsThreeStepsAndFliesBack) {
-  // Location 2 at (10, 0, 0), location 1 at (4, 2, 6): the carrier flies
-  // 1.1 above them, from A (10, 1.1, 0) to B (4, 3.1, 6), and bulges by -3.5
-  // in x, as B lies at the smaller x. Leg 6, whole length 15.
+  // The carrier flies 1.1 above location 2 (at x 304.62) and location 1
+  // (at x 297.3), from A to B, and bulges by -3.5 in x, as B lies at the
+  // smaller x. Leg 6, whole length 15.
+  const Vec3 a = Lifted(2, 1.1f), b = Lifted(1, 1.1f);
+  ASSERT_GT(a.x, b.x);
   struct Case {
     const char* why;
     int32_t timer;
     float m;
-    Vec3 at;
+    float share;  // of the way from A to B
     bool marker;
   };
   const std::vector<Case> cases = {
-      {"the task begins at location 2", 15, 0.0f, {10, 1.1f, 0}, false},
-      {"a step's fraction stops at 1: a sixth of the way, half the bulge", 15, 5.0f, {7.25f, 1.43333f, 1}, false},
-      {"halfway out the arc bulges by its whole side", 12, 0.0f, {3.5f, 2.1f, 3}, false},
-      {"location 1 is reached as the timer goes from 10 to 9", 10, 1.0f, {4, 3.1f, 6}, false},
-      {"the first of the three steps there", 9, 0.5f, {4, 3.1f, 6}, true},
-      {"the second", 8, 0.0f, {4, 3.1f, 6}, true},
-      {"the third", 7, 1.0f, {4, 3.1f, 6}, true},
-      {"the way back starts at location 1", 6, 0.0f, {4, 3.1f, 6}, false},
-      {"halfway back, on the same side", 3, 0.0f, {3.5f, 2.1f, 3}, false},
-      {"back at location 2 as the timer goes from 1 to 0", 1, 1.0f, {10, 1.1f, 0}, false},
+      {"the task begins at location 2", 15, 0.0f, 0, false},
+      {"a step's fraction stops at 1: a sixth of the way, half the bulge", 15, 5.0f, 1.0f / 6, false},
+      {"halfway out the arc bulges by its whole side", 12, 0.0f, 0.5f, false},
+      {"location 1 is reached as the timer goes from 10 to 9", 10, 1.0f, 1, false},
+      {"the first of the three steps there", 9, 0.5f, 1, true},
+      {"the second", 8, 0.0f, 1, true},
+      {"the third", 7, 1.0f, 1, true},
+      {"the way back starts at location 1", 6, 0.0f, 1, false},
+      {"halfway back, on the same side", 3, 0.0f, 0.5f, false},
+      {"back at location 2 as the timer goes from 1 to 0", 1, 1.0f, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ASSERT_EQ(CarrierAt(1, c.timer, c.m), "no exception");
     EXPECT_TRUE(Shown(Lit(lit::TaskCarrierName)));
-    EXPECT_TRUE(Close(At(Lit(lit::TaskCarrierName)), c.at)) << At(Lit(lit::TaskCarrierName));
+    EXPECT_TRUE(Close(At(Lit(lit::TaskCarrierName)), Arc(a, b, c.share, -3.5f))) << At(Lit(lit::TaskCarrierName));
     EXPECT_EQ(Shown(Lit(lit::DestinationMarkerName)), c.marker);
   }
 }
 
 TEST_F(TravelAnimations, ADestinationToTheRightBulgesTheOtherWayByTwoAndAHalf) {
-  // Kind 5 goes to location 5 at (20, 0, -4), leg 13, whole length 29.
-  ASSERT_EQ(CarrierAt(5, 23, 0.5f), "no exception");  // 6.5 of 13 steps out
-  EXPECT_TRUE(Close(At(Lit(lit::TaskCarrierName)), Vec3{17.5f, 1.1f, -2})) << At(Lit(lit::TaskCarrierName));
+  // Kind 4 goes to location 4, at the larger x (309.54), leg 9, whole length 21.
+  const Vec3 a = Lifted(2, 1.1f), b = Lifted(4, 1.1f);
+  ASSERT_LT(a.x, b.x);
+  ASSERT_EQ(bodies::Expedition_TaskLimitB(vm, e(), 4), 21);
+  ASSERT_EQ(CarrierAt(4, 17, 0.5f), "no exception");  // 4.5 of 9 steps out
+  EXPECT_TRUE(Close(At(Lit(lit::TaskCarrierName)), Arc(a, b, 0.5f, 2.5f))) << At(Lit(lit::TaskCarrierName));
 }
 
 TEST_F(TravelAnimations, TheDestinationMarkerShowsForTheThreeStepsAtTheLocationOfEachKind) {
@@ -136,11 +141,10 @@ TEST_F(TravelAnimations, TheDestinationMarkerShowsForTheThreeStepsAtTheLocationO
     };
     // Each side of both ends of the wait.
     for (const Case& c : {Case{k.leg, false}, Case{k.leg + 1, true}, Case{k.leg + 3, true}, Case{k.leg + 4, false}}) {
-      anchors[k.kind] = Vec3{30, 0, 30};
       ASSERT_EQ(CarrierAt(k.kind, c.timer, 0.0f), "no exception");
       EXPECT_EQ(Shown(Lit(lit::DestinationMarkerName)), c.marker) << "kind " << k.kind << " timer " << c.timer;
       if (c.marker) {
-        EXPECT_TRUE(Close(At(Lit(lit::TaskCarrierName)), Vec3{30, 1.1f, 30})) << "kind " << k.kind;
+        EXPECT_TRUE(Close(At(Lit(lit::TaskCarrierName)), Lifted(k.kind, 1.1f))) << "kind " << k.kind;
       }
     }
   }
@@ -148,13 +152,14 @@ TEST_F(TravelAnimations, TheDestinationMarkerShowsForTheThreeStepsAtTheLocationO
 
 TEST_F(TravelAnimations, AtTheLocationTheMarkerStandsOnTheAnchorAndPulses) {
   ASSERT_EQ(CarrierAt(1, 8, 0.0f, kPulsePeak), "no exception");
-  EXPECT_TRUE(Close(At(Lit(lit::DestinationMarkerName)), Vec3{4, 2, 6})) << "no lift";
+  EXPECT_TRUE(Close(At(Lit(lit::DestinationMarkerName)), Anchor(1))) << "no lift";
   EXPECT_TRUE(Close(ScaleOf(Lit(lit::DestinationMarkerName)), Vec3{1.98f, 1.98f, 1.98f}))
       << ScaleOf(Lit(lit::DestinationMarkerName));
 }
 
 TEST_F(TravelAnimations, TheCarrierFacesAlongItsArcOutAndAgainstItOnTheWayBack) {
-  const Vec3 line = Unit(Vec3{-6, 2, 6});
+  const Vec3 ab{Anchor(1).x - Anchor(2).x, Anchor(1).y - Anchor(2).y, Anchor(1).z - Anchor(2).z};
+  const Vec3 line = Unit(ab);
   struct Case {
     const char* why;
     int32_t timer;
@@ -163,7 +168,7 @@ TEST_F(TravelAnimations, TheCarrierFacesAlongItsArcOutAndAgainstItOnTheWayBack) 
   const std::vector<Case> cases = {
       {"halfway out the arc runs parallel to the line", 12, line},
       {"halfway back it faces the other way", 3, Vec3{-line.x, -line.y, -line.z}},
-      {"at the start the arc leaves sideways", 15, Unit(Vec3{-6.0f - 3.5f * 3.1415927f, 2, 6})},
+      {"at the start the arc leaves sideways", 15, Unit(Vec3{ab.x - 3.5f * 3.1415927f, ab.y, ab.z})},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(CarrierAt(1, c.timer, 0.0f), "no exception");
@@ -180,11 +185,12 @@ TEST_F(TravelAnimations, TheStampRestartsTheStepWhenTheTimerChangesAndOnlyThen) 
   ASSERT_EQ(Carrier(20.0), "no exception");
   EXPECT_EQ(d->TaskStampValue, 12);
   EXPECT_EQ(d->TaskStampTime, 20.0f);
-  EXPECT_TRUE(Close(At(Lit(lit::TaskCarrierName)), Vec3{3.5f, 2.1f, 3})) << "the step starts afresh";
+  const Vec3 a = Lifted(2, 1.1f), b = Lifted(1, 1.1f);
+  EXPECT_TRUE(Close(At(Lit(lit::TaskCarrierName)), Arc(a, b, 0.5f, -3.5f))) << "the step starts afresh";
   ASSERT_EQ(Carrier(21.0), "no exception");
   EXPECT_EQ(d->TaskStampTime, 20.0f) << "the same timer keeps its stamp";
   // Four of six steps out: A + (2/3)(B - A), bulging by -3.5 sin(2π/3).
-  EXPECT_TRUE(Close(At(Lit(lit::TaskCarrierName)), Vec3{2.96891f, 2.43333f, 4})) << At(Lit(lit::TaskCarrierName));
+  EXPECT_TRUE(Close(At(Lit(lit::TaskCarrierName)), Arc(a, b, 2.0f / 3, -3.5f))) << At(Lit(lit::TaskCarrierName));
 }
 
 TEST_F(TravelAnimations, AKindWithoutALegHidesTheCarrierAndMovesNothing) {
@@ -220,17 +226,17 @@ TEST_F(TravelAnimations, WithoutATaskTheCarrierGoesOverToTheRoutePreviewAndKeeps
 // ---- the route dots ----
 
 TEST_F(TravelAnimations, ATripChoiceShowsTheRouteFromHomeAtTwelveThirteenths) {
-  // Home (phase 3) at (1, 0, 2), location 7 at (14, 0, 15): From and To lie
-  // 1.12 above them, and dot i stands i + 1 units along both x and z.
+  // From and To lie 1.12 above home (phase 3) and location 7, and dot i
+  // stands (i + 1) / 13 of the way.
   const Quat rig{0.1f, 0.2f, 0.3f, 0.927362f};
   scene->rig().transform.rotation = rig;
   d->RegionActionCode = 147;
   d->SelectedLocation = 7;
   ASSERT_EQ(Preview(), "no exception");
   for (int32_t i = 0; i <= 11; ++i) {
-    const float s = static_cast<float>(i + 1);
+    const float s = static_cast<float>(i + 1) / 13;
     EXPECT_TRUE(Shown(Dot(i))) << i;
-    EXPECT_TRUE(Close(At(Dot(i)), Vec3{1 + s, 1.12f, 2 + s})) << i << " at " << At(Dot(i));
+    EXPECT_TRUE(Close(At(Dot(i)), Along(Lifted(3, 1.12f), Lifted(7, 1.12f), s))) << i << " at " << At(Dot(i));
     EXPECT_TRUE(Near(TurnOf(Dot(i)), rig)) << "the dots face the viewer";
   }
   EXPECT_FALSE(Shown(TravellerOf(0))) << "without a target the traveller is hidden";
@@ -243,16 +249,16 @@ TEST_F(TravelAnimations, TheDotsShowForATripChoiceOrWhileTravellingAndLeadToTheR
     bool shown;
     Vec3 lastDot;  // 12/13 of the way
   };
-  const Vec3 home{1, 1.12f, 2};
+  const Vec3 home = Lifted(3, 1.12f);
+  const Vec3 toSeven = Along(home, Lifted(7, 1.12f), 12.0f / 13), toFive = Along(home, Lifted(5, 1.12f), 12.0f / 13);
   const std::vector<Case> cases = {
       {"code 140 is no trip choice", 140, 7, 0, 0, false, {}},
-      {"code 141 is the first", 141, 7, 0, 0, true, {13, 1.12f, 14}},
-      {"code 150 is the last", 150, 7, 0, 0, true, {13, 1.12f, 14}},
+      {"code 141 is the first", 141, 7, 0, 0, true, toSeven},
+      {"code 150 is the last", 150, 7, 0, 0, true, toSeven},
       {"code 151 is none", 151, 7, 0, 0, false, {}},
-      {"a choice of home itself leads to the target", 143, 3, 5, 0, true,
-       {1 + 19.0f * 12 / 13, 1.12f, 2 - 6.0f * 12 / 13}},
+      {"a choice of home itself leads to the target", 143, 3, 5, 0, true, toFive},
       {"a choice of home with no target stays at home", 143, 3, 0, 0, true, home},
-      {"travelling shows the route to the target", -5, 7, 5, 3, true, {1 + 19.0f * 12 / 13, 1.12f, 2 - 6.0f * 12 / 13}},
+      {"travelling shows the route to the target", -5, 7, 5, 3, true, toFive},
       {"another activity shows none", -5, 7, 5, 4, false, {}},
   };
   for (const Case& c : cases) {
@@ -274,8 +280,9 @@ TEST_F(TravelAnimations, TheDotsShowForATripChoiceOrWhileTravellingAndLeadToTheR
 // ---- the traveller ----
 
 TEST_F(TravelAnimations, TheTravellerCirclesItsTargetAtTheSizeOfItsMode) {
-  // Location 7 at (14, 0, 15) of size 10: a circle of radius 1.26.
-  sizes[7] = 10;
+  // Location 7, of size 7: a circle of radius 1.08, 0.34 above it.
+  ASSERT_EQ(bodies::GameDirector_LocationSize(vm, 7), 7);
+  const Vec3 start = Plus(Anchor(7), Vec3{1.08f, 0.34f, 0}), quarterOn = Plus(Anchor(7), Vec3{0, 0.34f, 1.08f});
   struct Case {
     const char* why;
     int32_t mode;
@@ -286,12 +293,12 @@ TEST_F(TravelAnimations, TheTravellerCirclesItsTargetAtTheSizeOfItsMode) {
   };
   const double quarter = 3.14159265358979 / 0.8;  // θ = π/2
   const std::vector<Case> cases = {
-      {"mode 0: the carrier itself, at scale 0.4", 0, 0.0, false, {15.26f, 0.34f, 15}, {0, 0, 1}, 0.4f},
-      {"a quarter turn later", 0, quarter, false, {14, 0.34f, 16.26f}, {-1, 0, 0}, 0.4f},
-      {"mode 2", 2, 0.0, false, {15.26f, 0.34f, 15}, {0, 0, 1}, 0.21f},
-      {"mode 3", 3, 0.0, false, {15.26f, 0.34f, 15}, {0, 0, 1}, 0.16f},
-      {"mode 4 takes the other size", 4, 0.0, false, {15.26f, 0.34f, 15}, {0, 0, 1}, 0.19f},
-      {"a close look at a location shrinks it", 0, 0.0, true, {15.26f, 0.34f, 15}, {0, 0, 1}, 0.048f},
+      {"mode 0: the carrier itself, at scale 0.4", 0, 0.0, false, start, {0, 0, 1}, 0.4f},
+      {"a quarter turn later", 0, quarter, false, quarterOn, {-1, 0, 0}, 0.4f},
+      {"mode 2", 2, 0.0, false, start, {0, 0, 1}, 0.21f},
+      {"mode 3", 3, 0.0, false, start, {0, 0, 1}, 0.16f},
+      {"mode 4 takes the other size", 4, 0.0, false, start, {0, 0, 1}, 0.19f},
+      {"a close look at a location shrinks it", 0, 0.0, true, start, {0, 0, 1}, 0.048f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -309,35 +316,36 @@ TEST_F(TravelAnimations, TheTravellerCirclesItsTargetAtTheSizeOfItsMode) {
 }
 
 TEST_F(TravelAnimations, TheCircleClosesInDuringTheSecondWorkAndOpensOutDuringTheDeparture) {
-  sizes[7] = 10;  // radius 1.26
+  // Location 7 is of size 7: radius 1.08.
   struct Case {
     const char* why;
     int32_t activity, timer;
     float m, radius;
   };
   const std::vector<Case> cases = {
-      {"the second work begins at the full radius", 6, 30, 0.0f, 1.26f},
-      {"halfway through the second work", 6, 15, 0.0f, 0.98f},
-      {"the fraction of the second counts, up to 1", 6, 1, 5.0f, 1.26f - 0.56f},
-      {"the departure begins close in", 1, 40, 0.0f, 0.70f},
-      {"halfway through the departure", 1, 20, 0.0f, 0.98f},
-      {"another activity keeps the radius", 2, 20, 0.0f, 1.26f},
+      {"the second work begins at the full radius", 6, 30, 0.0f, 1.08f},
+      {"halfway through the second work", 6, 15, 0.0f, 0.80f},
+      {"the fraction of the second counts, up to 1", 6, 1, 5.0f, 1.08f - 0.56f},
+      {"the departure begins close in", 1, 40, 0.0f, 0.52f},
+      {"halfway through the departure", 1, 20, 0.0f, 0.80f},
+      {"another activity keeps the radius", 2, 20, 0.0f, 1.08f},
   };
   e()->Target = 7;
   for (const Case& c : cases) {
     ActivityAt(c.activity, c.timer, c.m);
     ASSERT_EQ(Preview(0.0), "no exception");
-    EXPECT_TRUE(Close(At(TravellerOf(0)), Vec3{14 + c.radius, 0.34f, 15})) << c.why << ": " << At(TravellerOf(0));
+    EXPECT_TRUE(Close(At(TravellerOf(0)), Plus(Anchor(7), Vec3{c.radius, 0.34f, 0})))
+        << c.why << ": " << At(TravellerOf(0));
   }
 }
 
 TEST_F(TravelAnimations, OnATripTheTravellerMovesFromHomeToTheTargetAndBack) {
-  // From (1, 1.12, 2) to (14, 1.12, 15).
+  // From 1.12 above home (phase 3) to 1.12 above location 7.
   e()->Target = 7;
   const int32_t trip = bodies::Expedition_TravelTime(vm, e(), 7);
   ASSERT_GT(trip, 2);
-  const Vec3 from{1, 1.12f, 2}, to{14, 1.12f, 15};
-  const Vec3 way = Unit(Vec3{13, 0, 13});
+  const Vec3 from = Lifted(3, 1.12f), to = Lifted(7, 1.12f);
+  const Vec3 way = Unit(Vec3{to.x - from.x, to.y - from.y, to.z - from.z});
   struct Case {
     const char* why;
     bool returning;
@@ -373,10 +381,10 @@ TEST_F(TravelAnimations, ATripThatTakesNoTimeStandsAtItsEnd) {
     Vec3 at;
   };
   const std::vector<Case> cases = {
-      {"nothing left of nothing: out, at the target", false, 0, {14, 1.12f, 15}},
-      {"time left of nothing: out, at the target", false, 5, {14, 1.12f, 15}},
-      {"back, at home", true, 0, {1, 1.12f, 2}},
-      {"back with time left, at home", true, 5, {1, 1.12f, 2}},
+      {"nothing left of nothing: out, at the target", false, 0, Lifted(7, 1.12f)},
+      {"time left of nothing: out, at the target", false, 5, Lifted(7, 1.12f)},
+      {"back, at home", true, 0, Lifted(3, 1.12f)},
+      {"back with time left, at home", true, 5, Lifted(3, 1.12f)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -389,29 +397,27 @@ TEST_F(TravelAnimations, ATripThatTakesNoTimeStandsAtItsEnd) {
 }
 
 TEST_F(TravelAnimations, WorkingAtTheLocationTheTravellerHoversAndDriftsTowardIt) {
-  sizes[7] = 10;
   e()->Target = 7;
   struct Case {
     const char* why;
     int32_t activity, timer;
-    Vec3 at;
+    Vec3 at;  // from location 7
   };
   const std::vector<Case> cases = {
-      {"the location work, 20 seconds left", 5, 20, {14, 1.4f, 16.25f}},
-      {"the work finished, its timer run out", 10, 0, {14, 1.4f, 15.45f}},
+      {"the location work, 20 seconds left", 5, 20, {0, 1.4f, 1.25f}},
+      {"the work finished, its timer run out", 10, 0, {0, 1.4f, 0.45f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ActivityAt(c.activity, c.timer, 0.0f);
     ASSERT_EQ(Preview(), "no exception");
-    EXPECT_TRUE(Close(At(TravellerOf(0)), c.at)) << At(TravellerOf(0));
+    EXPECT_TRUE(Close(At(TravellerOf(0)), Plus(Anchor(7), c.at))) << At(TravellerOf(0));
     EXPECT_TRUE(Close(Forward(TurnOf(TravellerOf(0))), Vec3{0, 0, -1}));
     EXPECT_TRUE(Close(ScaleOf(TravellerOf(0)), Vec3{0.048f, 0.048f, 0.048f})) << "small while it hovers";
   }
 }
 
 TEST_F(TravelAnimations, ZoomedInTheCameraFollowsTheTraveller) {
-  sizes[7] = 10;
   e()->Target = 7;
   ActivityAt(4, 0, 0.0f);
   d->RegionZoomed = false;
@@ -422,9 +428,10 @@ TEST_F(TravelAnimations, ZoomedInTheCameraFollowsTheTraveller) {
   d->RegionZoomed = true;
   d->OrbitDistance = 6.8f;
   ASSERT_EQ(Preview(), "no exception");
-  EXPECT_TRUE(Close(d->OrbitTarget, Vec3{15.26f, 0.34f, 15})) << d->OrbitTarget;
+  const Vec3 traveller = Plus(Anchor(7), Vec3{1.08f, 0.34f, 0});
+  EXPECT_TRUE(Close(d->OrbitTarget, traveller)) << d->OrbitTarget;
   EXPECT_TRUE(Close(scene->rig().transform.position, d->OrbitEye)) << "the orbit camera was applied";
-  const Vec3 off{d->OrbitEye.x - 15.26f, d->OrbitEye.y - 0.34f, d->OrbitEye.z - 15};
+  const Vec3 off{d->OrbitEye.x - traveller.x, d->OrbitEye.y - traveller.y, d->OrbitEye.z - traveller.z};
   EXPECT_LT(std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z), 7.0f) << "beside the traveller, not the old target";
 }
 

@@ -20,8 +20,6 @@ namespace orv::test {
 namespace {
 
 constexpr float kTolerance = 1e-3f;
-constexpr Vec3 kAnchor4{309.5f, 0.5f, -2.0f};
-constexpr Vec3 kAboveAnchor4{309.5f, 1.85f, -2.0f};
 
 constexpr int32_t kAtHomeLocation = 2;
 constexpr int32_t kAtLocation = 4;
@@ -95,16 +93,12 @@ class TripChart : public ViewTest {
 
   scr::Expedition* e = nullptr;
   brennik::ScriptedInputSource source;
-  int32_t confirms = 0, refreshes = 0;
+  // Where location 4 stands in the year of the director's state, and the
+  // spot the arrived face keeps above it.
+  Vec3 Anchor4() { return bodies::GameDirector_LocationAnchor(vm, d, 4); }
+  Vec3 AboveAnchor4() { return rt::Vec3Add(Anchor4(), Vec3{0.0f, 1.35f, 0.0f}); }
+  int32_t refreshes = 0;
   std::vector<int32_t> sent;
-  AnsweredRecord<meth::GameDirector_LocationAnchor> anchor{[](const bk::Value* args, int32_t) {
-    const int32_t k = bk::ValueToInt32(args[1]);
-    return rt::VectorToValue(k == 4 ? kAnchor4 : Vec3{0.0f, -500.0f, static_cast<float>(k)});
-  }};
-  AnsweredRecord<meth::GameDirector_ConfirmRegionAction> confirm{[this](const bk::Value*, int32_t) {
-    ++confirms;
-    return bk::Value::Null();
-  }};
   AnsweredRecord<meth::GameDirector_RefreshUi> refresh{[this](const bk::Value*, int32_t) {
     ++refreshes;
     return bk::Value::Null();
@@ -226,7 +220,7 @@ TEST_F(TripChart, NodeSizesAndTheShownObjectsFollowTheFace) {
     EXPECT_FALSE(Shown(Lit(lit::RegionPlateName)));
     EXPECT_FALSE(Shown(Lit(lit::RegionBillboardName)));
     EXPECT_TRUE(Shown(Lit(lit::SelectionRingName)));
-    ExpectNear(At(Lit(lit::SelectionRingName)), arrived ? kAnchor4 : Node(c.selected), "the ring");
+    ExpectNear(At(Lit(lit::SelectionRingName)), arrived ? Anchor4() : Node(c.selected), "the ring");
     EXPECT_NEAR(ScaleOf(Lit(lit::SelectionRingName)).y, arrived ? 1.26f : 0.59f, kTolerance);
     EXPECT_FALSE(Shown(Lit(lit::DestinationMarkerName)));
   }
@@ -324,7 +318,7 @@ TEST_F(TripChart, TheArrivedFaceOffersTheFarLocationsJobAndTheWayBackOrWaitsForT
     EXPECT_EQ(Label(Named(lit::PanelValueName, 2)), "69" + Lit(lit::SecondsUnitText));
     EXPECT_EQ(Label(Named(lit::PanelCaptionName, 3)), Lit(lit::ChartArrivalPrefix) + Ordinal(2));
     EXPECT_EQ(Label(lit::PanelHintName), Lit(lit::CloseText));
-    ExpectNear(At(Lit(lit::ChartArrivalMarkerName)), kAboveAnchor4, "the arrival marker");
+    ExpectNear(At(Lit(lit::ChartArrivalMarkerName)), AboveAnchor4(), "the arrival marker");
   }
 }
 
@@ -392,7 +386,7 @@ TEST_F(TripChart, TheArrivalMovesTheCameraOnceAndLeavingItAppliesThePreset) {
   ArrivedAt(3, kAtLocation);
   d->RegionZoomed = true;
   ASSERT_EQ(Refresh(), "no exception");
-  ExpectNear(d->OrbitTarget, kAboveAnchor4, "above location 4");
+  ExpectNear(d->OrbitTarget, AboveAnchor4(), "above location 4");
   EXPECT_NEAR(d->OrbitPitch, 0.42f, kTolerance);
   EXPECT_NEAR(d->OrbitDistance, 4.4f, kTolerance);
   EXPECT_FALSE(d->RegionZoomed);
@@ -505,7 +499,7 @@ TEST_F(TripChart, ArrivedTheTravellerWaitsAboveLocationFourFacingTheView) {
     d->ChartNode = 2;
     d->ChartArrived = true;
     ASSERT_EQ(Animate(), "no exception");
-    ExpectNear(At(Traveller()), Vec3{kAboveAnchor4.x, kAboveAnchor4.y + 0.05f, kAboveAnchor4.z + c.h}, "the spot");
+    ExpectNear(At(Traveller()), Vec3{AboveAnchor4().x, AboveAnchor4().y + 0.05f, AboveAnchor4().z + c.h}, "the spot");
     EXPECT_TRUE(Near(TurnOf(Traveller()), rt::QuatLookRotation(Vec3{0, 0, -1}, Vec3{0, 1, 0})));
   }
 }
@@ -567,26 +561,25 @@ TEST_F(TripChart, EachClickLeavesClosesFollowsConfirmsOrStartsTheWayBackAsTheFac
     int32_t code;  // the action code the last redraw left
     int32_t level;
     Outcome outcome;
-    int32_t confirms;
-    std::vector<int32_t> sent;
+    std::vector<int32_t> sent;  // a confirmed code goes to the server
   };
   const Case cases[] = {
-      {"secondary leaves to the location view", kChoosing, lit::SecondaryButtonName, 203, 20, kRegionView, 0, {}},
-      {"the chart button leaves as well", kChoosing, lit::ChartButtonName, 203, 20, kRegionView, 0, {}},
-      {"bound, leaving closes the screen", kTravelling, lit::ChartButtonName, 203, 20, kMapScreen, 0, {}},
+      {"secondary leaves to the location view", kChoosing, lit::SecondaryButtonName, 203, 20, kRegionView, {}},
+      {"the chart button leaves as well", kChoosing, lit::ChartButtonName, 203, 20, kRegionView, {}},
+      {"bound, leaving closes the screen", kTravelling, lit::ChartButtonName, 203, 20, kMapScreen, {}},
       {"inspect with nothing bound goes to the location view", kChoosing, lit::InspectButtonName, 203, 20,
-       kRegionView, 0, {}},
-      {"primary away from home leaves", kChoosing, lit::PrimaryButtonName, -6, 20, kRegionView, 0, {}},
-      {"primary with a trip code confirms it", kChoosing, lit::PrimaryButtonName, 203, 20, kStays, 1, {}},
-      {"primary without an action closes", kArrivedAtWork, lit::PrimaryButtonName, 0, 20, kMapScreen, 0, {}},
-      {"region closes while choosing", kChoosing, lit::RegionButtonName, 203, 20, kMapScreen, 0, {}},
-      {"region toggles following while travelling", kTravelling, lit::RegionButtonName, 203, 20, kStays, 0, {}},
-      {"primary toggles following while travelling", kTravelling, lit::PrimaryButtonName, 203, 20, kStays, 0, {}},
-      {"inspect at location 4 starts the way back", kArrivedAt4, lit::InspectButtonName, 151, 5, kStays, 0, {202}},
+       kRegionView, {}},
+      {"primary away from home leaves", kChoosing, lit::PrimaryButtonName, -6, 20, kRegionView, {}},
+      {"primary with a trip code confirms it", kChoosing, lit::PrimaryButtonName, 203, 20, kStays, {203}},
+      {"primary without an action closes", kArrivedAtWork, lit::PrimaryButtonName, 0, 20, kMapScreen, {}},
+      {"region closes while choosing", kChoosing, lit::RegionButtonName, 203, 20, kMapScreen, {}},
+      {"region toggles following while travelling", kTravelling, lit::RegionButtonName, 203, 20, kStays, {}},
+      {"primary toggles following while travelling", kTravelling, lit::PrimaryButtonName, 203, 20, kStays, {}},
+      {"inspect at location 4 starts the way back", kArrivedAt4, lit::InspectButtonName, 151, 5, kStays, {202}},
       {"inspect at location 4 short of the way back opens site 4", kArrivedAt4, lit::InspectButtonName, 151, 4,
-       kSitesScreen, 0, {}},
-      {"inspect arrived elsewhere closes", kArrivedAtWork, lit::InspectButtonName, 0, 20, kMapScreen, 0, {}},
-      {"primary at location 4 confirms the job", kArrivedAt4, lit::PrimaryButtonName, 151, 20, kStays, 1, {}},
+       kSitesScreen, {}},
+      {"inspect arrived elsewhere closes", kArrivedAtWork, lit::InspectButtonName, 0, 20, kMapScreen, {}},
+      {"primary at location 4 confirms the job", kArrivedAt4, lit::PrimaryButtonName, 151, 20, kStays, {151}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -607,7 +600,6 @@ TEST_F(TripChart, EachClickLeavesClosesFollowsConfirmsOrStartsTheWayBackAsTheFac
     d->ScreenMode = 2;
     d->RegionActionCode = c.code;
     SiteFourLevel(c.level);
-    confirms = 0;
     sent.clear();
     Click(c.button);
     ASSERT_EQ(Input(), "no exception");
@@ -621,7 +613,6 @@ TEST_F(TripChart, EachClickLeavesClosesFollowsConfirmsOrStartsTheWayBackAsTheFac
       case kMapScreen: EXPECT_EQ(d->ScreenMode, 0); break;
       case kSitesScreen: EXPECT_EQ(d->ScreenMode, 3); EXPECT_EQ(d->SelectedSite, 4); break;
     }
-    EXPECT_EQ(confirms, c.confirms);
     EXPECT_EQ(sent, c.sent);
     EXPECT_EQ(d->RegionZoomed != 0, c.face == kTravelling && c.outcome == kStays);
     EXPECT_FALSE(Pending(Lit(c.button)));
