@@ -41,6 +41,25 @@ class ForwardingBodies : public ::testing::Test, public CaseWorld {
     return result;
   }
 
+  // A body called straight through its invoker with a null receiver and
+  // null or zero arguments, as a faulty caller would (the VM's own invoke
+  // refuses one): it raises before its engine function hears of it and
+  // unlinks its frame.
+  void ExpectNullReceiverRaises(const bk::RtMethod* m) {
+    calls.log.Reset(true);
+    Value args[16] = {};
+    Value result;
+    try {
+      m->invoker(host.vm(), args, 16, &result);
+      ADD_FAILURE() << "no exception";
+    } catch (const bk::BkThrow& thrown) {
+      EXPECT_EQ(host.vm().ExceptionTypeName(thrown.exception), "System.NullReferenceException");
+      EXPECT_EQ(host.vm().ExceptionMessage(thrown.exception), "Object reference not set to an instance of an object.");
+    }
+    EXPECT_TRUE(calls.log.calls().empty());
+    EXPECT_EQ(host.vm().currentFrame, nullptr) << "the frame is unlinked on the way out";
+  }
+
   std::vector<BodyCase> AllCases() {
     std::vector<BodyCase> all;
     for (auto* part : {&test::CoreBindingCases, &test::ValueTypeAndLibraryCases, &test::NetworkingCases,
@@ -327,18 +346,7 @@ TEST_F(ForwardingBodies, ANullReceiverRaisesWithoutAnyEngineCall) {
 
   for (int32_t method : instanceBodies) {
     SCOPED_TRACE(rt::MethodTable[method]->name);
-    calls.log.Reset(true);
-    Value args[5] = {};  // a null receiver and null or zero arguments
-    Value result;
-    try {
-      rt::MethodTable[method]->invoker(host.vm(), args, 5, &result);
-      ADD_FAILURE() << "no exception";
-    } catch (const bk::BkThrow& thrown) {
-      EXPECT_EQ(host.vm().ExceptionTypeName(thrown.exception), "System.NullReferenceException");
-      EXPECT_EQ(host.vm().ExceptionMessage(thrown.exception), "Object reference not set to an instance of an object.");
-    }
-    EXPECT_TRUE(calls.log.calls().empty());
-    EXPECT_EQ(host.vm().currentFrame, nullptr) << "the frame is unlinked on the way out";
+    ExpectNullReceiverRaises(rt::MethodTable[method]);
   }
 }
 
@@ -351,18 +359,7 @@ TEST_F(ForwardingBodies, EveryInstanceBodyOfTheTableRaisesForANullReceiver) {
     if (!IsEngineLibraryBody(m) || m->IsStatic() || ChecksNothing(m)) continue;
     SCOPED_TRACE(std::string(m->owner->fullName) + "::" + m->name);
     ++checked;
-    calls.log.Reset(true);
-    Value args[16] = {};  // a null receiver and null or zero arguments
-    Value result;
-    try {
-      m->invoker(host.vm(), args, 16, &result);
-      ADD_FAILURE() << "no exception";
-    } catch (const bk::BkThrow& thrown) {
-      EXPECT_EQ(host.vm().ExceptionTypeName(thrown.exception), "System.NullReferenceException");
-      EXPECT_EQ(host.vm().ExceptionMessage(thrown.exception), "Object reference not set to an instance of an object.");
-    }
-    EXPECT_TRUE(calls.log.calls().empty());
-    EXPECT_EQ(host.vm().currentFrame, nullptr) << "the frame is unlinked on the way out";
+    ExpectNullReceiverRaises(m);
   }
   EXPECT_GT(checked, 0);
 }
