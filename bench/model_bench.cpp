@@ -208,6 +208,18 @@ uint64_t CountTicks(scr::GameState* s, int32_t seconds) {
   return ran;
 }
 
+// Thirty days advanced again on the same state each run, the allocations
+// reported per tick of the `ticks` one such advance runs.
+void MeasureThirtyDays(benchmark::State& state, scr::GameState* s, uint64_t ticks) {
+  Allocations allocations;
+  for (auto _ : state) {
+    allocations.Start();
+    bodies::GameState_AdvanceTime(Vm(), s, kThirtyDays);
+    allocations.Stop();
+  }
+  allocations.Report(state, static_cast<double>(ticks));
+}
+
 // Busy seconds in calls of a minute (no fingerprint is ever due), on a fresh
 // busy base every ten minutes so that nothing fills up and falls idle.
 void BM_BusyTick(benchmark::State& state) {
@@ -301,14 +313,8 @@ BENCHMARK(BM_BusyTickPlainLoop)->Unit(benchmark::kMicrosecond);
 void RunThirtyDaysUnsettled(benchmark::State& state, scr::GameState* s) {
   const uint64_t ticks = CountTicks(s, kThirtyDays);
   Require(ticks == static_cast<uint64_t>(kThirtyDays), "a blocked queue runs every second");
-  Allocations allocations;
-  for (auto _ : state) {
-    allocations.Start();
-    bodies::GameState_AdvanceTime(Vm(), s, kThirtyDays);
-    allocations.Stop();
-  }
+  MeasureThirtyDays(state, s, ticks);
   Require(s->BuildQueue != nullptr && rt::ArrayLoadInt(Vm(), s->BuildQueue->Entries, 0) != 0, "the head stays queued");
-  allocations.Report(state, static_cast<double>(ticks));
 }
 
 // The control centre active and a queued expansion that can never start
@@ -362,13 +368,7 @@ void BM_ThirtyDaysSettled(benchmark::State& state) {
   scr::GameState* s = SettledBase();
   const uint64_t ticks = CountTicks(s, kThirtyDays);
   Require(ticks < 200, "a settled base skips");
-  Allocations allocations;
-  for (auto _ : state) {
-    allocations.Start();
-    bodies::GameState_AdvanceTime(Vm(), s, kThirtyDays);
-    allocations.Stop();
-  }
-  allocations.Report(state, static_cast<double>(ticks));
+  MeasureThirtyDays(state, s, ticks);
 }
 BENCHMARK(BM_ThirtyDaysSettled)->Unit(benchmark::kMicrosecond);
 
@@ -394,13 +394,7 @@ void BM_ThirtyDaysTickCap(benchmark::State& state) {
     Require(bodies::PlacedItemList_Enqueue(vm, s->BuildQueue, s, kind, tile), "queue");
   const uint64_t ticks = CountTicks(s, kThirtyDays);
   Require(ticks == 36360 + 3 * 2040, "the cap of tier 2 with three queued");
-  Allocations allocations;
-  for (auto _ : state) {
-    allocations.Start();
-    bodies::GameState_AdvanceTime(vm, s, kThirtyDays);
-    allocations.Stop();
-  }
-  allocations.Report(state, static_cast<double>(ticks));
+  MeasureThirtyDays(state, s, ticks);
 }
 BENCHMARK(BM_ThirtyDaysTickCap)->Unit(benchmark::kMillisecond);
 
