@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "brennik/bkscript/array.hpp"
 #include "brennik/bkscript/object.hpp"
 #include "brennik/bkscript/value.hpp"
 #include "brennik/bkscript/vm.hpp"
@@ -36,26 +37,10 @@ inline constexpr int32_t kTupleCapacity = 8;
 
 namespace intr {
 
-// Native buffers of intrinsics take their memory from the VM's pool.
-template <typename T>
-struct PoolAllocator {
-  using value_type = T;
-  PoolAllocator() = default;
-  template <typename U>
-  PoolAllocator(const PoolAllocator<U>&) {}
-  T* allocate(size_t n) {
-    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T*>(BkPoolAlloc(n * sizeof(T)));
-  }
-  void deallocate(T* p, size_t n) { BkPoolFree(p, n * sizeof(T)); }
-  template <typename U>
-  bool operator==(const PoolAllocator<U>&) const {
-    return true;
-  }
-};
-
-template <typename T>
-using PoolVector = std::vector<T, PoolAllocator<T>>;
+// Native buffers of intrinsics take their memory from the VM's pool, as
+// array buffers do.
+using bkscript::PoolAllocator;
+using bkscript::PoolVector;
 
 struct DictEntry {
   Value key;
