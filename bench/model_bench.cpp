@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "runtime/arrays.hpp"
 #include "runtime/tables.hpp"
 #include "plain_tick.hpp"
+#include "program_vm.hpp"
 
 // Every C++ allocation of the program is counted, so that a rule that builds
 // a temporary text or container on a hot path shows up. (The replacement
@@ -53,31 +53,13 @@ namespace rt = orv::rt;
 
 constexpr int32_t kThirtyDays = 2592000;
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "model_bench: %s\n", what);
-  std::exit(1);
-}
+[[noreturn]] void Fail(const char* what) { orv::bench::Fail("model_bench", what); }
 
 void Require(bool ok, const char* what) {
   if (!ok) Fail(what);
 }
 
-// The VM with the program's own assembly, found beside the program as the
-// host finds it.
-bk::BkVm& Vm() {
-  static bk::BkVm* vm = [] {
-    auto* v = new bk::BkVm;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::string path = (exe.parent_path() / "Scripts" / "Orvandel.Scripts.dll").string();
-    std::string error;
-    if (!v->LoadAssembly(path, &error)) Fail(error.c_str());
-    v->RunRegistrars();
-    Require(v->nativeInstalled != 0, "the assembly was refused");
-    return v;
-  }();
-  return *vm;
-}
+bk::BkVm& Vm() { return orv::bench::ProgramVm("model_bench"); }
 
 int32_t Tile(int32_t x, int32_t y) { return bodies::TileGrid_ToTile(Vm(), x, y); }
 
