@@ -65,6 +65,15 @@ class ModelTest : public ::testing::Test {
   // changed nothing.
   std::vector<int64_t> Snapshot(const bk::ObjectHeader* root);
 
+  // Something for the fleet, the traveller and the calendar to change, so
+  // that an advance that runs them at all shows.
+  void GiveClockWork(scr::GameState* s) {
+    s->Fleet->OrderType = 1;
+    s->Fleet->OrderTimer = 5;
+    s->Expedition->LocationJobTimer = 5;
+    s->DateCode = 10801;  // phase 8 favours site 1
+  }
+
   // What the tick does when work runs out: every work counter of a build,
   // upgrade, claim or demolition reaches 0 and the workers are free again.
   // The levels, tiers and upgrades those works end in are not applied.

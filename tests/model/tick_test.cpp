@@ -67,10 +67,7 @@ class Tick : public ModelTest {
 TEST_F(Tick, NoTimeChangesNothingNotEvenTheFleetOrTheTraveller) {
   for (int32_t seconds : {0, -1, -2592000}) {
     scr::GameState* s = NewState();
-    s->Fleet->OrderType = 1;
-    s->Fleet->OrderTimer = 5;
-    s->Expedition->LocationJobTimer = 5;
-    s->DateCode = 10801;  // phase 8 favours site 1
+    GiveClockWork(s);
     const auto before = Snapshot(s);
     EXPECT_EQ(Advance(s, seconds), 0u) << seconds;
     EXPECT_EQ(Snapshot(s), before) << seconds;
