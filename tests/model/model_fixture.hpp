@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +65,14 @@ class ModelTest : public ::testing::Test {
   // order, array elements in order), to show that a refused operation
   // changed nothing.
   std::vector<int64_t> Snapshot(const bk::ObjectHeader* root);
+
+  // A refused operation: `op` answers false and nothing reachable from
+  // `root` has changed.
+  void ExpectRefusedUnchanged(const bk::ObjectHeader* root, const std::function<bool()>& op, const std::string& why) {
+    const auto before = Snapshot(root);
+    EXPECT_FALSE(op()) << why;
+    EXPECT_EQ(Snapshot(root), before) << why;
+  }
 
   // Something for the fleet, the traveller and the calendar to change, so
   // that an advance that runs them at all shows.
