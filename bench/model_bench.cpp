@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "runtime/arrays.hpp"
 #include "runtime/tables.hpp"
 #include "plain_tick.hpp"
+#include "program_vm.hpp"
 
 // Every C++ allocation of the program is counted, so that a rule that builds
 // a temporary text or container on a hot path shows up. (The replacement
@@ -53,31 +53,13 @@ namespace rt = orv::rt;
 
 constexpr int32_t kThirtyDays = 2592000;
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "model_bench: %s\n", what);
-  std::exit(1);
-}
+[[noreturn]] void Fail(const char* what) { orv::bench::Fail("model_bench", what); }
 
 void Require(bool ok, const char* what) {
   if (!ok) Fail(what);
 }
 
-// The VM with the program's own assembly, found beside the program as the
-// host finds it.
-bk::BkVm& Vm() {
-  static bk::BkVm* vm = [] {
-    auto* v = new bk::BkVm;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::string path = (exe.parent_path() / "Scripts" / "Orvandel.Scripts.dll").string();
-    std::string error;
-    if (!v->LoadAssembly(path, &error)) Fail(error.c_str());
-    v->RunRegistrars();
-    Require(v->nativeInstalled != 0, "the assembly was refused");
-    return v;
-  }();
-  return *vm;
-}
+bk::BkVm& Vm() { return orv::bench::ProgramVm("model_bench"); }
 
 int32_t Tile(int32_t x, int32_t y) { return bodies::TileGrid_ToTile(Vm(), x, y); }
 
@@ -208,6 +190,18 @@ uint64_t CountTicks(scr::GameState* s, int32_t seconds) {
   return ran;
 }
 
+// Thirty days advanced again on the same state each run, the allocations
+// reported per tick of the `ticks` one such advance runs.
+void MeasureThirtyDays(benchmark::State& state, scr::GameState* s, uint64_t ticks) {
+  Allocations allocations;
+  for (auto _ : state) {
+    allocations.Start();
+    bodies::GameState_AdvanceTime(Vm(), s, kThirtyDays);
+    allocations.Stop();
+  }
+  allocations.Report(state, static_cast<double>(ticks));
+}
+
 // Busy seconds in calls of a minute (no fingerprint is ever due), on a fresh
 // busy base every ten minutes so that nothing fills up and falls idle.
 void BM_BusyTick(benchmark::State& state) {
@@ -301,14 +295,8 @@ BENCHMARK(BM_BusyTickPlainLoop)->Unit(benchmark::kMicrosecond);
 void RunThirtyDaysUnsettled(benchmark::State& state, scr::GameState* s) {
   const uint64_t ticks = CountTicks(s, kThirtyDays);
   Require(ticks == static_cast<uint64_t>(kThirtyDays), "a blocked queue runs every second");
-  Allocations allocations;
-  for (auto _ : state) {
-    allocations.Start();
-    bodies::GameState_AdvanceTime(Vm(), s, kThirtyDays);
-    allocations.Stop();
-  }
+  MeasureThirtyDays(state, s, ticks);
   Require(s->BuildQueue != nullptr && rt::ArrayLoadInt(Vm(), s->BuildQueue->Entries, 0) != 0, "the head stays queued");
-  allocations.Report(state, static_cast<double>(ticks));
 }
 
 // The control centre active and a queued expansion that can never start
@@ -362,13 +350,7 @@ void BM_ThirtyDaysSettled(benchmark::State& state) {
   scr::GameState* s = SettledBase();
   const uint64_t ticks = CountTicks(s, kThirtyDays);
   Require(ticks < 200, "a settled base skips");
-  Allocations allocations;
-  for (auto _ : state) {
-    allocations.Start();
-    bodies::GameState_AdvanceTime(Vm(), s, kThirtyDays);
-    allocations.Stop();
-  }
-  allocations.Report(state, static_cast<double>(ticks));
+  MeasureThirtyDays(state, s, ticks);
 }
 BENCHMARK(BM_ThirtyDaysSettled)->Unit(benchmark::kMicrosecond);
 
@@ -394,13 +376,7 @@ void BM_ThirtyDaysTickCap(benchmark::State& state) {
     Require(bodies::PlacedItemList_Enqueue(vm, s->BuildQueue, s, kind, tile), "queue");
   const uint64_t ticks = CountTicks(s, kThirtyDays);
   Require(ticks == 36360 + 3 * 2040, "the cap of tier 2 with three queued");
-  Allocations allocations;
-  for (auto _ : state) {
-    allocations.Start();
-    bodies::GameState_AdvanceTime(vm, s, kThirtyDays);
-    allocations.Stop();
-  }
-  allocations.Report(state, static_cast<double>(ticks));
+  MeasureThirtyDays(state, s, ticks);
 }
 BENCHMARK(BM_ThirtyDaysTickCap)->Unit(benchmark::kMillisecond);
 

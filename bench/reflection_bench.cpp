@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "assembly/bodies.hpp"
@@ -15,6 +14,7 @@
 #include "brennik/bkscript/collector.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "runtime/tables.hpp"
+#include "program_vm.hpp"
 
 namespace bk = brennik::bkscript;
 namespace bodies = orv::bodies;
@@ -24,26 +24,7 @@ namespace ty = orv::ty;
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "reflection_bench: %s\n", what);
-  std::exit(1);
-}
-
-// The VM with the program's own assembly, found beside the program.
-bk::BkVm& Vm() {
-  static bk::BkVm* vm = [] {
-    auto* v = new bk::BkVm;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::string error;
-    if (!v->LoadAssembly((exe.parent_path() / "Scripts" / "Orvandel.Scripts.dll").string(), &error))
-      Fail(error.c_str());
-    v->RunRegistrars();
-    if (v->nativeInstalled == 0) Fail("the assembly was refused");
-    return v;
-  }();
-  return *vm;
-}
+bk::BkVm& Vm() { return orv::bench::ProgramVm("reflection_bench"); }
 
 scr::GameDirector* NewDirector(bk::BkVm& vm) {
   auto* d = static_cast<scr::GameDirector*>(vm.NewInstance(rt::TypeTable[ty::GameDirector]));

@@ -5,27 +5,16 @@
 #include "assembly/bodies.hpp"
 #include "assembly/ids.hpp"
 #include "bindings/forwarding.hpp"
+#include "runtime/frame.hpp"
 
 namespace orv::bodies {
 
-namespace {
-
-template <typename T, auto Constructor>
-bk::ObjectHeader* Create(bk::BkVm& vm, int32_t method) {
-  rt::Frame frame(vm, method);
-  auto* object = static_cast<T*>(vm.NewInstance(rt::TypeTable[T::kTypeIndex]));
-  Constructor(vm, object);
-  return object;
-}
-
-}  // namespace
-
-#define ORV_KIT_FACTORIES(Class)                                                                     \
-  bk::ObjectHeader* KitRegistryLambdaHolder_Create##Class(bk::BkVm& vm, scr::KitRegistryLambdaHolder*) { \
-    return Create<scr::Class, &Class##_ctor>(vm, meth::KitRegistryLambdaHolder_Create##Class);       \
-  }                                                                                                  \
-  bk::ObjectHeader* KitRegistryLambdaHolder_Create##Class##2(bk::BkVm& vm, scr::KitRegistryLambdaHolder*) { \
-    return Create<scr::Class, &Class##_ctor>(vm, meth::KitRegistryLambdaHolder_Create##Class##2);    \
+#define ORV_KIT_FACTORIES(Class)                                                                                 \
+  bk::ObjectHeader* KitRegistryLambdaHolder_Create##Class(bk::BkVm& vm, scr::KitRegistryLambdaHolder*) {         \
+    return rt::CreateConstructed<scr::Class, &Class##_ctor>(vm, meth::KitRegistryLambdaHolder_Create##Class);    \
+  }                                                                                                              \
+  bk::ObjectHeader* KitRegistryLambdaHolder_Create##Class##2(bk::BkVm& vm, scr::KitRegistryLambdaHolder*) {      \
+    return rt::CreateConstructed<scr::Class, &Class##_ctor>(vm, meth::KitRegistryLambdaHolder_Create##Class##2); \
   }
 
 ORV_KIT_FACTORIES(ChasePursueAIBehaviourController)

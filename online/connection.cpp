@@ -51,8 +51,12 @@ bk::Value Delegate(bk::BkVm& vm, int32_t constructor, scr::GameDirector* self, i
   return NewBoundDelegate(vm, constructor, self, method);
 }
 
-// The avatars, the music and the game state start afresh; the caller says
-// what the fresh state holds.
+constexpr int32_t kTokenLength = 64;
+constexpr int32_t kDevTokenLength = 32;
+constexpr int32_t kMostReads = 3;
+
+}  // namespace
+
 void ResetLocalState(bk::BkVm& vm, scr::GameDirector* self) {
   WorkerAvatar_Reset(vm, Checked(vm, self->Avatar0));
   WorkerAvatar_Reset(vm, Checked(vm, self->Avatar1));
@@ -62,12 +66,6 @@ void ResetLocalState(bk::BkVm& vm, scr::GameDirector* self) {
   GameState_ctor(vm, state);
   rt::StoreReference(self, self->State, state);
 }
-
-constexpr int32_t kTokenLength = 64;
-constexpr int32_t kDevTokenLength = 32;
-constexpr int32_t kMostReads = 3;
-
-}  // namespace
 
 void GameDirector_JoinServer(bk::BkVm& vm, scr::GameDirector* self, bk::StringObject* token, int64_t accountId) {
   rt::Frame frame(vm, meth::GameDirector_JoinServer);

@@ -41,13 +41,6 @@ void CopyElements(bk::BkVm& vm, bk::ArrayObject* from, bk::ArrayObject* to, int3
   for (int32_t i = first; i <= last; ++i) rt::ArrayStoreInt(vm, to, i, rt::ArrayLoadInt(vm, from, i));
 }
 
-void ResetAvatarsAndMusic(bk::BkVm& vm, scr::GameDirector* self) {
-  WorkerAvatar_Reset(vm, Checked(vm, self->Avatar0));
-  WorkerAvatar_Reset(vm, Checked(vm, self->Avatar1));
-  WorkerAvatar_Reset(vm, Checked(vm, self->Avatar2));
-  AudioSettings_ResetSoundState(vm, Checked(vm, self->Audio));
-}
-
 constexpr float kPollSeconds = 1.0f;
 constexpr float kPendingPollSeconds = 3.0f;
 
@@ -173,10 +166,7 @@ void GameDirector_SyncOnline(bk::BkVm& vm, scr::GameDirector* self, double secon
     // The slot mirrored last is not the client's: its game starts afresh.
     if (Checked(vm, Checked(vm, self->State)->Expedition)->ServerSlot != self->ServerSlot) {
       self->ScreenMode = kScreenMap;
-      ResetAvatarsAndMusic(vm, self);
-      auto* state = NewObject<scr::GameState>(vm);
-      GameState_ctor(vm, state);
-      rt::StoreReference(self, self->State, state);
+      ResetLocalState(vm, self);
       self->SeenPhase = -1;
       self->SeenHomeTile = -1;
       GameDirector_SetRegionView(vm, self, 0);

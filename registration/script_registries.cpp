@@ -141,15 +141,6 @@ void BuildEmptyRegistry(bk::BkVm& vm, bk::ObjectHeader*& typeInfosSlot, bk::Obje
   factoriesSlot = NewTable(vm, ext::Registry_FactoriesCtor);
 }
 
-// A factory: a new instance of its class with the class's constructor run on it.
-template <typename T, auto Constructor>
-bk::ObjectHeader* Create(bk::BkVm& vm, int32_t method) {
-  rt::Frame frame(vm, method);
-  auto* object = static_cast<T*>(vm.NewInstance(rt::TypeTable[T::kTypeIndex]));
-  Constructor(vm, object);
-  return object;
-}
-
 }  // namespace
 
 // ---- the game registry ----
@@ -172,16 +163,16 @@ void GameRegistryLambdaHolder_cctor(bk::BkVm& vm) {
 }
 
 bk::ObjectHeader* GameRegistryLambdaHolder_CreateGameDirector(bk::BkVm& vm, scr::GameRegistryLambdaHolder*) {
-  return Create<scr::GameDirector, &GameDirector_ctor>(vm, meth::GameRegistryLambdaHolder_CreateGameDirector);
+  return rt::CreateConstructed<scr::GameDirector, &GameDirector_ctor>(vm, meth::GameRegistryLambdaHolder_CreateGameDirector);
 }
 bk::ObjectHeader* GameRegistryLambdaHolder_CreateGameDirector2(bk::BkVm& vm, scr::GameRegistryLambdaHolder*) {
-  return Create<scr::GameDirector, &GameDirector_ctor>(vm, meth::GameRegistryLambdaHolder_CreateGameDirector2);
+  return rt::CreateConstructed<scr::GameDirector, &GameDirector_ctor>(vm, meth::GameRegistryLambdaHolder_CreateGameDirector2);
 }
 bk::ObjectHeader* GameRegistryLambdaHolder_CreatePlayerController(bk::BkVm& vm, scr::GameRegistryLambdaHolder*) {
-  return Create<scr::PlayerController, &PlayerController_ctor>(vm, meth::GameRegistryLambdaHolder_CreatePlayerController);
+  return rt::CreateConstructed<scr::PlayerController, &PlayerController_ctor>(vm, meth::GameRegistryLambdaHolder_CreatePlayerController);
 }
 bk::ObjectHeader* GameRegistryLambdaHolder_CreatePlayerController2(bk::BkVm& vm, scr::GameRegistryLambdaHolder*) {
-  return Create<scr::PlayerController, &PlayerController_ctor>(vm,
+  return rt::CreateConstructed<scr::PlayerController, &PlayerController_ctor>(vm,
                                                               meth::GameRegistryLambdaHolder_CreatePlayerController2);
 }
 
@@ -226,10 +217,10 @@ void NetPlayerRegistryLambdaHolder_cctor(bk::BkVm& vm) {
 }
 
 bk::ObjectHeader* NetPlayerRegistryLambdaHolder_CreateNetPlayer(bk::BkVm& vm, scr::NetPlayerRegistryLambdaHolder*) {
-  return Create<scr::NetPlayer, &NetPlayer_ctor>(vm, meth::NetPlayerRegistryLambdaHolder_CreateNetPlayer);
+  return rt::CreateConstructed<scr::NetPlayer, &NetPlayer_ctor>(vm, meth::NetPlayerRegistryLambdaHolder_CreateNetPlayer);
 }
 bk::ObjectHeader* NetPlayerRegistryLambdaHolder_CreateNetPlayer2(bk::BkVm& vm, scr::NetPlayerRegistryLambdaHolder*) {
-  return Create<scr::NetPlayer, &NetPlayer_ctor>(vm, meth::NetPlayerRegistryLambdaHolder_CreateNetPlayer2);
+  return rt::CreateConstructed<scr::NetPlayer, &NetPlayer_ctor>(vm, meth::NetPlayerRegistryLambdaHolder_CreateNetPlayer2);
 }
 
 // ---- the kit registry ----

@@ -1,6 +1,5 @@
 #include "runtime/arrays.hpp"
 
-#include <cstring>
 #include <utility>
 
 #include "brennik/bkscript/pointee_access.hpp"
@@ -9,25 +8,10 @@
 namespace orv::rt {
 namespace {
 
-template <typename T>
-T ReadAt(const void* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <typename T>
-void WriteAt(void* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
+using bk::ReadAt;
+using bk::WriteAt;
 
 bool IsReferenceKind(uint8_t slotKind) { return slotKind == bk::kSlotObject || slotKind == bk::kSlotStruct; }
-
-// Floats in a vector element of `bytes` bytes.
-void StoreVectorFloats(void* p, uint32_t bytes, const bk::Value& v) {
-  if (v.tag == bk::kTagVector) std::memcpy(p, &v.payload, bytes);
-  else std::memset(p, 0, bytes);
-}
 
 uint32_t VectorBytes(int32_t width) { return width == 2 ? 8 : width == 3 ? 12 : 16; }
 
@@ -177,7 +161,7 @@ void ArrayStoreTypedElement(ArrayStorage& s, int32_t index, const bk::Value& v) 
     case bk::kSlotVec2:
     case bk::kSlotVec3:
     case bk::kSlotVec4:
-    case bk::kSlotQuat: StoreVectorFloats(p, s.elementSize, v); return;
+    case bk::kSlotQuat: bk::StoreFloatVector(p, s.elementSize, v); return;
     default: return;
   }
 }

@@ -83,17 +83,6 @@ uint32_t StringHash(const bk::StringObject* s) {
   vm.Throw(kInvalidCastType, message.c_str());
 }
 
-// Linear probing from the hash to the first empty slot; at most half full.
-void IndexInsert(intr::PoolVector<int32_t>& index, uint32_t hash, int32_t position) {
-  size_t mask = index.size() - 1;
-  for (size_t s = hash & mask;; s = (s + 1) & mask) {
-    if (index[s] == intr::kIndexEmptySlot) {
-      index[s] = position;
-      return;
-    }
-  }
-}
-
 // The object of a receiver: a reference, a whole value or an object slot
 // reached through a managed pointer; null for anything else.
 bk::ObjectHeader* ReceiverObject(const Value& receiver) {
@@ -213,12 +202,8 @@ int32_t DictionaryFind(DictPayload* payload, bk::BkVm& vm, const Value& sought) 
     return -1;
   }
   if (payload->index.empty()) IndexRebuild(payload, vm);
-  const size_t mask = payload->index.size() - 1;
-  for (size_t s = HashValue(vm, key) & mask;; s = (s + 1) & mask) {
-    int32_t at = payload->index[s];
-    if (at < 0) return -1;
-    if (ValuesEqual(vm, payload->entries[at].key, key)) return at;
-  }
+  return intr::DictIndexFind(payload->index, HashValue(vm, key),
+                             [&](int32_t at) { return ValuesEqual(vm, payload->entries[at].key, key); });
 }
 
 int32_t DictionaryAppend(DictPayload* payload, bk::BkVm& vm, const Value& key, const Value& value) {
@@ -269,7 +254,7 @@ void IndexAddLast(bk::BkVm& vm, DictPayload* payload) {
     payload->index.clear();  // the entry is stored; an index without it would hide it
     throw;
   }
-  IndexInsert(payload->index, hash, count - 1);
+  intr::DictIndexInsert(payload->index, hash, count - 1);
 }
 
 void IndexRebuild(DictPayload* payload, bk::BkVm& vm) {
@@ -280,10 +265,8 @@ void IndexRebuild(DictPayload* payload, bk::BkVm& vm) {
   // Built aside, and the old one dropped first: if a hash raises, the
   // dictionary is left with no index rather than a partial one.
   payload->index.clear();
-  size_t size = intr::kDictMinIndexSlots;
-  while (size < 2 * static_cast<size_t>(CountOf(payload))) size *= 2;
-  intr::PoolVector<int32_t> index(size, intr::kIndexEmptySlot);
-  for (int32_t i = 0; i < CountOf(payload); ++i) IndexInsert(index, HashValue(vm, payload->entries[i].key), i);
+  intr::PoolVector<int32_t> index(intr::DictIndexSizeFor(CountOf(payload)), intr::kIndexEmptySlot);
+  for (int32_t i = 0; i < CountOf(payload); ++i) intr::DictIndexInsert(index, HashValue(vm, payload->entries[i].key), i);
   payload->index.swap(index);
 }
 

@@ -61,4 +61,14 @@ class Frame {
   ScriptCallFrame frame_;
 };
 
+// The body of a registry's factory method: under the factory's own frame, a
+// new instance of its class with the class's constructor body run on it.
+template <typename T, auto Constructor>
+bk::ObjectHeader* CreateConstructed(bk::BkVm& vm, int32_t method) {
+  Frame frame(vm, method);
+  auto* object = static_cast<T*>(vm.NewInstance(TypeTable[T::kTypeIndex]));
+  Constructor(vm, object);
+  return object;
+}
+
 }  // namespace orv::rt

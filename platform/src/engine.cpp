@@ -533,13 +533,18 @@ void BrennikEngine::Shutdown() {
   scenes_.UnloadAll();
 }
 
-int BrennikEngine::Run() {
+int BrennikEngine::BeginRun() {
   std::string error;
   if (!BuildStartupScene(&error)) {
     LogFatal(error);
     return kExitSceneMissing;
   }
   DrainEngineThreadQueue();
+  return 0;
+}
+
+int BrennikEngine::Run() {
+  if (const int code = BeginRun(); code != 0) return code;
   for (int64_t i = 0; i < switches_.frames; ++i) RunFrame(switches_.frameTime);
   Shutdown();
   bk::HeapUsage heap = bk::UsageOf(*vm_);

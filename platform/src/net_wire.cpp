@@ -26,14 +26,12 @@ class BodyWriter {
   std::vector<uint8_t> Finish() {
     size_t body = bytes_.size() - kFrameHeader;
     if (body > kMaxFrameBody) throw std::length_error("a frame is longer than its limit");
-    for (size_t i = 0; i < kFrameHeader; ++i) bytes_[i] = static_cast<uint8_t>(body >> (8 * i));
+    PutLittleEndian(bytes_.data(), body, kFrameHeader);
     return std::move(bytes_);
   }
 
  private:
-  void Put(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
+  void Put(uint64_t v, size_t n) { AppendLittleEndian(bytes_, v, n); }
   std::vector<uint8_t> bytes_;
 };
 
@@ -63,10 +61,8 @@ class BodyReader {
  private:
   bool Take(size_t n, uint64_t* out) {
     if (size_ - next_ < n) return false;
-    uint64_t v = 0;
-    for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(data_[next_ + i]) << (8 * i);
+    *out = LittleEndianAt(data_ + next_, n);
     next_ += n;
-    *out = v;
     return true;
   }
   const uint8_t* data_;
@@ -74,11 +70,7 @@ class BodyReader {
   size_t next_ = 0;
 };
 
-uint32_t LengthOf(const uint8_t* header) {
-  uint32_t n = 0;
-  for (size_t i = 0; i < kFrameHeader; ++i) n |= static_cast<uint32_t>(header[i]) << (8 * i);
-  return n;
-}
+uint32_t LengthOf(const uint8_t* header) { return static_cast<uint32_t>(LittleEndianAt(header, kFrameHeader)); }
 
 bool LengthAllowed(uint32_t n) { return n >= 1 && n <= kMaxFrameBody; }
 

@@ -299,14 +299,10 @@ int RunScriptFile(BrennikEngine& engine, EngineServices& services, const std::st
     engine.LogFatal("cannot read the script " + scriptPath + ": " + reason);
     return kExitBadSwitch;
   }
-  std::string error;
-  if (!engine.BuildStartupScene(&error)) {
-    engine.LogFatal(error);
-    return kExitSceneMissing;
-  }
-  engine.DrainEngineThreadQueue();
+  if (const int code = engine.BeginRun(); code != 0) return code;
   int code = 0;
   {
+    std::string error;
     ScriptedRun run(engine, services);
     if (!run.Run(text, &error)) {
       engine.LogFatal(scriptPath + ": " + error);

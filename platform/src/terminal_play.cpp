@@ -264,12 +264,7 @@ class Player {
 }  // namespace
 
 int PlayInTerminal(BrennikEngine& engine, EngineServices& services) {
-  std::string error;
-  if (!engine.BuildStartupScene(&error)) {
-    engine.LogFatal(error);
-    return kExitSceneMissing;
-  }
-  engine.DrainEngineThreadQueue();
+  if (const int code = engine.BeginRun(); code != 0) return code;
   uint64_t framesBefore = engine.framesRun();
   {
     TerminalScreen screen;

@@ -37,25 +37,6 @@ void RememberIfOld(ObjectHeader* o) {
 
 int32_t CountOf(const intr::DictPayload& p) { return static_cast<int32_t>(p.entries.size()); }
 
-// Slots of a fresh index for `count` entries: 16, doubled until at most half full.
-size_t IndexSizeFor(int32_t count) {
-  size_t size = intr::kDictMinIndexSlots;
-  while (size < 2 * static_cast<size_t>(count)) size *= 2;
-  return size;
-}
-
-// Linear probing from the hash to the first empty slot; the index is at most
-// half full, so one exists.
-void IndexInsert(intr::PoolVector<int32_t>& index, uint32_t hash, int32_t position) {
-  size_t mask = index.size() - 1;
-  for (size_t s = hash & mask;; s = (s + 1) & mask) {
-    if (index[s] == intr::kIndexEmptySlot) {
-      index[s] = position;
-      return;
-    }
-  }
-}
-
 uint32_t VmHash(BkVm& vm, const Value& key) { return static_cast<uint32_t>(intr::DefaultHash(vm, key)); }
 
 // A search by the VM: by the default equality; a key of a type with its own
@@ -213,19 +194,15 @@ int32_t DictPolicyFind(BkVm& vm, DictPayload* payload, const Value& key) {
     return -1;
   }
   if (p.index.empty()) DictPolicyRebuild(payload);
-  size_t mask = p.index.size() - 1;
-  for (size_t s = VmHash(vm, key) & mask;; s = (s + 1) & mask) {
-    int32_t at = p.index[s];
-    if (at < 0) return -1;
-    if (DefaultEquals(vm, p.entries[at].key, key, nullptr)) return at;
-  }
+  return DictIndexFind(p.index, VmHash(vm, key),
+                       [&](int32_t at) { return DefaultEquals(vm, p.entries[at].key, key, nullptr); });
 }
 
 void DictPolicyRebuild(DictPayload* payload) {
   BkVm& vm = payload->vm != nullptr ? *payload->vm : *BkCurrentVm();
   // Built aside: a hash that raises leaves the old index untouched.
-  PoolVector<int32_t> index(IndexSizeFor(CountOf(*payload)), kIndexEmptySlot);
-  for (int32_t i = 0; i < CountOf(*payload); ++i) IndexInsert(index, VmHash(vm, payload->entries[i].key), i);
+  PoolVector<int32_t> index(DictIndexSizeFor(CountOf(*payload)), kIndexEmptySlot);
+  for (int32_t i = 0; i < CountOf(*payload); ++i) DictIndexInsert(index, VmHash(vm, payload->entries[i].key), i);
   payload->index.swap(index);
 }
 
@@ -241,7 +218,7 @@ int32_t DictPolicyAppend(BkVm& vm, DictPayload* payload, const Value& key, const
   VmTakeFreeSlot(p, position);
   p.modified = 1;
   ++p.version;
-  if (addToIndex) IndexInsert(p.index, hash, position);
+  if (addToIndex) DictIndexInsert(p.index, hash, position);
   else if (position == count - 1 && count >= kDictLinearLimit) DictPolicyRebuild(payload);
   return position;
 }

@@ -47,6 +47,12 @@ struct CaseWorld {
   RecordedCalls calls;
 };
 
+// Values the cases of every area pass where a fault would show: a number
+// where an object reference is due, and a 64-bit id with its top and bottom
+// bits set, so that a narrowing or a sign turn changes it.
+inline const brennik::bkscript::Value kNotObject = brennik::bkscript::Value::Int32(7);
+inline constexpr uint64_t kTopBit = 0x8000000000000001ull;
+
 std::vector<BodyCase> CoreBindingCases(CaseWorld& w);
 std::vector<BodyCase> ValueTypeAndLibraryCases(CaseWorld& w);
 std::vector<BodyCase> NetworkingCases(CaseWorld& w);

@@ -41,6 +41,25 @@ class ForwardingBodies : public ::testing::Test, public CaseWorld {
     return result;
   }
 
+  // A body called straight through its invoker with a null receiver and
+  // null or zero arguments, as a faulty caller would (the VM's own invoke
+  // refuses one): it raises before its engine function hears of it and
+  // unlinks its frame.
+  void ExpectNullReceiverRaises(const bk::RtMethod* m) {
+    calls.log.Reset(true);
+    Value args[16] = {};
+    Value result;
+    try {
+      m->invoker(host.vm(), args, 16, &result);
+      ADD_FAILURE() << "no exception";
+    } catch (const bk::BkThrow& thrown) {
+      EXPECT_EQ(host.vm().ExceptionTypeName(thrown.exception), "System.NullReferenceException");
+      EXPECT_EQ(host.vm().ExceptionMessage(thrown.exception), "Object reference not set to an instance of an object.");
+    }
+    EXPECT_TRUE(calls.log.calls().empty());
+    EXPECT_EQ(host.vm().currentFrame, nullptr) << "the frame is unlinked on the way out";
+  }
+
   std::vector<BodyCase> AllCases() {
     std::vector<BodyCase> all;
     for (auto* part : {&test::CoreBindingCases, &test::ValueTypeAndLibraryCases, &test::NetworkingCases,
@@ -79,15 +98,13 @@ std::vector<BodyCase> CoreBindingCases(CaseWorld& w) {
   api::Self b{behaviour}, n{networked}, e{engineObject}, c{context};
   Value obj = Value::Object(other);
   Value ret = Value::Object(other);      // an object result the engine hands back
-  Value notObject = Value::Int32(7);     // a result that is no object reference
   const float nearTenth = 0.1f;
-  const uint64_t topBit = 0x8000000000000001ull;
 
   brennik::Mat4 matrix = DistinctMatrix();
   bk::ObjectHeader* matrixObject = w.New(ty::Mat4);
   std::memcpy(bk::InstanceData(matrixObject), &matrix, sizeof matrix);
   api::CollisionInfo collision;
-  collision.other = topBit;
+  collision.other = kTopBit;
   collision.point[1] = 2.5f;
   collision.flags = -3;
   bk::ObjectHeader* collisionObject = w.New(ty::CollisionInfo);
@@ -132,7 +149,7 @@ std::vector<BodyCase> CoreBindingCases(CaseWorld& w) {
       {"the warnings object comes back", meth::Behaviour_GetConfigurationWarnings, {Value::Object(behaviour)},
        "Behaviour_GetConfigurationWarnings", {b}, ret, ret},
       {"warnings that are no object give null", meth::Behaviour_GetConfigurationWarnings, {Value::Object(behaviour)},
-       "Behaviour_GetConfigurationWarnings", {b}, notObject, Value::Null()},
+       "Behaviour_GetConfigurationWarnings", {b}, kNotObject, Value::Null()},
       {"OnValidate", meth::Behaviour_OnValidate, {Value::Object(behaviour)}, "Behaviour_NoHook", {b}, {}, {}},
       {"OnDrawGizmos", meth::Behaviour_OnDrawGizmos, {Value::Object(behaviour)}, "Behaviour_NoHook", {b}, {}, {}},
       {"OnApplicationPause", meth::Behaviour_OnApplicationPause, {Value::Object(behaviour)}, "Behaviour_NoHook", {b}, {}, {}},
@@ -146,15 +163,15 @@ std::vector<BodyCase> CoreBindingCases(CaseWorld& w) {
       {"the identity is wrapped", meth::NetworkBehaviour_RegisterRpcHandlers, {Value::Object(networked), obj},
        "NetworkBehaviour_RegisterRpcHandlers", {n, obj}, {}, {}},
       {"a component handle passes bit for bit, top bit included", meth::Transform_ctor,
-       {Value::Object(behaviour), Value::Int64(static_cast<int64_t>(topBit))}, "Component_ctor", {b, topBit}, {}, {}},
+       {Value::Object(behaviour), Value::Int64(static_cast<int64_t>(kTopBit))}, "Component_ctor", {b, kTopBit}, {}, {}},
       // Dispatcher
       {"the static constructor takes the VM only", meth::Dispatcher_cctor, {}, "Dispatcher_cctor", {}, {}, {}},
       {"OnUpdate narrows its time step", meth::Dispatcher_OnUpdate, {Value::Float64(0.1)}, "Dispatcher_OnUpdate",
        {nearTenth}, {}, {}},
       {"OnFixedUpdate", meth::Dispatcher_OnFixedUpdate, {Value::Float64(0.25)}, "Dispatcher_OnFixedUpdate", {0.25f}, {}, {}},
       {"OnLateUpdate", meth::Dispatcher_OnLateUpdate, {Value::Float64(0.5)}, "Dispatcher_OnLateUpdate", {0.5f}, {}, {}},
-      {"an object id passes unchanged", meth::Dispatcher_DetachAllNative, {Value::Int64(static_cast<int64_t>(topBit))},
-       "Dispatcher_DetachAllNative", {topBit}, {}, {}},
+      {"an object id passes unchanged", meth::Dispatcher_DetachAllNative, {Value::Int64(static_cast<int64_t>(kTopBit))},
+       "Dispatcher_DetachAllNative", {kTopBit}, {}, {}},
       {"OnGameObjectDestroyedNative", meth::Dispatcher_OnGameObjectDestroyedNative, {Value::Int64(42)},
        "Dispatcher_OnGameObjectDestroyedNative", {uint64_t{42}}, {}, {}},
       {"OnSceneChangedNative", meth::Dispatcher_OnSceneChangedNative, {}, "Dispatcher_OnSceneChangedNative", {}, {}, {}},
@@ -171,7 +188,7 @@ std::vector<BodyCase> CoreBindingCases(CaseWorld& w) {
       {"captured fields come back", meth::Dispatcher_CaptureReloadFields, {}, "Dispatcher_CaptureReloadFields", {}, ret,
        ret},
       {"captured fields that are no object give null", meth::Dispatcher_CaptureReloadFields, {},
-       "Dispatcher_CaptureReloadFields", {}, notObject, Value::Null()},
+       "Dispatcher_CaptureReloadFields", {}, kNotObject, Value::Null()},
       {"three objects in order, a null one as tag 0, the engine's int returned", meth::Dispatcher_ReloadAttach,
        {Value::Int64(5), obj, Value::Null(), Value::Object(behaviour)}, "Dispatcher_ReloadAttach",
        {uint64_t{5}, obj, Value::Null(), Value::Object(behaviour)}, CallArg(int32_t{-77}), Value::Int32(-77)},
@@ -179,7 +196,7 @@ std::vector<BodyCase> CoreBindingCases(CaseWorld& w) {
       {"Engine's static constructor", meth::Engine_cctor, {}, "Engine_cctor", {}, {}, {}},
       {"the engine object comes back", meth::Engine_get_Instance, {}, "Engine_get_Instance", {}, ret, ret},
       {"an engine object that is no object gives null", meth::Engine_get_Instance, {}, "Engine_get_Instance", {},
-       notObject, Value::Null()},
+       kNotObject, Value::Null()},
       {"Engine's constructor", meth::Engine_ctor, {Value::Object(engineObject)}, "Engine_ctor", {e}, {}, {}},
       {"MainThread's static constructor", meth::MainThread_cctor, {}, "MainThread_cctor", {}, {}, {}},
       {"the installed context comes back", meth::MainThread_Install, {}, "MainThread_Install", {}, ret, ret},
@@ -329,18 +346,7 @@ TEST_F(ForwardingBodies, ANullReceiverRaisesWithoutAnyEngineCall) {
 
   for (int32_t method : instanceBodies) {
     SCOPED_TRACE(rt::MethodTable[method]->name);
-    calls.log.Reset(true);
-    Value args[5] = {};  // a null receiver and null or zero arguments
-    Value result;
-    try {
-      rt::MethodTable[method]->invoker(host.vm(), args, 5, &result);
-      ADD_FAILURE() << "no exception";
-    } catch (const bk::BkThrow& thrown) {
-      EXPECT_EQ(host.vm().ExceptionTypeName(thrown.exception), "System.NullReferenceException");
-      EXPECT_EQ(host.vm().ExceptionMessage(thrown.exception), "Object reference not set to an instance of an object.");
-    }
-    EXPECT_TRUE(calls.log.calls().empty());
-    EXPECT_EQ(host.vm().currentFrame, nullptr) << "the frame is unlinked on the way out";
+    ExpectNullReceiverRaises(rt::MethodTable[method]);
   }
 }
 
@@ -353,18 +359,7 @@ TEST_F(ForwardingBodies, EveryInstanceBodyOfTheTableRaisesForANullReceiver) {
     if (!IsEngineLibraryBody(m) || m->IsStatic() || ChecksNothing(m)) continue;
     SCOPED_TRACE(std::string(m->owner->fullName) + "::" + m->name);
     ++checked;
-    calls.log.Reset(true);
-    Value args[16] = {};  // a null receiver and null or zero arguments
-    Value result;
-    try {
-      m->invoker(host.vm(), args, 16, &result);
-      ADD_FAILURE() << "no exception";
-    } catch (const bk::BkThrow& thrown) {
-      EXPECT_EQ(host.vm().ExceptionTypeName(thrown.exception), "System.NullReferenceException");
-      EXPECT_EQ(host.vm().ExceptionMessage(thrown.exception), "Object reference not set to an instance of an object.");
-    }
-    EXPECT_TRUE(calls.log.calls().empty());
-    EXPECT_EQ(host.vm().currentFrame, nullptr) << "the frame is unlinked on the way out";
+    ExpectNullReceiverRaises(m);
   }
   EXPECT_GT(checked, 0);
 }

@@ -38,7 +38,6 @@ BodyCase On(CaseWorld& w, int32_t type, BodyCase k) {
 // Arguments whose bits are all distinct, so that a swap or a narrowing shows.
 struct KitValues {
   Value obj;
-  Value notObject = Value::Int32(7);
   const float nearTenth = 0.1f;
   brennik::Vec2 v2{0.5f, -1.25f};
   brennik::Vec3 a{1, 2, 3}, b{-4, 5.5f, 6}, c{7, -8, 9.25f};
@@ -52,7 +51,6 @@ std::vector<BodyCase> KitCases(CaseWorld& w) {
   KitValues& k = values;
   k.obj = Value::Object(w.New(ty::Behaviour));
   const Value& obj = k.obj;
-  const Value& notObject = k.notObject;
   const float nearTenth = k.nearTenth;
   const brennik::Vec2& v2 = k.v2;
   const brennik::Vec3 &a = k.a, &b = k.b;
@@ -165,7 +163,7 @@ std::vector<BodyCase> KitCases(CaseWorld& w) {
                      "WaveSpawner_Update", {nearTenth}, {}, {}}),
       On(w, ty::WaveSpawner, {"WaveSpawner.ctor", meth::WaveSpawner_ctor, {},
                      "WaveSpawner_ctor", {}, {}, {}}),
-      {"MoveResult.ToString, the value copied whole; a text that is no object gives null", meth::MoveResult_ToString, {moveSelf}, "MoveResult_ToString", {CallArg::Opaque(move)}, CallArg(notObject), Value::Null()},
+      {"MoveResult.ToString, the value copied whole; a text that is no object gives null", meth::MoveResult_ToString, {moveSelf}, "MoveResult_ToString", {CallArg::Opaque(move)}, CallArg(kNotObject), Value::Null()},
   };
 }
 

@@ -25,7 +25,6 @@ namespace test {
 std::vector<BodyCase> NetworkingCases(CaseWorld& w) {
   bk::ObjectHeader* other = w.New(ty::Behaviour);
   Value obj = Value::Object(other);
-  Value notObject = Value::Int32(7);
   const api::TypeArg stringArg{nullptr, ext::SystemString_Type};
   const api::TypeArg vec3Arg{rt::TypeTable[ty::Vec3], ty::Vec3};
   const api::TypeArg quatArg{rt::TypeTable[ty::Quat], ty::Quat};
@@ -108,7 +107,7 @@ std::vector<BodyCase> NetworkingCases(CaseWorld& w) {
       {"the stats are copied field for field into the mirror", meth::NetworkStats_ToString, {statsSelf},
        "NetworkStats_ToString", {CallArg::Opaque(mirror)}, CallArg(obj), obj},
       {"stats text that is no object gives null", meth::NetworkStats_ToString, {statsSelf}, "NetworkStats_ToString",
-       {CallArg::Opaque(mirror)}, CallArg(notObject), Value::Null()},
+       {CallArg::Opaque(mirror)}, CallArg(kNotObject), Value::Null()},
       {"the reader's static constructor", meth::NetMessageReader_cctor, {}, "NetMessageReader_cctor", {}, {}, {}},
       {"a reader of a message from a start", meth::NetMessageReader_ctor,
        {Value::Object(reader), Value::Object(writer), Value::Int32(4)}, "NetMessageReader_ctor",

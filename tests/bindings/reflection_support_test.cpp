@@ -28,8 +28,6 @@ std::vector<BodyCase> ReflectionCases(CaseWorld& w) {
   bk::BkVm& vm = w.host.vm();
   Value text = Value::Object(vm.NewStringUtf8("Orvandel.Scripts.GameDirector"));
   Value other = Value::Object(w.New(ty::Behaviour));
-  Value notObject = Value::Int32(7);
-  const uint64_t topBit = 0x8000000000000001ull;
   bk::ObjectHeader* typeInfo = w.New(ty::ScriptTypeInfo);
   bk::ObjectHeader* fieldInfo = w.New(ty::ScriptFieldInfo);
   bk::ObjectHeader* connectable = w.New(ty::ScriptConnectableMethod);
@@ -74,7 +72,7 @@ std::vector<BodyCase> ReflectionCases(CaseWorld& w) {
        CallArg(other), other},
       {"MigrateJson of a result that is no object gives null", meth::DataAsset_MigrateJson,
        {Value::Object(asset), n, Value::Int32(1)}, "DataAsset_MigrateJson", {s(asset), n, int32_t{1}},
-       CallArg(notObject), n},
+       CallArg(kNotObject), n},
       {"the registry's static constructor: the cache, then the options", meth::DataAssetRegistry_cctor, {},
        "DataAssetRegistry_cache", {}, {}, {}, {EngineCall{"DataAssetRegistry_options", {}}}},
       {"a load failure", meth::DataAssetLoadException_ctor, {Value::Object(loadFailure), text, other},
@@ -82,8 +80,8 @@ std::vector<BodyCase> ReflectionCases(CaseWorld& w) {
       {"a script error", meth::ScriptError_ctor, {Value::Object(scriptError)}, "ScriptError_ctor", {s(scriptError)}, {},
        {}},
       {"a missing script's 64-bit id bit for bit", meth::MissingScriptException_ctor,
-       {Value::Object(missing), Value::Int64(static_cast<int64_t>(topBit)), text}, "MissingScriptException_ctor",
-       {s(missing), topBit, text}, {}, {}},
+       {Value::Object(missing), Value::Int64(static_cast<int64_t>(kTopBit)), text}, "MissingScriptException_ctor",
+       {s(missing), kTopBit, text}, {}, {}},
       // the five that call nothing
       {"an empty method", meth::BrennikSynchronizationContext_OperationStarted, {Value::Object(context)}, nullptr, {}, {},
        n},

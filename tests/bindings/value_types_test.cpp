@@ -30,8 +30,6 @@ std::vector<BodyCase> ValueTypeAndLibraryCases(CaseWorld& w) {
   bk::BkVm& vm = w.host.vm();
   bk::ObjectHeader* other = w.New(ty::Behaviour);
   Value obj = Value::Object(other);
-  Value notObject = Value::Int32(7);
-  const uint64_t topBit = 0x8000000000000001ull;
 
   brennik::Vec2 v2{1.5f, -2.25f};
   brennik::Vec3 v3{1, 2, 3};
@@ -42,7 +40,7 @@ std::vector<BodyCase> ValueTypeAndLibraryCases(CaseWorld& w) {
   brennik::Mat4 m;
   for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(i) * 1.5f - 3;
   api::CollisionInfo hit;
-  hit.other = topBit;
+  hit.other = kTopBit;
   hit.normal[2] = -1;
   hit.flags = 9;
 
@@ -95,7 +93,7 @@ std::vector<BodyCase> ValueTypeAndLibraryCases(CaseWorld& w) {
        Value::Int32(0)},
       {"Vec3 hash", meth::Vec3_GetHashCode, {v3Self}, "Vec3_GetHashCode", {v3}, CallArg(int32_t{5}), Value::Int32(5)},
       {"Vec3 text that is no object gives null", meth::Vec3_ToString, {v3Self}, "Vec3_ToString", {v3},
-       CallArg(notObject), Value::Null()},
+       CallArg(kNotObject), Value::Null()},
       {"Quat Equals(object)", meth::Quat_EqualsObj, {qSelf, obj}, "Quat_EqualsObj", {q, obj}, CallArg(false),
        Value::Int32(0)},
       {"Quat hash", meth::Quat_GetHashCode, {qSelf}, "Quat_GetHashCode", {q}, CallArg(int32_t{1}), Value::Int32(1)},
@@ -148,11 +146,11 @@ std::vector<BodyCase> ValueTypeAndLibraryCases(CaseWorld& w) {
       {"Restart", meth::Tweener_Restart, {Value::Object(tweener)}, "Tweening_Tweener_Restart", {api::Self{tweener}}, {},
        {}},
       {"a tree item's handle bit for bit, its integer unchanged", meth::TreeItem_ctor,
-       {Value::Object(item), Value::Int64(static_cast<int64_t>(topBit)), Value::Int32(-3)}, "TreeItem_ctor",
-       {api::Self{item}, topBit, int32_t{-3}}, {}, {}},
+       {Value::Object(item), Value::Int64(static_cast<int64_t>(kTopBit)), Value::Int32(-3)}, "TreeItem_ctor",
+       {api::Self{item}, kTopBit, int32_t{-3}}, {}, {}},
       {"a post-processing stack's handle", meth::PostProcessStack_ctor,
-       {Value::Object(stack), Value::Int64(static_cast<int64_t>(topBit))}, "PostProcessStack_ctor",
-       {api::Self{stack}, topBit}, {}, {}},
+       {Value::Object(stack), Value::Int64(static_cast<int64_t>(kTopBit))}, "PostProcessStack_ctor",
+       {api::Self{stack}, kTopBit}, {}, {}},
   };
 }
 

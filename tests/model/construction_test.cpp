@@ -178,9 +178,8 @@ TEST_F(Construction, WorkerZerosOwnFacilitiesWaitForAllWork) {
   ClaimAndFinish(s, 1);
   s->Worker1Job = 12;
   s->BaseCore->RateUpgradeWorkLeft = 5;
-  const auto before = Snapshot(s);
-  EXPECT_FALSE(bodies::Kind7Producer_Place(vm, s->Kind7Producer, s, Tile(kKind7Spot))) << "worker 1 still works";
-  EXPECT_EQ(Snapshot(s), before);
+  ExpectRefusedUnchanged(
+      s, [&] { return bodies::Kind7Producer_Place(vm, s->Kind7Producer, s, Tile(kKind7Spot)) != 0; }, "worker 1 still works");
 }
 
 TEST_F(Construction, RefusedOperationsPayAndChangeNothing) {
@@ -274,9 +273,7 @@ TEST_F(Construction, RefusedOperationsPayAndChangeNothing) {
     scr::GameState* s = NewState();
     c.prepare(s);
     ASSERT_FALSE(HasFatalFailure()) << c.why;
-    const auto before = Snapshot(s);
-    EXPECT_FALSE(c.start(s)) << c.why;
-    EXPECT_EQ(Snapshot(s), before) << c.why;
+    ExpectRefusedUnchanged(s, [&] { return c.start(s); }, c.why);
   }
 }
 

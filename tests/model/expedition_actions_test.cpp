@@ -135,9 +135,7 @@ TEST_F(ExpeditionActions, RefusedCodesChangeNothing) {
     e = state->Expedition;
     Ready(state);
     c.arrange();
-    const auto before = Snapshot(state);
-    EXPECT_FALSE(Apply(c.code)) << c.why;
-    EXPECT_EQ(Snapshot(state), before) << c.why;
+    ExpectRefusedUnchanged(state, [&] { return Apply(c.code); }, c.why);
   }
 }
 
@@ -280,9 +278,7 @@ TEST_F(ExpeditionActions, TheLocationJobRunsOnceAndOpensTheHomeLocation) {
   EXPECT_EQ(At(e->LocationStates, 2), 1);
   state->Kind6Producer->Stock = 100;
   state->Kind7Producer->Stock = 30;
-  const auto before = Snapshot(state);
-  EXPECT_FALSE(Apply(187)) << "once in a game";
-  EXPECT_EQ(Snapshot(state), before);
+  ExpectRefusedUnchanged(state, [&] { return Apply(187); }, "once in a game");
 }
 
 TEST_F(ExpeditionActions, TheCodesOfTheExpedition) {

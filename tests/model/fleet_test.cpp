@@ -175,9 +175,7 @@ TEST_F(FleetModel, ARefusedOrderChangesAndPaysNothing) {
     BuildBase(state, false);
     Stocks(100, 100);
     c.arrange();
-    const auto before = Snapshot(state);
-    EXPECT_FALSE(Order(c.type)) << c.why;
-    EXPECT_EQ(Snapshot(state), before) << c.why;
+    ExpectRefusedUnchanged(state, [&] { return Order(c.type); }, c.why);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +65,23 @@ class ModelTest : public ::testing::Test {
   // order, array elements in order), to show that a refused operation
   // changed nothing.
   std::vector<int64_t> Snapshot(const bk::ObjectHeader* root);
+
+  // A refused operation: `op` answers false and nothing reachable from
+  // `root` has changed.
+  void ExpectRefusedUnchanged(const bk::ObjectHeader* root, const std::function<bool()>& op, const std::string& why) {
+    const auto before = Snapshot(root);
+    EXPECT_FALSE(op()) << why;
+    EXPECT_EQ(Snapshot(root), before) << why;
+  }
+
+  // Something for the fleet, the traveller and the calendar to change, so
+  // that an advance that runs them at all shows.
+  void GiveClockWork(scr::GameState* s) {
+    s->Fleet->OrderType = 1;
+    s->Fleet->OrderTimer = 5;
+    s->Expedition->LocationJobTimer = 5;
+    s->DateCode = 10801;  // phase 8 favours site 1
+  }
 
   // What the tick does when work runs out: every work counter of a build,
   // upgrade, claim or demolition reaches 0 and the workers are free again.

@@ -73,9 +73,8 @@ TEST_F(QueueHead, AWaitingHeadIsOneTheStatusNamesAndTheStartRefuses) {
         continue;
       }
       ++waited;
-      const auto before = Snapshot(s);
-      EXPECT_FALSE(start(s, kind)) << "kind " << kind << " trial " << trial << " waits for: " << status;
-      EXPECT_EQ(Snapshot(s), before);
+      ExpectRefusedUnchanged(s, [&] { return start(s, kind) != 0; },
+                             "kind " + std::to_string(kind) + " trial " + std::to_string(trial) + " waits for: " + status);
     }
   }
   EXPECT_GT(waited, 300) << "the states reach the waits";

@@ -12,8 +12,7 @@ namespace {
 
 class TickCall : public ModelTest {
  protected:
-  // A built base at work, with something for the fleet, the traveller and
-  // the calendar to change, so that a call that runs at all shows.
+  // A built base at work, and the clock's other parts with work of their own.
   scr::GameState* WorkingBase() {
     scr::GameState* s = FullBase();
     s->MainStock = 300;
@@ -21,10 +20,7 @@ class TickCall : public ModelTest {
     s->Kind7Producer->Stock = 5;
     s->Kind14Building->Count = s->Kind15Building->Count = 20;
     for (int32_t site = 1; site <= 4; ++site) SetAt(s->WorldMap->SiteLevels, site, 100);
-    s->Fleet->OrderType = 1;
-    s->Fleet->OrderTimer = 5;
-    s->Expedition->LocationJobTimer = 5;
-    s->DateCode = 10801;  // phase 8 favours site 1
+    GiveClockWork(s);
     return s;
   }
 };

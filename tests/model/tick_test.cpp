@@ -9,8 +9,27 @@
 namespace orv::test {
 namespace {
 
+// One second of a base a test builds: the case changes it, the second runs,
+// the case checks what the second did.
+struct SecondCase {
+  const char* why;
+  std::function<void(scr::GameState*)> set;
+  std::function<void(scr::GameState*)> expect;
+};
+
 class Tick : public ModelTest {
  protected:
+  template <size_t N>
+  void PlayOneSecondEach(const SecondCase (&cases)[N], const std::function<scr::GameState*()>& base) {
+    for (const SecondCase& c : cases) {
+      SCOPED_TRACE(c.why);
+      scr::GameState* s = base();
+      c.set(s);
+      bodies::GameState_AdvanceTime(vm, s, 1);
+      c.expect(s);
+    }
+  }
+
   // Ticks run by one advance: the supply clock steps exactly once a tick,
   // and the profiling switch counts its calls.
   uint64_t Advance(scr::GameState* s, int32_t seconds) {
@@ -48,10 +67,7 @@ class Tick : public ModelTest {
 TEST_F(Tick, NoTimeChangesNothingNotEvenTheFleetOrTheTraveller) {
   for (int32_t seconds : {0, -1, -2592000}) {
     scr::GameState* s = NewState();
-    s->Fleet->OrderType = 1;
-    s->Fleet->OrderTimer = 5;
-    s->Expedition->LocationJobTimer = 5;
-    s->DateCode = 10801;  // phase 8 favours site 1
+    GiveClockWork(s);
     const auto before = Snapshot(s);
     EXPECT_EQ(Advance(s, seconds), 0u) << seconds;
     EXPECT_EQ(Snapshot(s), before) << seconds;
@@ -234,12 +250,7 @@ TEST_F(Tick, TwoWorkersStartTwoConstructionsTogetherAndTheLevelUpFollows) {
 // Later steps of a second see what earlier ones changed, so each case sets
 // up one second whose outcome shows the order of two steps.
 TEST_F(Tick, TheStepsOfASecondInTheirOrder) {
-  using Set = std::function<void(scr::GameState*)>;
-  struct Case {
-    const char* why;
-    Set set;
-    std::function<void(scr::GameState*)> expect;
-  } cases[] = {
+  const SecondCase cases[] = {
       {"a base level-up that ends takes that second's income; the next earns at the new level",
        [](scr::GameState* s) {
          s->LevelUpWorkLeft = 1;
@@ -317,8 +328,7 @@ TEST_F(Tick, TheStepsOfASecondInTheirOrder) {
          EXPECT_EQ(s->UpkeepOverdueSeen, 1);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
+  PlayOneSecondEach(cases, [this] {
     // A small base whose supply covers every second; the kind-6 producer is
     // paused unless a case needs it, so that it leaves the main stock alone.
     scr::GameState* s = NewState();
@@ -328,10 +338,8 @@ TEST_F(Tick, TheStepsOfASecondInTheirOrder) {
     SetAt(s->WorldMap->SiteLevels, 1, 10);
     s->Kind6Producer->Paused = 1;
     s->Kind6Producer->Stock = s->Kind7Producer->Stock = 0;
-    c.set(s);
-    bodies::GameState_AdvanceTime(vm, s, 1);
-    c.expect(s);
-  }
+    return s;
+  });
 }
 
 // A pending refund is paid before the supply is set against the demand: a
@@ -358,12 +366,7 @@ TEST_F(Tick, ARefundIsPaidBeforeTheSupplyIsWeighed) {
 // one slot, to the first ready category; the sites are paused, so no site
 // category is ready.
 TEST_F(Tick, TheStepsOfAnActiveBaseInTheirOrder) {
-  using Set = std::function<void(scr::GameState*)>;
-  struct Case {
-    const char* why;
-    Set set;
-    std::function<void(scr::GameState*)> expect;
-  } cases[] = {
+  const SecondCase cases[] = {
       {"the main stock's extra income comes after the kind-6 producer looked for its 3",
        [](scr::GameState* s) {
          s->Kind14Building->Paused = s->Kind15Building->Paused = 1;
@@ -406,8 +409,7 @@ TEST_F(Tick, TheStepsOfAnActiveBaseInTheirOrder) {
          EXPECT_EQ(s->Kind15First, 1);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
+  PlayOneSecondEach(cases, [this] {
     scr::GameState* s = FullBase();
     s->Kind17Building->Count = 1;
     s->Automation->Phase = 3;  // this second's round is phase 0
@@ -415,10 +417,8 @@ TEST_F(Tick, TheStepsOfAnActiveBaseInTheirOrder) {
     s->BaseCore->SurplusStore = 60;
     s->Kind14Building->Count = s->Kind15Building->Count = 20;
     s->MainStock = 100;
-    c.set(s);
-    bodies::GameState_AdvanceTime(vm, s, 1);
-    c.expect(s);
-  }
+    return s;
+  });
 }
 
 TEST_F(Tick, TheBoostSwitchesOnAtTheEndOfTheFirstSecondWithNoWorkPending) {

@@ -14,15 +14,6 @@
 namespace orv::test {
 namespace {
 
-// Online after the sign-in's hand-over, the server's spawn taken.
-void Joined(OnlineGame& g) {
-  g.Frame();
-  g.HandOver();
-  g.Frame();
-  g.AcceptAndSpawn();
-  g.Frame();
-}
-
 TEST(Connection, AJoinStartsTheClientOnlyWhenEveryCheckPasses) {
   struct Case {
     const char* why;
@@ -73,7 +64,7 @@ TEST(Connection, AJoinStartsTheClientOnlyWhenEveryCheckPasses) {
 
 TEST(Connection, ASecondJoinRestartsTheClientAndKeepsTheGameOnlyForTheSameAccount) {
   OnlineGame g;
-  Joined(g);
+  g.Join();
   scr::GameDirector* d = g.director();
   ASSERT_NE(d->LocalPlayer, nullptr);
   scr::GameState* state = d->State;
@@ -141,7 +132,7 @@ TEST(Connection, OnlyThisClientsPlayerObjectGetsTheNetworkedPlayer) {
 
 TEST(Connection, ASecondSpawnKeepsTheFirstPlayer) {
   OnlineGame g;
-  Joined(g);
+  g.Join();
   scr::NetPlayer* first = g.director()->LocalPlayer;
   ASSERT_NE(first, nullptr);
   g.link().Deliver(net::EncodeFrame(net::Spawn{kPlayerObject + 1, kClient, LitText(lit::PlayerBlueprintName)}));
@@ -169,7 +160,7 @@ TEST(Connection, ALostConnectionWaitsLongerAfterEachRetryAndSaysWhatIsLost) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     OnlineGame g;
-    Joined(g);
+    g.Join();
     scr::GameDirector* d = g.director();
     d->RetryAttempts = c.attempts;
     d->PendingStamp = c.pending;

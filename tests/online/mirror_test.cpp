@@ -24,11 +24,7 @@ class Mirror : public ::testing::Test {
  public:
   // Joined, the player attached, its first poll taken.
   void SetUp() override {
-    g.Frame();
-    g.HandOver();
-    g.Frame();
-    g.AcceptAndSpawn();
-    g.Frame();
+    g.Join();
     g.TakeSent();
   }
   scr::GameDirector* d() { return g.director(); }

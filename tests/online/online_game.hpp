@@ -87,6 +87,15 @@ class OnlineGame {
     link_->Deliver(net::EncodeFrame(net::JoinAccepted{kClient}));
     link_->Deliver(net::EncodeFrame(net::Spawn{kPlayerObject, owner, blueprint}));
   }
+  // Online from a fresh start: the hand-over joined on the next frame, the
+  // server's spawn taken.
+  void Join() {
+    Frame();
+    HandOver();
+    Frame();
+    AcceptAndSpawn();
+    Frame();
+  }
   void Send(uint32_t message, const net::PayloadWriter& w) {
     link_->Deliver(net::EncodeFrame(net::Rpc{kPlayerObject, message, w.bytes()}));
   }

@@ -30,14 +30,6 @@ void Snapshot(OnlineGame& g, uint64_t stamp, int32_t stock) {
   g.Frame();
 }
 
-void Joined(OnlineGame& g) {
-  g.Frame();
-  g.HandOver();
-  g.Frame();
-  g.AcceptAndSpawn();
-  g.Frame();
-}
-
 bk::ArrayObject* Args(bk::BkVm& vm, const std::vector<bk::Value>& values) {
   bk::ArrayObject* a = vm.NewArray(bk::kSlotObject, ext::SystemObject_Type, static_cast<int32_t>(values.size()));
   for (size_t i = 0; i < values.size(); ++i) rt::ArrayStoreElement(a->storage, static_cast<int32_t>(i), values[i]);
@@ -46,7 +38,7 @@ bk::ArrayObject* Args(bk::BkVm& vm, const std::vector<bk::Value>& values) {
 
 TEST(OnlinePlayerReflection, TheConnectableMethodSendsOneRequestOverTheLinkOnlyWithEnoughArguments) {
   OnlineGame g;
-  Joined(g);
+  g.Join();
   g.TakeSent();
   bk::BkVm& vm = g.run().engine().vm();
   scr::NetPlayer* player = g.director()->LocalPlayer;
@@ -66,7 +58,7 @@ TEST(OnlinePlayerReflection, TheConnectableMethodSendsOneRequestOverTheLinkOnlyW
 TEST(OnlinePlayerReflection, NeitherTheTextFormNorTheCaptureOfAJoinedPlayerCarriesATokenOrACredential) {
   OnlineGame g;
   const std::string credential = "stored-credential-of-the-account";
-  Joined(g);
+  g.Join();
   scr::GameDirector* d = g.director();
   rt::StoreReference(d->Login, d->Login->StoredCredential, g.run().engine().vm().NewStringUtf8(credential));
   bk::BkVm& vm = g.run().engine().vm();
@@ -97,7 +89,7 @@ TEST(OnlinePlayerReflection, NeitherTheTextFormNorTheCaptureOfAJoinedPlayerCarri
 
 TEST(OnlineReload, TheNextStateIsMirroredIntoTheFreshDirectorThroughTheFreshPlayer) {
   OnlineGame g;
-  Joined(g);
+  g.Join();
   Snapshot(g, 41, 200);
   scr::GameDirector* before = g.director();
   ASSERT_EQ(before->State->MainStock, 200);

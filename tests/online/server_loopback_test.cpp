@@ -43,15 +43,9 @@ class ServerLoopback : public ::testing::Test {
   scr::GameDirector* d() { return game_->director(); }
   bk::BkVm& vm() { return game_->run().engine().vm(); }
 
-  // Frames of a tenth of a second until `done`, a bounded number of them;
-  // the short sleep lets the server's answer arrive between frames.
+  // Frames of a tenth of a second.
   bool FramesUntil(const std::function<bool()>& done, int most = 3000) {
-    for (int i = 0; i < most; ++i) {
-      g().Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return test::FramesUntil([&] { g().Frame(); }, done, most, std::chrono::milliseconds(1));
   }
   bool Connected() {
     return FramesUntil([&] { return d()->SnapshotsSeen > 0 && d()->ReconnectPending == 0; });

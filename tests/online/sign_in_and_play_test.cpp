@@ -57,15 +57,9 @@ class SignInAndPlay : public ::testing::Test {
 
   scr::GameDirector* d() { return static_cast<scr::GameDirector*>(run_->Object("Main Camera")->scripts.at(0).object); }
   void Do(const std::string& script) { ASSERT_EQ(run_->Run(script), "") << script; }
-  // Frames of a tenth of a second until `done`, a bounded number of them;
-  // the short sleep lets the answers arrive between frames.
+  // Frames of a tenth of a second.
   bool FramesUntil(const std::function<bool()>& done, int most = 3000) {
-    for (int i = 0; i < most; ++i) {
-      Do("frame 0.1\n");
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return test::FramesUntil([&] { Do("frame 0.1\n"); }, done, most);
   }
   // The form's values; the start-up filled the form already, so its press
   // reads them on the next frame.

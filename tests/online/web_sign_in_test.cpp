@@ -73,6 +73,14 @@ class WebSignInTest : public ::testing::Test {
     join_.reset();
     run_.reset();
   }
+  // A case of a table begins with no game running, no join seen and the
+  // service answering both requests as usual.
+  void StartOver() {
+    joins_.clear();
+    Stop();
+    ASSERT_TRUE(service_.Control("normal signin"));
+    ASSERT_TRUE(service_.Control("normal token"));
+  }
   void Do(const std::string& script) { ASSERT_EQ(run_->Run(script), "") << script; }
   scr::LoginPanel* panel() {
     return static_cast<scr::GameDirector*>(run_->Object("Main Camera")->scripts.at(0).object)->Login;
@@ -172,10 +180,7 @@ TEST_F(WebSignInTest, EveryOutcomeOfAFormSignIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    joins_.clear();
-    Stop();
-    ASSERT_TRUE(service_.Control("normal signin"));
-    ASSERT_TRUE(service_.Control("normal token"));
+    ASSERT_NO_FATAL_FAILURE(StartOver());
     const size_t before = service_.Records().size();
     Start(c.control);
     if (HasFatalFailure()) return;
@@ -283,10 +288,7 @@ TEST_F(WebSignInTest, AnOlderSignInEndingLateChangesNothingOfTheNewerOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    joins_.clear();
-    Stop();
-    ASSERT_TRUE(service_.Control("normal signin"));
-    ASSERT_TRUE(service_.Control("normal token"));
+    ASSERT_NO_FATAL_FAILURE(StartOver());
     const std::string held = c.awaiting == 0 ? "signin" : "token";
     const size_t arrivedBefore = Sent("/api/" + held);  // every earlier request was answered
     Start(c.older);

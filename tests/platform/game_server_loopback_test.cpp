@@ -57,14 +57,8 @@ class GameServerLoopback : public orv::test::NetClientTest {
     auto text = brennik::ProcessEnvironmentValue(Literal(lit::ServerPortVariable));
     return text ? static_cast<uint16_t>(std::stoi(*text)) : 0;
   }
-  // Frames until `done` holds, at most a bounded number of them.
   bool FramesUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 4000; ++i) {
-      Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return orv::test::FramesUntil([&] { Frame(); }, done, 4000);
   }
   bool JoinAndSpawn(int64_t account = kAccount, const std::string& token = kToken) {
     if (!Start(Port(), token, account)) return false;

@@ -31,6 +31,14 @@ brennik::ServicesOptions InFolder(const TempFolder& folder) {
 
 bk::Value Text(bk::BkVm& vm, const std::string& s) { return bk::Value::Object(vm.NewStringUtf8(s)); }
 
+// An engine whose save functions reach the store of a folder of its own.
+struct StoreEngine {
+  orv::test::EngineHost host;
+  TempFolder folder;
+  EngineServices services{InFolder(folder)};
+  bk::BkVm& vm = host.vm();
+};
+
 // A store with something of every kind worth keeping apart in a file.
 SaveStore SampleStore() {
   SaveStore s;
@@ -70,10 +78,8 @@ TEST(SaveStore, ValuesWrittenByOneEngineAreReadByTheNextFromTheFile) {
 }
 
 TEST(SaveStore, AnAbsentKeyGivesTheDefaultAndKindsDoNotShareKeys) {
-  orv::test::EngineHost host;
-  TempFolder folder;
-  EngineServices services(InFolder(folder));
-  bk::BkVm& vm = host.vm();
+  StoreEngine e;
+  bk::BkVm& vm = e.vm;
   bk::Value fallback = Text(vm, "fallback");
   api::SaveData_SetString(vm, Text(vm, "Both"), Text(vm, "text"));
   // A text under a key is no integer under it, and the other way round.
@@ -85,10 +91,8 @@ TEST(SaveStore, AnAbsentKeyGivesTheDefaultAndKindsDoNotShareKeys) {
 }
 
 TEST(SaveStore, ANullKeyRaisesTheArgumentNullException) {
-  orv::test::EngineHost host;
-  TempFolder folder;
-  EngineServices services(InFolder(folder));
-  bk::BkVm& vm = host.vm();
+  StoreEngine e;
+  bk::BkVm& vm = e.vm;
   std::string raised = orv::test::Raised(vm, [&] { api::SaveData_GetInt(vm, bk::Value::Null(), 0); });
   EXPECT_EQ(raised.substr(0, raised.find(':')), "System.ArgumentNullException");
 }
@@ -145,43 +149,39 @@ TEST(SaveStore, AFailedWriteAfterAnyNumberOfBytesLeavesTheOldFileWholeAndLoadabl
 }
 
 TEST(SaveStore, AnInjectedFailureMakesSaveDataSaveReturnFalse) {
-  orv::test::EngineHost host;
-  TempFolder folder;
-  EngineServices services(InFolder(folder));
-  bk::BkVm& vm = host.vm();
-  bk::Value path = Text(vm, services.StoreFilePath());
+  StoreEngine e;
+  bk::BkVm& vm = e.vm;
+  bk::Value path = Text(vm, e.services.StoreFilePath());
   api::SaveData_SetInt(vm, Text(vm, "A"), 1);
   ASSERT_TRUE(api::SaveData_Save(vm, path));
-  const std::string before = ReadFile(services.StoreFilePath());
+  const std::string before = ReadFile(e.services.StoreFilePath());
   api::SaveData_SetInt(vm, Text(vm, "A"), 2);
-  services.store().SetWriteFault({0, false});
+  e.services.store().SetWriteFault({0, false});
   EXPECT_FALSE(api::SaveData_Save(vm, path));
-  EXPECT_EQ(ReadFile(services.StoreFilePath()), before);
+  EXPECT_EQ(ReadFile(e.services.StoreFilePath()), before);
 }
 
 TEST(SaveStore, SaveDataSaveReportsWhereItCouldWrite) {
-  orv::test::EngineHost host;
-  TempFolder folder;
-  EngineServices services(InFolder(folder));
-  bk::BkVm& vm = host.vm();
-  std::filesystem::create_directories(folder.File("taken"));
+  StoreEngine e;
+  bk::BkVm& vm = e.vm;
+  std::filesystem::create_directories(e.folder.File("taken"));
   struct Case {
     const char* why;
     std::string path;
     bool ok;
   };
   const std::vector<Case> cases = {
-      {"a folder that does not exist yet is made", folder.File("new/deeper/s.json"), true},
-      {"a folder where the file should be", folder.File("taken"), false},
+      {"a folder that does not exist yet is made", e.folder.File("new/deeper/s.json"), true},
+      {"a folder where the file should be", e.folder.File("taken"), false},
       {"no path at all", "", false},
   };
   api::SaveData_SetInt(vm, Text(vm, "A"), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(api::SaveData_Save(vm, Text(vm, c.path)), c.ok);
-    if (c.ok) { EXPECT_EQ(ReadFile(c.path), services.store().Serialize()); }
+    if (c.ok) { EXPECT_EQ(ReadFile(c.path), e.services.store().Serialize()); }
   }
-  EXPECT_TRUE(std::filesystem::is_directory(folder.File("taken")));
+  EXPECT_TRUE(std::filesystem::is_directory(e.folder.File("taken")));
 }
 
 struct Unreadable {

@@ -4,6 +4,7 @@
 
 #include "brennik/bkscript/assembly_format.hpp"
 #include "brennik/bkscript/vm.hpp"
+#include "support/assembly_vm.hpp"
 
 namespace bk = brennik::bkscript;
 namespace fmt = brennik::bkscript::format;
@@ -26,13 +27,7 @@ std::string TinyAssembly() {
   return fmt::WriteAssembly(image);
 }
 
-struct TinyVm : ::testing::Test {
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(vm.LoadAssemblyBytes(TinyAssembly(), &error)) << error;
-  }
-  bk::BkVm vm;
-};
+using TinyVm = orv::test::AssemblyVmTest<&TinyAssembly>;
 
 int g_cctorRuns = 0;
 int g_nestedState = -1;

@@ -11,6 +11,7 @@
 #include "brennik/bkscript/assembly_format.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "runtime/array_fast.hpp"
+#include "support/assembly_vm.hpp"
 #include "support/raised.hpp"
 
 namespace bk = brennik::bkscript;
@@ -31,13 +32,7 @@ std::string IntAssembly() {
   return fmt::WriteAssembly(image);
 }
 
-struct ArrayFast : ::testing::Test {
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(vm.LoadAssemblyBytes(IntAssembly(), &error)) << error;
-  }
-  bk::BkVm vm;
-};
+using ArrayFast = orv::test::AssemblyVmTest<&IntAssembly>;
 
 // What a read or write did: the value read (or the array afterwards), or
 // the exception raised.

@@ -14,6 +14,7 @@
 #include "brennik/bkscript/assembly_format.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "runtime/arrays.hpp"
+#include "support/assembly_vm.hpp"
 #include "support/raised.hpp"
 
 namespace bk = brennik::bkscript;
@@ -56,12 +57,7 @@ std::string ArrayAssembly() {
   return fmt::WriteAssembly(image);
 }
 
-struct Arrays : ::testing::Test {
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(vm.LoadAssemblyBytes(ArrayAssembly(), &error)) << error;
-  }
-
+struct Arrays : orv::test::AssemblyVmTest<&ArrayAssembly> {
   bk::ArrayObject* Ints(int32_t token, std::vector<int32_t> values) {
     bk::ArrayObject* a = vm.NewArray(bk::kSlotInt32, token, static_cast<int32_t>(values.size()));
     for (size_t i = 0; i < values.size(); ++i) rt::ArrayStoreInt(vm, a, static_cast<int32_t>(i), values[i]);
@@ -83,9 +79,6 @@ struct Arrays : ::testing::Test {
     std::memcpy(f, data, sizeof f);
     return {f[0], f[1]};
   }
-  std::string Raised(const std::function<void()>& f) { return orv::test::Raised(vm, f); }
-
-  bk::BkVm vm;
 };
 
 const std::string kNullArray = "System.NullReferenceException: array access on null";

@@ -13,6 +13,7 @@
 #include "brennik/bkscript/intrinsics.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "runtime/dictionaries.hpp"
+#include "support/assembly_vm.hpp"
 #include "support/raised.hpp"
 
 namespace bk = brennik::bkscript;
@@ -66,10 +67,9 @@ void KeyedEquals(bk::BkVm&, const bk::Value* args, int32_t, bk::Value* result) {
 
 void KeyedHash(bk::BkVm&, const bk::Value* args, int32_t, bk::Value* result) { *result = bk::Value::Int32(IdOf(args[0])); }
 
-struct Dictionaries : ::testing::Test {
+struct Dictionaries : orv::test::AssemblyVmTest<&DictionaryAssembly> {
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(vm.LoadAssemblyBytes(DictionaryAssembly(), &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(AssemblyVmTest::SetUp());
     vm.Method(0)->invoker = &KeyedEquals;
     vm.Method(1)->invoker = &KeyedHash;
   }
@@ -113,11 +113,6 @@ struct Dictionaries : ::testing::Test {
     for (const intr::DictEntry& e : PayloadOf(d)->entries) keys.push_back(vm.StringOf(e.key));
     return keys;
   }
-
-  // The type and message of what `f` raises.
-  std::string Raised(const std::function<void()>& f) { return orv::test::Raised(vm, f); }
-
-  bk::BkVm vm;
 };
 
 // An index that is not empty must hold every entry position once, at most half full.

@@ -14,6 +14,7 @@
 #include "brennik/bkscript/vm.hpp"
 #include "brennik/math.hpp"
 #include "runtime/arrays.hpp"
+#include "support/assembly_vm.hpp"
 #include "runtime/dictionaries.hpp"
 #include "runtime/invoker.hpp"
 #include "runtime/structs.hpp"
@@ -47,10 +48,9 @@ std::string SlotAssembly() {
   return fmt::WriteAssembly(image);
 }
 
-struct NullObjectSlots : ::testing::Test {
+struct NullObjectSlots : orv::test::AssemblyVmTest<&SlotAssembly> {
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(vm.LoadAssemblyBytes(SlotAssembly(), &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(AssemblyVmTest::SetUp());
     // The way a script reaches the state: an object address into an element
     // of a tagged array, with nothing written through it yet.
     array = vm.NewArray(static_cast<bk::SlotKind>(0), kThing, 1);
@@ -63,9 +63,7 @@ struct NullObjectSlots : ::testing::Test {
   bk::Value& Slot() { return array->storage.values[0]; }
   bk::Value PointerToSlot() { return rt::ElementPointerValue(array->storage, 0); }
   bk::Value BoxedSlot() { return bk::Value::Object(vm.NewBox(Slot(), kPair)); }
-  std::string Raised(const std::function<void()>& f) { return orv::test::Raised(vm, f); }
 
-  bk::BkVm vm;
   bk::ArrayObject* array = nullptr;
 };
 

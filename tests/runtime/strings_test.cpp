@@ -13,6 +13,7 @@
 #include "brennik/bkscript/text_builder.hpp"
 #include "brennik/bkscript/vm.hpp"
 #include "runtime/strings.hpp"
+#include "support/assembly_vm.hpp"
 #include "support/raised.hpp"
 
 namespace bk = brennik::bkscript;
@@ -30,8 +31,6 @@ std::string Utf8(std::u16string_view s) {
 std::string TextOf(const bk::StringObject* s) {
   return s == nullptr ? "<null>" : Utf8(std::u16string_view(s->units, static_cast<size_t>(s->length)));
 }
-
-using orv::test::Raised;
 
 const std::string kNullReference = "System.NullReferenceException: Object reference not set to an instance of an object.";
 const std::string kStringIndex = "System.IndexOutOfRangeException: string index";
@@ -108,14 +107,12 @@ std::string EnumAssembly() {
   return fmt::WriteAssembly(image);
 }
 
-struct TextVm : ::testing::Test {
+struct TextVm : orv::test::AssemblyVmTest<&EnumAssembly> {
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(vm.LoadAssemblyBytes(EnumAssembly(), &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(AssemblyVmTest::SetUp());
     ASSERT_EQ(vm.Type(kPeculiar)->fieldCount, 6);
   }
   bk::StringObject* S(std::u16string_view text) { return vm.NewString(text); }
-  bk::BkVm vm;
 };
 
 }  // namespace
@@ -243,12 +240,12 @@ TEST_F(TextVm, CharAtChecksNullAndRange) {
   };
   for (const auto& c : cases) {
     std::string got;
-    std::string raised = Raised(vm, [&] { got = std::string(1, static_cast<char>(rt::CharAt(vm, c.s, c.index))); });
+    std::string raised = Raised([&] { got = std::string(1, static_cast<char>(rt::CharAt(vm, c.s, c.index))); });
     EXPECT_EQ(raised == "no exception" ? got : raised, c.expect) << c.why;
   }
   EXPECT_EQ(rt::StringLength(vm, abc), 3);
   EXPECT_EQ(rt::StringLength(vm, empty), 0);
-  EXPECT_EQ(Raised(vm, [&] { rt::StringLength(vm, nullptr); }), kNullReference);
+  EXPECT_EQ(Raised([&] { rt::StringLength(vm, nullptr); }), kNullReference);
 }
 
 TEST_F(TextVm, StringEqualityComparesUnits) {
@@ -431,10 +428,10 @@ TEST_F(TextVm, StringBuilderMisuseRaises) {
   };
   bk::StringObject* text = S(u"t");
   for (const auto& c : cases) {
-    EXPECT_EQ(Raised(vm, [&] { rt::StringBuilderBuffer(vm, c.receiver); }), c.expect) << c.why;
-    EXPECT_EQ(Raised(vm, [&] { rt::StringBuilderAppendChar(vm, c.receiver, u'a'); }), c.expect) << c.why;
-    EXPECT_EQ(Raised(vm, [&] { rt::StringBuilderAppendString(vm, c.receiver, text); }), c.expect) << c.why;
-    EXPECT_EQ(Raised(vm, [&] { rt::StringBuilderAppendString(vm, c.receiver, nullptr); }), c.expect)
+    EXPECT_EQ(Raised([&] { rt::StringBuilderBuffer(vm, c.receiver); }), c.expect) << c.why;
+    EXPECT_EQ(Raised([&] { rt::StringBuilderAppendChar(vm, c.receiver, u'a'); }), c.expect) << c.why;
+    EXPECT_EQ(Raised([&] { rt::StringBuilderAppendString(vm, c.receiver, text); }), c.expect) << c.why;
+    EXPECT_EQ(Raised([&] { rt::StringBuilderAppendString(vm, c.receiver, nullptr); }), c.expect)
         << c.why << ": the receiver is checked even when there is nothing to append";
   }
   EXPECT_EQ(TextOf(static_cast<bk::StringObject*>(cases[1].receiver)), "abc") << "a string is never written to";

@@ -3,10 +3,13 @@
 // server-port environment value for the life of the case, then stopped.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brennik/application.hpp"
@@ -63,5 +66,18 @@ class TestGameServer {
   std::unique_ptr<brennik::ChildProcess> process_;
   uint16_t port_ = 0;
 };
+
+// Frames of a client until `done` holds, at most `most` of them; the short
+// pause after each lets the server's answers arrive between frames. False
+// when they ran out, so a broken exchange fails the case instead of hanging it.
+inline bool FramesUntil(const std::function<void()>& frame, const std::function<bool()>& done, int most,
+                        std::chrono::milliseconds pause = std::chrono::milliseconds(2)) {
+  for (int i = 0; i < most; ++i) {
+    frame();
+    if (done()) return true;
+    std::this_thread::sleep_for(pause);
+  }
+  return false;
+}
 
 }  // namespace orv::test

@@ -530,6 +530,10 @@ class BrennikEngine {
   // ---- the run ----
   // Builds the start-up scene from its file.
   bool BuildStartupScene(std::string* error);
+  // How every front end's run begins: the start-up scene built, then the
+  // engine-thread work its loading queued run. A scene that cannot be built
+  // is logged as fatal and the run ends with kExitSceneMissing; 0 otherwise.
+  int BeginRun();
   // One frame of `dt` seconds: engine-thread tasks and posted work, the
   // network's received messages, scripts start, fixed steps, update, late
   // update; then the collector may run.

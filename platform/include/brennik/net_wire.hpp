@@ -109,6 +109,20 @@ class FrameSplitter {
   std::string error_;
 };
 
+// Every number on the wire, a frame's length and a text's count included, is
+// little-endian, `n` bytes of it.
+inline void PutLittleEndian(uint8_t* at, uint64_t v, size_t n) {
+  for (size_t i = 0; i < n; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline void AppendLittleEndian(std::vector<uint8_t>& out, uint64_t v, size_t n) {
+  for (size_t i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+inline uint64_t LittleEndianAt(const uint8_t* at, size_t n) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(at[i]) << (8 * i);
+  return v;
+}
+
 // ---- remote-call payloads ----
 
 class PayloadWriter {
@@ -120,9 +134,7 @@ class PayloadWriter {
   std::vector<uint8_t>& bytes() { return bytes_; }
 
  private:
-  void Put(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
+  void Put(uint64_t v, size_t n) { AppendLittleEndian(bytes_, v, n); }
   std::vector<uint8_t> bytes_;
 };
 
@@ -150,10 +162,8 @@ class PayloadReader {
  private:
   bool Take(size_t n, uint64_t* out) {
     if (remaining() < n) return false;
-    uint64_t v = 0;
-    for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(bytes_[next_ + i]) << (8 * i);
+    *out = LittleEndianAt(bytes_.data() + next_, n);
     next_ += n;
-    *out = v;
     return true;
   }
   std::vector<uint8_t> bytes_;

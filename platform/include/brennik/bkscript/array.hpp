@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "brennik/bkscript/object.hpp"
@@ -37,16 +39,23 @@ inline constexpr int8_t kUInt16 = 2;
 inline constexpr int8_t kInt16 = -2;
 }  // namespace narrow
 
-// Array buffers come from the pool; what goes back is always the capacity.
+// The buffers of arrays and of intrinsics come from the VM's pool; what goes
+// back is always the capacity.
 template <typename T>
 struct PoolAllocator {
   using value_type = T;
   PoolAllocator() = default;
   template <typename U>
   PoolAllocator(const PoolAllocator<U>&) {}  // NOLINT: rebinding
-  T* allocate(size_t n) { return static_cast<T*>(BkPoolAlloc(n * sizeof(T))); }
+  T* allocate(size_t n) {
+    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(BkPoolAlloc(n * sizeof(T)));
+  }
   void deallocate(T* p, size_t n) { BkPoolFree(p, n * sizeof(T)); }
-  friend bool operator==(const PoolAllocator&, const PoolAllocator&) { return true; }
+  template <typename U>
+  bool operator==(const PoolAllocator<U>&) const {
+    return true;
+  }
 };
 
 template <typename T>

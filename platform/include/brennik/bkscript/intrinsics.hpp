@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "brennik/bkscript/array.hpp"
 #include "brennik/bkscript/object.hpp"
 #include "brennik/bkscript/value.hpp"
 #include "brennik/bkscript/vm.hpp"
@@ -36,26 +37,10 @@ inline constexpr int32_t kTupleCapacity = 8;
 
 namespace intr {
 
-// Native buffers of intrinsics take their memory from the VM's pool.
-template <typename T>
-struct PoolAllocator {
-  using value_type = T;
-  PoolAllocator() = default;
-  template <typename U>
-  PoolAllocator(const PoolAllocator<U>&) {}
-  T* allocate(size_t n) {
-    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T*>(BkPoolAlloc(n * sizeof(T)));
-  }
-  void deallocate(T* p, size_t n) { BkPoolFree(p, n * sizeof(T)); }
-  template <typename U>
-  bool operator==(const PoolAllocator<U>&) const {
-    return true;
-  }
-};
-
-template <typename T>
-using PoolVector = std::vector<T, PoolAllocator<T>>;
+// Native buffers of intrinsics take their memory from the VM's pool, as
+// array buffers do.
+using bkscript::PoolAllocator;
+using bkscript::PoolVector;
 
 struct DictEntry {
   Value key;
@@ -94,6 +79,39 @@ struct DictPayload : IntrinsicPayload {
   PoolVector<int32_t> liveSlots;
   PoolVector<int32_t> freeSlots;
 };
+
+// The index's own rules, the same for the VM and the native helpers, so that
+// either may extend or search an index the other built. Linear probing runs
+// from the hash to the first empty slot; at most half full, one exists.
+
+// Slots of a fresh index for `count` entries: 16, doubled until at most half full.
+inline size_t DictIndexSizeFor(int32_t count) {
+  size_t size = kDictMinIndexSlots;
+  while (size < 2 * static_cast<size_t>(count)) size *= 2;
+  return size;
+}
+
+inline void DictIndexInsert(PoolVector<int32_t>& index, uint32_t hash, int32_t position) {
+  const size_t mask = index.size() - 1;
+  for (size_t s = hash & mask;; s = (s + 1) & mask) {
+    if (index[s] == kIndexEmptySlot) {
+      index[s] = position;
+      return;
+    }
+  }
+}
+
+// The entry position of a key of `hash` for which `isKeyAt(position)` holds;
+// -1 where the probe meets an empty slot first.
+template <typename IsKeyAt>
+int32_t DictIndexFind(const PoolVector<int32_t>& index, uint32_t hash, IsKeyAt&& isKeyAt) {
+  const size_t mask = index.size() - 1;
+  for (size_t s = hash & mask;; s = (s + 1) & mask) {
+    const int32_t at = index[s];
+    if (at < 0) return -1;
+    if (isKeyAt(at)) return at;
+  }
+}
 
 struct TimeSpanPayload : IntrinsicPayload {
   int64_t ticks = 0;

@@ -14,8 +14,8 @@
 
 namespace brennik::bkscript {
 
-namespace pointee_detail {
-
+// A scalar at an address that need not be aligned for it: pointees and
+// typed array elements sit in packed bytes.
 template <typename T>
 T ReadAt(const void* p) {
   T v;
@@ -27,6 +27,15 @@ template <typename T>
 void WriteAt(void* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
+
+// `bytes` bytes of floats take the floats of a vector value, zeros for any
+// other value.
+inline void StoreFloatVector(void* p, size_t bytes, const Value& v) {
+  if (v.tag == kTagVector) std::memcpy(p, &v.payload, bytes);
+  else std::memset(p, 0, bytes);
+}
+
+namespace pointee_detail {
 
 [[noreturn]] inline void ThrowNullAddress() {
   BkCurrentVm()->Throw("System.NullReferenceException", "Object reference not set to an instance of an object.");
@@ -53,7 +62,6 @@ inline BkVm& VmOfStructType(const RtType* type) {
 // null-reference exception; a raw pointer, or struct data whose type is not
 // known, raises through BkThrowRawPointerAccess.
 inline Value LoadPointee(const void* a, uint8_t kind, RtType* structType) {
-  using pointee_detail::ReadAt;
   if (a == nullptr) pointee_detail::ThrowNullAddress();
   switch (kind) {
     case pointee::kInt32: return Value::Int32(ReadAt<int32_t>(a));
@@ -89,7 +97,6 @@ inline Value LoadPointee(const void* a, uint8_t kind, RtType* structType) {
 // barrier, where one is due, is the caller's. Null address, raw pointer and
 // unknown struct type raise as for LoadPointee.
 inline void StorePointee(void* a, uint8_t kind, RtType* structType, const Value& v) {
-  using pointee_detail::WriteAt;
   if (a == nullptr) pointee_detail::ThrowNullAddress();
   switch (kind) {
     case pointee::kInt32: WriteAt(a, ValueToInt32(v)); return;
@@ -100,12 +107,7 @@ inline void StorePointee(void* a, uint8_t kind, RtType* structType, const Value&
     case pointee::kObjectSlot: WriteAt(a, ValueToObject(v)); return;
     case pointee::kVec2:
     case pointee::kVec3:
-    case pointee::kVec4: {
-      const size_t bytes = static_cast<size_t>(FloatVectorWidth(kind)) * sizeof(float);
-      if (v.tag == kTagVector) std::memcpy(a, &v.payload, bytes);
-      else std::memset(a, 0, bytes);
-      return;
-    }
+    case pointee::kVec4: StoreFloatVector(a, static_cast<size_t>(FloatVectorWidth(kind)) * sizeof(float), v); return;
     case pointee::kUInt8:
     case pointee::kInt8: WriteAt(a, static_cast<uint8_t>(ValueToInt32(v))); return;
     case pointee::kUInt16:
