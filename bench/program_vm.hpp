@@ -4,11 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "brennik/bkscript/vm.hpp"
+#include "brennik/paths.hpp"
 #include "host/host.hpp"
 
 namespace orv::bench {
@@ -23,10 +22,8 @@ namespace orv::bench {
 inline brennik::bkscript::BkVm& ProgramVm(const char* program) {
   static brennik::bkscript::BkVm* vm = [program] {
     auto* v = new brennik::bkscript::BkVm;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     std::string error;
-    if (!v->LoadAssembly((exe.parent_path() / host::kScriptAssemblyPath).string(), &error)) Fail(program, error.c_str());
+    if (!v->LoadAssembly(brennik::ResolveContentPath(host::kScriptAssemblyPath), &error)) Fail(program, error.c_str());
     v->RunRegistrars();
     if (v->nativeInstalled == 0) Fail(program, "the assembly was refused");
     return v;

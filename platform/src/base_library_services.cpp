@@ -18,7 +18,7 @@
 #include "brennik/bkscript/vm.hpp"
 #include "brennik/engine.hpp"
 #include "brennik/services.hpp"
-#include "paths.hpp"
+#include "brennik/paths.hpp"
 
 namespace brennik::bkscript {
 

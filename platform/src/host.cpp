@@ -8,7 +8,7 @@
 #include "brennik/scripted_run.hpp"
 #include "brennik/services.hpp"
 #include "brennik/terminal_play.hpp"
-#include "paths.hpp"
+#include "brennik/paths.hpp"
 
 namespace brennik {
 

@@ -1,4 +1,4 @@
-#include "paths.hpp"
+#include "brennik/paths.hpp"
 
 #include <filesystem>
 #include <system_error>

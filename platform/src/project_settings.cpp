@@ -6,7 +6,7 @@
 
 #include "input_file.hpp"
 #include "json_input.hpp"
-#include "paths.hpp"
+#include "brennik/paths.hpp"
 
 namespace brennik::projectsettings {
 namespace {

@@ -35,7 +35,7 @@
 #include "brennik/engine.hpp"
 #include "input_file.hpp"
 #include "json_input.hpp"
-#include "paths.hpp"
+#include "brennik/paths.hpp"
 
 namespace brennik {
 
