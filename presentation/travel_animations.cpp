@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "brennik/bkscript/value_conversions.hpp"
+#include "model/expedition_rules.hpp"
 #include "presentation/scene_view.hpp"
 #include "runtime/invoker.hpp"
 #include "runtime/math.hpp"
@@ -38,17 +39,6 @@ constexpr int32_t kTravelling = 3;
 constexpr int32_t kLocationWork = 5;
 constexpr int32_t kSecondLocationWork = 6;  // 30 seconds
 constexpr int32_t kLocationWorkFinished = 10;
-
-// The steps a task spends on each leg; a kind without a leg has no carrier.
-int32_t LegLength(int32_t kind) {
-  switch (kind) {
-    case 1: return 6;
-    case 3: return 10;
-    case 4: return 9;
-    case 5: return 13;
-    default: return 0;
-  }
-}
 
 // The traveller's size by how it travels.
 float TravellerScale(int32_t mode) {
@@ -93,7 +83,9 @@ void GameDirector_AnimateTaskCarrier(bk::BkVm& vm, scr::GameDirector* self, doub
     return;
   }
   const int32_t kind = e->TaskKind;
-  const int32_t b = LegLength(kind);
+  // The steps the task spends on each leg (the model's first leg); a kind
+  // without a leg has no carrier.
+  const int32_t b = model::expedition::TaskLimitA(kind);
   const bk::Value carrier = FindObject(vm, self, lit::TaskCarrierName);
   Show(vm, carrier, b > 0);
   const bool atLocation = b < timer && timer <= b + kStepsAtLocation;
