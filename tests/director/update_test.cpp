@@ -160,13 +160,14 @@ class DirectorFrame : public DirectorTest {
     std::erase_if(s, [&](const std::string& x) { return kept.count(x) == 0; });
     return s;
   }
-  // The toasts and saves, in order.
+  // The toasts and saves, in order. The region panel writes its idle hint
+  // into the toast's label while no toast shows: that is no notice.
   std::vector<std::string> Notices() {
     std::vector<std::string> s = Sequence();
     std::vector<std::string> out;
     for (const std::string& x : s) {
       if (x == "save") out.push_back(x);
-      if (x.starts_with("ToastLabel: ")) out.push_back("toast " + x.substr(12));
+      if (x.starts_with("ToastLabel: ") && x.substr(12) != Lit(lit::RegionIdleHint)) out.push_back("toast " + x.substr(12));
     }
     return out;
   }
@@ -243,8 +244,6 @@ class DirectorFrame : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> v8 = Neutral<meth::GameDirector_RefreshBuildQueueView>();
   AnsweredRecord<meth::GameDirector_RefreshAutomationView> v10 = Neutral<meth::GameDirector_RefreshAutomationView>();
   AnsweredRecord<meth::GameDirector_RefreshDemolitionView> v11 = Neutral<meth::GameDirector_RefreshDemolitionView>();
-  AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> v13 = Neutral<meth::GameDirector_RefreshSpecialRegionPanel>();
-  AnsweredRecord<meth::GameDirector_RefreshRegionPanel> v15 = Neutral<meth::GameDirector_RefreshRegionPanel>();
   // The home-anchor view and the goal panel run for real and ask for the
   // next goal: goal 1.
   AnsweredRecord<meth::GameDirector_NextGoalCode> v9{[](const bk::Value*, int32_t) { return bk::Value::Int32(1); }};
