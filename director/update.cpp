@@ -370,7 +370,7 @@ void PollBaseMap(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) {
     return;
   }
   if (Clicked(vm, self, self->ResetCameraButton)) {
-    Call(vm, meth::GameDirector_ResetCamera, self);
+    GameDirector_ResetCamera(vm, self);
     return;
   }
   // On the overview the primary action is the base level-up.

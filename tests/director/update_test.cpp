@@ -37,6 +37,7 @@ constexpr int32_t kKeyU = 0x55;
 constexpr int32_t kKeyP = 0x50;
 constexpr float kDt = 0.125f;  // exact in binary, so timer arithmetic reads back exactly
 constexpr int32_t kThirtyDays = 2592000;
+constexpr float kResetSize = 300.0f / 7.0f;  // the base map camera's size after a reset
 
 // What happened, and how many engine calls had been made before it.
 struct Event {
@@ -228,7 +229,6 @@ class DirectorFrame : public DirectorTest {
   AnsweredRecord<meth::GameDirector_SecondaryAction> secondary = Noted<meth::GameDirector_SecondaryAction>("secondary");
   AnsweredRecord<meth::GameDirector_TogglePause> pause = Noted<meth::GameDirector_TogglePause>("pause");
   AnsweredRecord<meth::GameDirector_RotateCamera> rotate = Noted<meth::GameDirector_RotateCamera>("rotate");
-  AnsweredRecord<meth::GameDirector_ResetCamera> resetCamera = Noted<meth::GameDirector_ResetCamera>("reset camera");
   AnsweredRecord<meth::GameDirector_ApplyCamera> applyCamera = Noted<meth::GameDirector_ApplyCamera>("apply camera");
   // The frame's own call of the cursor view (the refresh calls it directly).
   AnsweredRecord<meth::GameDirector_RefreshCursorView> cursor = Noted<meth::GameDirector_RefreshCursorView>("cursor view");
@@ -802,16 +802,17 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
       {"the build queue before a queue row", 7, {"BuildQueueButton", "RowButton0"}, {}, {}, 7, false, queued},
       {"a queue row before the kind-8 button", 7, {"RowButton0", "Kind8Button"}, {}, {}, 7, false, queued},
       {"Escape on the queue closes it and polling goes on", 7, {}, {kEscape}, {map}, 0, true},
-      {"the kind-8 button", 0, {"Kind8Button"}, {}, {}, 6, false},
-      {"the kind-8 button before the kind-6 button", 0, {"Kind6Button", "Kind8Button"}, {}, {}, 6, false},
-      {"the kind-7 button before the mill", 0, {"Large15Button", "Kind7Button"}, {}, {}, 5, false},
+      // The screen of a facility not placed yet resets the camera as it opens.
+      {"the kind-8 button", 0, {"Kind8Button"}, {}, {"reset camera"}, 6, false},
+      {"the kind-8 button before the kind-6 button", 0, {"Kind6Button", "Kind8Button"}, {}, {"reset camera"}, 6, false},
+      {"the kind-7 button before the mill", 0, {"Large15Button", "Kind7Button"}, {}, {"reset camera"}, 5, false},
       {"the large buildings 15 to 18 before 14", 0, {"Large14Button", "Large18Button"}, {}, {}, 12, false,
        nullptr, 18},
       {"the mill before the warehouse", 0, {"Large16Button", "Large15Button"}, {}, {}, 12, false, nullptr, 15},
       {"the kind-13 button before the kind-6 button", 0, {"Kind6Button", "Kind13Button"}, {}, {}, 11, false},
-      {"the kind-6 button before the sites button", 0, {"Kind6Button", "SitesButton"}, {}, {}, 4, false},
-      {"the sites button", 0, {"SitesButton"}, {}, {}, 3, false},
-      {"key B", 0, {}, {kKeyB}, {}, 3, false},
+      {"the kind-6 button before the sites button", 0, {"Kind6Button", "SitesButton"}, {}, {"reset camera"}, 4, false},
+      {"the sites button", 0, {"SitesButton"}, {}, {"reset camera"}, 3, false},
+      {"key B", 0, {}, {kKeyB}, {"reset camera"}, 3, false},
       {"key B while placing cancels the placing before Escape could", 3, {}, {kKeyB, kEscape}, {}, 0, false},
       {"Escape while placing closes the screen and polling goes on", 3, {}, {kEscape}, {map}, 0, true},
       {"the close button goes on", 1, {"CloseButton"}, {}, {map}, 0, true},
@@ -826,7 +827,8 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
       {"the pause button goes on", 0, {"PauseButton"}, {}, {"pause", map}, 0, true},
       {"the pause button before the rotate button", 0, {"PauseButton", "RotateButton"}, {}, {"pause", "rotate"}, 0, false},
       {"the rotate button before the camera reset", 0, {"RotateButton", "ResetCameraButton"}, {}, {"rotate"}, 0, false},
-      {"the camera reset before key P", 0, {"ResetCameraButton"}, {kKeyP}, {"reset camera"}, 0, true},
+      // The reset lets go of the press.
+      {"the camera reset before key P", 0, {"ResetCameraButton"}, {kKeyP}, {"reset camera"}, 0, false},
       {"key U: the overview, then its primary action", 0, {}, {kKeyU}, {"primary", map}, 1, true},
       {"key P", 0, {}, {kKeyP}, {"pause", map}, 0, true},
       {"keys U and P", 0, {}, {kKeyP, kKeyU}, {"primary", "pause", map}, 1, true},
@@ -843,9 +845,15 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
     d->UiDirty = 0;
     d->ToastTimer = 0;
     if (c.setup) c.setup(*this);
+    // Zoomed and moved: a reset shows by the size and target it restores
+    // (it ends the polling).
+    d->CameraSize = 20;
+    d->CameraTargetX = 7;
     for (const std::string& b : c.clicks) Click(b);
     Frame(Keys(c.keys));
-    EXPECT_EQ(Only({"primary", "secondary", "pause", "rotate", "reset camera", "apply camera", map}), c.acts);
+    std::vector<std::string> acts = Only({"primary", "secondary", "pause", "rotate", "apply camera", map});
+    if (d->CameraSize == kResetSize && d->CameraTargetX == 0.0f) acts.push_back("reset camera");
+    EXPECT_EQ(acts, c.acts);
     EXPECT_EQ(d->ScreenMode, c.screenAfter);
     EXPECT_EQ(d->PrimaryHeld != 0, c.heldAfter);
     if (c.largeKindAfter >= 0) {
