@@ -217,7 +217,7 @@ void OpenWorkerJob(bk::BkVm& vm, scr::GameDirector* self, int32_t i) {
   const brennik::Vec3 target = WorkerAvatar_get_Target(vm, avatar);
   self->CameraTargetX = target.x;
   self->CameraTargetZ = target.z;
-  Call(vm, meth::GameDirector_ApplyCamera, self);
+  GameDirector_ApplyCamera(vm, self);
   switch (job) {
     case 19: GameDirector_OpenHomePanel(vm, self); return;
     case 12: GameDirector_SetScreen(vm, self, kScreenRateUpgrade); return;

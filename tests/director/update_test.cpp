@@ -229,7 +229,6 @@ class DirectorFrame : public DirectorTest {
   AnsweredRecord<meth::GameDirector_SecondaryAction> secondary = Noted<meth::GameDirector_SecondaryAction>("secondary");
   AnsweredRecord<meth::GameDirector_TogglePause> pause = Noted<meth::GameDirector_TogglePause>("pause");
   AnsweredRecord<meth::GameDirector_RotateCamera> rotate = Noted<meth::GameDirector_RotateCamera>("rotate");
-  AnsweredRecord<meth::GameDirector_ApplyCamera> applyCamera = Noted<meth::GameDirector_ApplyCamera>("apply camera");
   // The frame's own call of the cursor view (the refresh calls it directly).
   AnsweredRecord<meth::GameDirector_RefreshCursorView> cursor = Noted<meth::GameDirector_RefreshCursorView>("cursor view");
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
@@ -779,7 +778,7 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
       {"a site button", 0, {"SiteButton2"}, {}, {}, 3, false},
       {"the first site button clicked wins", 0, {"SiteButton3", "SiteButton1"}, {}, {}, 3, false},
       {"a site button before a worker row", 6, {"SiteButton1", "RowButton1"}, {}, {}, 3, false, kind8Built},
-      {"a worker row before the automation button", 6, {"RowButton1", "AutomationButton"}, {}, {"apply camera"}, 5, false,
+      {"a worker row before the automation button", 6, {"RowButton1", "AutomationButton"}, {}, {}, 5, false,
        kind8Built},
       {"the automation button", 0, {"AutomationButton"}, {}, {}, 13, false},
       {"the automation button on its own screen goes back to the map", 13, {"AutomationButton"}, {}, {}, 0, false},
@@ -851,7 +850,7 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
     d->CameraTargetX = 7;
     for (const std::string& b : c.clicks) Click(b);
     Frame(Keys(c.keys));
-    std::vector<std::string> acts = Only({"primary", "secondary", "pause", "rotate", "apply camera", map});
+    std::vector<std::string> acts = Only({"primary", "secondary", "pause", "rotate", map});
     if (d->CameraSize == kResetSize && d->CameraTargetX == 0.0f) acts.push_back("reset camera");
     EXPECT_EQ(acts, c.acts);
     EXPECT_EQ(d->ScreenMode, c.screenAfter);
@@ -937,9 +936,29 @@ TEST_F(DirectorFrame, AWorkerRowLooksAtItsWorkersJob) {
     d->SelectedSite = 2;
     d->SelectedLargeKind = 15;
     d->PrimaryHeld = 1;
+    const float yaw = d->CameraYaw, size = d->CameraSize;
     Click("RowButton1");
     Frame();
+    std::vector<api::EngineCall> placements = calls.log.CallsOf("Transform_set_Position");
     EXPECT_EQ(d->ScreenMode, c.screen);
+    // The camera's first placement in the frame looks at the worker's job:
+    // the camera moves there before the screen opens.
+    const uint64_t rig = api::GameObject_get_Transform(vm, api::Handle(scene->rig())).payload;
+    std::erase_if(placements, [&](const api::EngineCall& p) { return p.args[0].As<bk::Value>().payload != rig; });
+    const float afterX = d->CameraTargetX, afterZ = d->CameraTargetZ, afterYaw = d->CameraYaw, afterSize = d->CameraSize;
+    d->CameraTargetX = 12.5f;
+    d->CameraTargetZ = -7.25f;
+    d->CameraYaw = yaw;
+    d->CameraSize = size;
+    bodies::GameDirector_ApplyCamera(vm, d);
+    const brennik::Vec3 atJob = scene->rig().transform.position;
+    ASSERT_FALSE(placements.empty());
+    const brennik::Vec3 first = placements.front().args[1].As<brennik::Vec3>();
+    EXPECT_TRUE(first.x == atJob.x && first.y == atJob.y && first.z == atJob.z);
+    d->CameraTargetX = afterX;
+    d->CameraTargetZ = afterZ;
+    d->CameraYaw = afterYaw;
+    d->CameraSize = afterSize;
     if (c.avatarCamera) {
       EXPECT_EQ(d->CameraTargetX, 12.5f);
       EXPECT_EQ(d->CameraTargetZ, -7.25f);
@@ -951,7 +970,6 @@ TEST_F(DirectorFrame, AWorkerRowLooksAtItsWorkersJob) {
       EXPECT_EQ(d->SelectedLargeKind, c.largeKind);
     }
     EXPECT_EQ(d->PrimaryHeld, 0);
-    EXPECT_EQ(Only({"apply camera", "map input"}).front(), "apply camera") << "the camera moves before the screen opens";
   }
 }
 
