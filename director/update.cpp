@@ -410,8 +410,8 @@ void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) 
   const bool moved1 = WorkerAvatar_Animate(vm, Checked(vm, self->Avatar1)) != 0;
   const bool moved2 = WorkerAvatar_Animate(vm, Checked(vm, self->Avatar2)) != 0;
   if (moved0 || moved1 || moved2) GameDirector_RefreshUi(vm, self);
-  Call(vm, meth::GameDirector_AnimateFleetAtHome, self);
-  Call(vm, meth::GameDirector_AnimateHomeActivity, self);
+  GameDirector_AnimateFleetAtHome(vm, self);
+  GameDirector_AnimateHomeActivity(vm, self);
 
   scr::AudioSettings* audio = Checked(vm, self->Audio);
   AudioSettings_UpdateMusic(vm, audio, GameDirector_MusicStateCode(vm, self), dt);

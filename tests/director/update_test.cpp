@@ -146,6 +146,12 @@ class DirectorFrame : public DirectorTest {
       if (c.function == "Audio_PlayMusic") out.push_back("music");
       if (c.function == "Audio_PlaySFX") out.push_back("sfx");
       if (c.function == "SaveData_Save") out.push_back("save");
+      // The home's animations are known by the first object each looks up.
+      if (c.function == "Scene_Find") {
+        const std::string name = vm.StringOf(c.args[1].As<bk::Value>());
+        if (name == Lit(lit::StageMarkerName)) out.push_back("fleet");
+        if (name == Lit(lit::FollowIdleText)) out.push_back("home activity");
+      }
       // The refresh writes the stock label first: that write stands for it.
       if (c.function == "UiLabel_set_Text" && c.args[0].As<bk::Value>().payload == stockLabel) out.push_back("refresh");
       if (c.function == "UiLabel_set_Text") {
@@ -209,9 +215,6 @@ class DirectorFrame : public DirectorTest {
   }};
   AnsweredRecord<meth::GameDirector_StepUiSelfTest> selfTest = Noted<meth::GameDirector_StepUiSelfTest>("self-test");
   AnsweredRecord<meth::GameDirector_SyncOnline> sync = Noted<meth::GameDirector_SyncOnline>("sync");
-  AnsweredRecord<meth::GameDirector_AnimateFleetAtHome> fleet = Noted<meth::GameDirector_AnimateFleetAtHome>("fleet");
-  AnsweredRecord<meth::GameDirector_AnimateHomeActivity> homeActivity =
-      Noted<meth::GameDirector_AnimateHomeActivity>("home activity");
   AnsweredRecord<meth::GameDirector_IsSpecialView> isSpecial{
       [this](const bk::Value*, int32_t) { return bk::Value::Int32(special ? 1 : 0); }};
   AnsweredRecord<meth::GameDirector_HandleSpecialViewInput> specialInput =
@@ -283,6 +286,7 @@ TEST_F(DirectorFrame, AFrameRunsItsStepsInOrder) {
       "time",
       "refresh",  // an avatar landed
       "fleet",
+      "time",  // the home activity's stamp reads the run clock before its first look-up
       "home activity",
       "music",
       "sfx",
