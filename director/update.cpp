@@ -41,10 +41,6 @@ void Call(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
   rt::CallOnRecord(vm, method, self);
 }
 
-bool CallFlag(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  return bk::ValueToInt32(rt::CallOnRecord(vm, method, self)) != 0;
-}
-
 // The online members take the frame time as a double.
 bk::Value CallWithSeconds(bk::BkVm& vm, int32_t method, scr::GameDirector* self, rt::Float32 dt) {
   bk::Value args[2] = {Obj(self), bk::Value::Float64(static_cast<double>(dt))};
@@ -440,7 +436,7 @@ void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) 
     if (self->ToastTimer > 0) self->ToastTimer -= static_cast<float>(dt);
   }
   if (self->ScreenMode == kScreenCloseUp || self->CloseUpOn) {
-    if (CallFlag(vm, meth::GameDirector_IsSpecialView, self)) {
+    if (GameDirector_IsSpecialView(vm, self)) {
       Call(vm, meth::GameDirector_HandleSpecialViewInput, self);
     } else {
       // Today's close-up, opened by its button, has no expedition activity to

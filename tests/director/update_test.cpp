@@ -205,7 +205,6 @@ class DirectorFrame : public DirectorTest {
   uint64_t stockLabel = 0;
 
   bool onlineConsumes = false;
-  bool special = false;
   int32_t primaryScreen = -1;
 
   AnsweredRecord<meth::GameDirector_HandleTouch> touch = Noted<meth::GameDirector_HandleTouch>("touch");
@@ -215,8 +214,6 @@ class DirectorFrame : public DirectorTest {
   }};
   AnsweredRecord<meth::GameDirector_StepUiSelfTest> selfTest = Noted<meth::GameDirector_StepUiSelfTest>("self-test");
   AnsweredRecord<meth::GameDirector_SyncOnline> sync = Noted<meth::GameDirector_SyncOnline>("sync");
-  AnsweredRecord<meth::GameDirector_IsSpecialView> isSpecial{
-      [this](const bk::Value*, int32_t) { return bk::Value::Int32(special ? 1 : 0); }};
   AnsweredRecord<meth::GameDirector_HandleSpecialViewInput> specialInput =
       Noted<meth::GameDirector_HandleSpecialViewInput>("special input");
   AnsweredRecord<meth::GameDirector_AnimateActivityMarker> marker = Noted<meth::GameDirector_AnimateActivityMarker>("marker");
@@ -392,7 +389,7 @@ TEST_F(DirectorFrame, TheViewShownTakesTheInput) {
     bool regionView;
     int32_t screen;
     bool closeUpOn;
-    bool isSpecial;
+    bool specialExpedition;  // in mode 4 at activity 9: with the close-up on, the special view
     std::vector<std::string> steps;
     int32_t screenAfter;
   };
@@ -400,7 +397,7 @@ TEST_F(DirectorFrame, TheViewShownTakesTheInput) {
       {"the close-up button over the region view closes it", true, true, 2, false, false, {"refresh"}, 0},
       {"the close-up button elsewhere opens today's close-up", true, false, 0, false, false, {"refresh"}, 19},
       {"the close-up button wins over the close-up screen's own input", true, false, 19, true, false, {"refresh"}, 19},
-      {"a special view", false, true, 19, false, true, {"special input"}, 19},
+      {"a special view on the close-up screen", false, true, 19, true, true, {"special input"}, 19},
       {"the special view wins over the close-up", false, true, 2, true, true, {"special input"}, 2},
       {"the close-up", false, true, 2, true, false, {"marker", "close-up buttons"}, 2},
       {"screen 19 without a close-up: its buttons, and no activity to mark", false, true, 19, false, false,
@@ -418,7 +415,8 @@ TEST_F(DirectorFrame, TheViewShownTakesTheInput) {
     d->CloseUpDay = 0;
     d->ToastTimer = 2.0f;
     d->UiDirty = 1;
-    special = c.isSpecial;
+    d->State->Expedition->Mode = c.specialExpedition ? 4 : 0;
+    d->State->Expedition->Activity = c.specialExpedition ? 9 : 0;
     Frame();
     EXPECT_EQ(Only({"refresh", "special input", "marker", "close-up buttons", "region input", "map input"}), c.steps);
     EXPECT_EQ(d->ScreenMode, c.screenAfter);
