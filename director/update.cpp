@@ -359,7 +359,7 @@ void PollBaseMap(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) {
     Call(vm, meth::GameDirector_PrimaryAction, self);
     return;
   }
-  if (Clicked(vm, self, self->PauseButton)) Call(vm, meth::GameDirector_TogglePause, self);
+  if (Clicked(vm, self, self->PauseButton)) GameDirector_TogglePause(vm, self);
   if (Clicked(vm, self, self->RotateButton)) {
     self->PrimaryHeld = 0;
     Call(vm, meth::GameDirector_RotateCamera, self);
@@ -374,7 +374,7 @@ void PollBaseMap(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) {
     GameDirector_OpenOverview(vm, self);
     Call(vm, meth::GameDirector_PrimaryAction, self);
   }
-  if (KeyDown(vm, kKeyP)) Call(vm, meth::GameDirector_TogglePause, self);
+  if (KeyDown(vm, kKeyP)) GameDirector_TogglePause(vm, self);
   Call(vm, meth::GameDirector_HandleMapInput, self);
 }
 

@@ -227,7 +227,6 @@ class DirectorFrame : public DirectorTest {
     return bk::Value::Null();
   }};
   AnsweredRecord<meth::GameDirector_SecondaryAction> secondary = Noted<meth::GameDirector_SecondaryAction>("secondary");
-  AnsweredRecord<meth::GameDirector_TogglePause> pause = Noted<meth::GameDirector_TogglePause>("pause");
   AnsweredRecord<meth::GameDirector_RotateCamera> rotate = Noted<meth::GameDirector_RotateCamera>("rotate");
   // The frame's own call of the cursor view (the refresh calls it directly).
   AnsweredRecord<meth::GameDirector_RefreshCursorView> cursor = Noted<meth::GameDirector_RefreshCursorView>("cursor view");
@@ -825,15 +824,16 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
       {"the region button before the primary button", 0, {"RegionButton", "PrimaryButton"}, {}, {"primary"}, 2, false},
       {"the primary button", 0, {"PrimaryButton"}, {}, {"primary"}, 0, false},
       {"the primary button before the pause button", 0, {"PrimaryButton", "PauseButton"}, {}, {"primary"}, 0, false},
-      {"the pause button goes on", 0, {"PauseButton"}, {}, {"pause", map}, 0, true},
-      {"the pause button before the rotate button", 0, {"PauseButton", "RotateButton"}, {}, {"pause", "rotate"}, 0, false},
+      // A pause toggle opens the overview.
+      {"the pause button goes on", 0, {"PauseButton"}, {}, {"pause", map}, 1, true},
+      {"the pause button before the rotate button", 0, {"PauseButton", "RotateButton"}, {}, {"pause", "rotate"}, 1, false},
       {"the rotate button before the camera reset", 0, {"RotateButton", "ResetCameraButton"}, {}, {"rotate"}, 0, false},
       // The reset lets go of the press.
       {"the camera reset before key P", 0, {"ResetCameraButton"}, {kKeyP}, {"reset camera"}, 0, false},
       {"key U: the overview, then its primary action", 0, {}, {kKeyU}, {"primary", map}, 1, true},
-      {"key P", 0, {}, {kKeyP}, {"pause", map}, 0, true},
+      {"key P", 0, {}, {kKeyP}, {"pause", map}, 1, true},
       {"keys U and P", 0, {}, {kKeyP, kKeyU}, {"primary", "pause", map}, 1, true},
-      {"the pause button and key P each toggle", 0, {"PauseButton"}, {kKeyP}, {"pause", "pause", map}, 0, true},
+      {"the pause button and key P each toggle", 0, {"PauseButton"}, {kKeyP}, {"pause", "pause", map}, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -852,9 +852,12 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
     d->CameraTargetX = 7;
     for (const std::string& b : c.clicks) Click(b);
     Frame(Keys(c.keys));
-    std::vector<std::string> acts = Only({"primary", "secondary", "pause", "rotate", map});
+    // Offline a pause toggle saves the state it toggled: its save stands for it.
+    std::vector<std::string> acts = Only({"primary", "secondary", "save", "rotate", map});
+    std::replace(acts.begin(), acts.end(), std::string("save"), std::string("pause"));
     if (d->CameraSize == kResetSize && d->CameraTargetX == 0.0f) acts.push_back("reset camera");
     EXPECT_EQ(acts, c.acts);
+    EXPECT_EQ(d->State->MainPaused != 0, std::count(c.acts.begin(), c.acts.end(), "pause") % 2 == 1);
     EXPECT_EQ(d->ScreenMode, c.screenAfter);
     EXPECT_EQ(d->PrimaryHeld != 0, c.heldAfter);
     if (c.largeKindAfter >= 0) {
