@@ -382,7 +382,7 @@ void PollBaseMap(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) {
 
 void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) {
   rt::Frame frame(vm, meth::GameDirector_Update);
-  Call(vm, meth::GameDirector_HandleTouch, self);
+  GameDirector_HandleTouch(vm, self);
   if (!self->TouchSeen && api::Input_get_TouchCount() > 0) {
     self->TouchSeen = 1;
     for (int32_t i = 1; i <= 2; ++i)

@@ -140,6 +140,8 @@ class DirectorFrame : public DirectorTest {
       if (i == log.size()) break;
       const api::EngineCall& c = log[i];
       if (c.function == "Input_get_TouchCount") out.push_back("touch count");
+      // Only the touch handling reads the engine's pinch factor.
+      if (c.function == "Input_get_PinchFactor") out.push_back("touch");
       if (c.function == "UiButton_get_ButtonPressed" && c.args[0].As<bk::Value>().payload == musicButton)
         out.push_back("settings");
       if (c.function == "Time_get_RealtimeSinceStart") out.push_back("time");
@@ -207,7 +209,6 @@ class DirectorFrame : public DirectorTest {
   bool onlineConsumes = false;
   int32_t primaryScreen = -1;
 
-  AnsweredRecord<meth::GameDirector_HandleTouch> touch = Noted<meth::GameDirector_HandleTouch>("touch");
   AnsweredRecord<meth::GameDirector_UpdateOnline> online{[this](const bk::Value*, int32_t) {
     Note("online");
     return bk::Value::Int32(onlineConsumes ? 1 : 0);
@@ -268,6 +269,7 @@ TEST_F(DirectorFrame, AFrameRunsItsStepsInOrder) {
   Frame(Touch());
   const std::string hint = Lit(lit::TouchHintText);
   const std::vector<std::string> expected = {
+      "touch count",  // the touch handling: fewer than two touches measure no pinch
       "touch",
       "touch count",
       "ControlHintLabel1: " + hint,
@@ -302,7 +304,7 @@ TEST_F(DirectorFrame, TheOnlinePumpTakingTheFrameStopsEverythingAfterIt) {
   Click("PrimaryButton");
   Frame(Touch());
   const std::string hint = Lit(lit::TouchHintText);
-  EXPECT_EQ(Sequence(), (std::vector<std::string>{"touch", "touch count", "ControlHintLabel1: " + hint,
+  EXPECT_EQ(Sequence(), (std::vector<std::string>{"touch count", "touch", "touch count", "ControlHintLabel1: " + hint,
                                                   "ControlHintLabel2: " + hint, "online"}));
   EXPECT_EQ(d->LastProcessedSecond, kNow) << "nothing was simulated";
   EXPECT_TRUE(Pending("PrimaryButton")) << "no input was polled";
