@@ -392,7 +392,7 @@ void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) 
   // The online pump may take the whole frame, as while the sign-in panel is open.
   if (bk::ValueToInt32(CallWithSeconds(vm, meth::GameDirector_UpdateOnline, self, dt)) != 0) return;
   GameDirector_HandleSettingsButtons(vm, self);
-  if (self->SelfTestStep > 0) Call(vm, meth::GameDirector_StepUiSelfTest, self);
+  if (self->SelfTestStep > 0) GameDirector_StepUiSelfTest(vm, self);
 
   const int64_t now = bk::ValueToInt64(rt::CallExternal(vm, ext::BaseLib_UnixSecondsNow, nullptr, 0));
   if (self->Online) {

@@ -140,6 +140,8 @@ class DirectorFrame : public DirectorTest {
       if (i == log.size()) break;
       const api::EngineCall& c = log[i];
       if (c.function == "Input_get_TouchCount") out.push_back("touch count");
+      // The UI self-test steps by pressing buttons.
+      if (c.function == "UiButton_Press") out.push_back("self-test");
       // Only the touch handling reads the engine's pinch factor.
       if (c.function == "Input_get_PinchFactor") out.push_back("touch");
       if (c.function == "UiButton_get_ButtonPressed" && c.args[0].As<bk::Value>().payload == musicButton)
@@ -213,7 +215,6 @@ class DirectorFrame : public DirectorTest {
     Note("online");
     return bk::Value::Int32(onlineConsumes ? 1 : 0);
   }};
-  AnsweredRecord<meth::GameDirector_StepUiSelfTest> selfTest = Noted<meth::GameDirector_StepUiSelfTest>("self-test");
   AnsweredRecord<meth::GameDirector_SyncOnline> sync = Noted<meth::GameDirector_SyncOnline>("sync");
   AnsweredRecord<meth::GameDirector_HandleSpecialViewInput> specialInput =
       Noted<meth::GameDirector_HandleSpecialViewInput>("special input");
@@ -251,10 +252,10 @@ class DirectorFrame : public DirectorTest {
 // ---- the frame's steps ----
 
 TEST_F(DirectorFrame, AFrameRunsItsStepsInOrder) {
-  // Something to show at every step: a first touch, the self-test running, a
-  // second to catch up, all three avatars landing, music asked for long
-  // enough, a worker that stopped working.
-  d->SelfTestStep = 1;
+  // Something to show at every step: a first touch, the self-test at its
+  // first press, a second to catch up, all three avatars landing, music
+  // asked for long enough, a worker that stopped working.
+  d->SelfTestStep = 2;
   d->State->WorkerCount = 0;  // no avatar is synced by a refresh, so the avatars' clock is read by Animate alone
   for (scr::WorkerAvatar* a : {d->Avatar0, d->Avatar1, d->Avatar2}) a->ReturnStartedAt = 1.0;
   runTime = 100;
