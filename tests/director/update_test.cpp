@@ -191,10 +191,6 @@ class DirectorFrame : public DirectorTest {
       return bk::Value::Null();
     });
   }
-  template <int32_t Method>
-  AnsweredRecord<Method> Neutral() {
-    return AnsweredRecord<Method>([](const bk::Value*, int32_t) { return bk::Value::Null(); });
-  }
 
   TempFolder folder;
   int64_t now = kNow;
@@ -234,16 +230,6 @@ class DirectorFrame : public DirectorTest {
   AnsweredRecord<meth::GameDirector_RefreshCursorView> cursor = Noted<meth::GameDirector_RefreshCursorView>("cursor view");
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [](const bk::Value*, int32_t) { return bk::Value::Object(rt::Literal(lit::EmptyText)); }};
-  AnsweredRecord<meth::GameDirector_RefreshMapSites> v1 = Neutral<meth::GameDirector_RefreshMapSites>();
-  AnsweredRecord<meth::GameDirector_RefreshLargeBuildingView> v2 = Neutral<meth::GameDirector_RefreshLargeBuildingView>();
-  AnsweredRecord<meth::GameDirector_RefreshKind13ProducerView> v3 = Neutral<meth::GameDirector_RefreshKind13ProducerView>();
-  AnsweredRecord<meth::GameDirector_RefreshKind6ProducerView> v4 = Neutral<meth::GameDirector_RefreshKind6ProducerView>();
-  AnsweredRecord<meth::GameDirector_RefreshKind7ProducerView> v5 = Neutral<meth::GameDirector_RefreshKind7ProducerView>();
-  AnsweredRecord<meth::GameDirector_RefreshKind8FacilityView> v6 = Neutral<meth::GameDirector_RefreshKind8FacilityView>();
-  AnsweredRecord<meth::GameDirector_RefreshMainFacilityView> v7 = Neutral<meth::GameDirector_RefreshMainFacilityView>();
-  AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> v8 = Neutral<meth::GameDirector_RefreshBuildQueueView>();
-  AnsweredRecord<meth::GameDirector_RefreshAutomationView> v10 = Neutral<meth::GameDirector_RefreshAutomationView>();
-  AnsweredRecord<meth::GameDirector_RefreshDemolitionView> v11 = Neutral<meth::GameDirector_RefreshDemolitionView>();
   // The home-anchor view and the goal panel run for real and ask for the
   // next goal: goal 1.
   AnsweredRecord<meth::GameDirector_NextGoalCode> v9{[](const bk::Value*, int32_t) { return bk::Value::Int32(1); }};

@@ -20,10 +20,6 @@ using brennik::Transform;
 // the refresh runs to its end.
 struct ViewsAnswered {
   static bk::Value Nothing(const bk::Value*, int32_t) { return bk::Value{}; }
-  AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> buildQueue{&Nothing};
-  AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> homeAnchor{&Nothing};
-  AnsweredRecord<meth::GameDirector_RefreshAutomationView> automation{&Nothing};
-  AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolition{&Nothing};
   AnsweredRecord<meth::GameDirector_SetRegionView> regionView{&Nothing};
 };
 
