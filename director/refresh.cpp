@@ -15,11 +15,6 @@ namespace {
 
 bk::Value Obj(const void* o) { return bk::Value::Object(o); }
 
-// The views not built yet are reached through their method records.
-void CallView(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  rt::CallOnRecord(vm, method, self);
-}
-
 void LargeView(bk::BkVm& vm, scr::GameDirector* self, int32_t kind, int32_t objectName, int32_t countLabel) {
   GameDirector_RefreshLargeBuildingView(vm, self, kind, Text(objectName),
                                         countLabel < 0 ? rt::Literal(lit::EmptyText) : Text(countLabel));
@@ -259,11 +254,11 @@ void GameDirector_RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
   }
 
   if (GameDirector_IsSpecialView(vm, self)) {
-    CallView(vm, meth::GameDirector_RefreshSpecialRegionPanel, self);
+    GameDirector_RefreshSpecialRegionPanel(vm, self);
   } else if (self->CloseUpOn || self->ScreenMode == kScreenCloseUp) {
     GameDirector_RefreshCloseUpView(vm, self);
   } else if (self->ScreenMode == kScreenRegion) {
-    CallView(vm, meth::GameDirector_RefreshRegionPanel, self);
+    GameDirector_RefreshRegionPanel(vm, self);
   } else if (self->ScreenMode == 18) {
     GameDirector_RefreshFleetPanel(vm, self);
   } else if (self->ScreenMode == 16) {

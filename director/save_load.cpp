@@ -211,13 +211,6 @@ bk::StringObject* PathOf(bk::BkVm& vm, int32_t fileLiteral) {
 
 bool IsEmpty(bk::BkVm& vm, bk::StringObject* reason) { return rt::StringLength(vm, reason) == 0; }
 
-// A method whose body belongs to a later step: called through its record, so
-// it raises until it has one.
-void CallLater(bk::BkVm& vm, int32_t method, Director* d, bk::StringObject* text) {
-  bk::Value args[2] = {bk::Value::Object(d), Obj(text)};
-  rt::CallThroughRecord(vm, method, args, 2);
-}
-
 void LogLine(bk::BkVm& vm, bk::StringObject* line) {
   bk::Value arg = Obj(line);
   rt::CallExternal(vm, ext::BaseLib_LogLine, &arg, 1);
@@ -248,7 +241,7 @@ void GameDirector_SaveGame(bk::BkVm& vm, scr::GameDirector* self) {
   GameState_CollectDemolitionRefund(vm, StateOf(vm, self));
   for (const SaveKey& key : kSaveKeys) Write(vm, self, key);
   self->LastSaveOk = api::SaveData_Save(vm, Obj(PathOf(vm, lit::SaveFileName))) ? 1 : 0;
-  if (!self->LastSaveOk) CallLater(vm, meth::GameDirector_ShowToast, self, Text(lit::SaveFailedText));
+  if (!self->LastSaveOk) GameDirector_ShowToast(vm, self, Text(lit::SaveFailedText));
 }
 
 void GameDirector_LoadGame(bk::BkVm& vm, scr::GameDirector* self) {

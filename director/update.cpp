@@ -41,10 +41,6 @@ void Call(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
   rt::CallOnRecord(vm, method, self);
 }
 
-bool CallFlag(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  return bk::ValueToInt32(rt::CallOnRecord(vm, method, self)) != 0;
-}
-
 // The online members take the frame time as a double.
 bk::Value CallWithSeconds(bk::BkVm& vm, int32_t method, scr::GameDirector* self, rt::Float32 dt) {
   bk::Value args[2] = {Obj(self), bk::Value::Float64(static_cast<double>(dt))};
@@ -217,7 +213,7 @@ void OpenWorkerJob(bk::BkVm& vm, scr::GameDirector* self, int32_t i) {
   const brennik::Vec3 target = WorkerAvatar_get_Target(vm, avatar);
   self->CameraTargetX = target.x;
   self->CameraTargetZ = target.z;
-  Call(vm, meth::GameDirector_ApplyCamera, self);
+  GameDirector_ApplyCamera(vm, self);
   switch (job) {
     case 19: GameDirector_OpenHomePanel(vm, self); return;
     case 12: GameDirector_SetScreen(vm, self, kScreenRateUpgrade); return;
@@ -363,14 +359,14 @@ void PollBaseMap(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) {
     Call(vm, meth::GameDirector_PrimaryAction, self);
     return;
   }
-  if (Clicked(vm, self, self->PauseButton)) Call(vm, meth::GameDirector_TogglePause, self);
+  if (Clicked(vm, self, self->PauseButton)) GameDirector_TogglePause(vm, self);
   if (Clicked(vm, self, self->RotateButton)) {
     self->PrimaryHeld = 0;
     Call(vm, meth::GameDirector_RotateCamera, self);
     return;
   }
   if (Clicked(vm, self, self->ResetCameraButton)) {
-    Call(vm, meth::GameDirector_ResetCamera, self);
+    GameDirector_ResetCamera(vm, self);
     return;
   }
   // On the overview the primary action is the base level-up.
@@ -378,7 +374,7 @@ void PollBaseMap(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) {
     GameDirector_OpenOverview(vm, self);
     Call(vm, meth::GameDirector_PrimaryAction, self);
   }
-  if (KeyDown(vm, kKeyP)) Call(vm, meth::GameDirector_TogglePause, self);
+  if (KeyDown(vm, kKeyP)) GameDirector_TogglePause(vm, self);
   Call(vm, meth::GameDirector_HandleMapInput, self);
 }
 
@@ -386,7 +382,7 @@ void PollBaseMap(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) {
 
 void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) {
   rt::Frame frame(vm, meth::GameDirector_Update);
-  Call(vm, meth::GameDirector_HandleTouch, self);
+  GameDirector_HandleTouch(vm, self);
   if (!self->TouchSeen && api::Input_get_TouchCount() > 0) {
     self->TouchSeen = 1;
     for (int32_t i = 1; i <= 2; ++i)
@@ -396,7 +392,7 @@ void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) 
   // The online pump may take the whole frame, as while the sign-in panel is open.
   if (bk::ValueToInt32(CallWithSeconds(vm, meth::GameDirector_UpdateOnline, self, dt)) != 0) return;
   GameDirector_HandleSettingsButtons(vm, self);
-  if (self->SelfTestStep > 0) Call(vm, meth::GameDirector_StepUiSelfTest, self);
+  if (self->SelfTestStep > 0) GameDirector_StepUiSelfTest(vm, self);
 
   const int64_t now = bk::ValueToInt64(rt::CallExternal(vm, ext::BaseLib_UnixSecondsNow, nullptr, 0));
   if (self->Online) {
@@ -410,8 +406,8 @@ void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) 
   const bool moved1 = WorkerAvatar_Animate(vm, Checked(vm, self->Avatar1)) != 0;
   const bool moved2 = WorkerAvatar_Animate(vm, Checked(vm, self->Avatar2)) != 0;
   if (moved0 || moved1 || moved2) GameDirector_RefreshUi(vm, self);
-  Call(vm, meth::GameDirector_AnimateFleetAtHome, self);
-  Call(vm, meth::GameDirector_AnimateHomeActivity, self);
+  GameDirector_AnimateFleetAtHome(vm, self);
+  GameDirector_AnimateHomeActivity(vm, self);
 
   scr::AudioSettings* audio = Checked(vm, self->Audio);
   AudioSettings_UpdateMusic(vm, audio, GameDirector_MusicStateCode(vm, self), dt);
@@ -440,7 +436,7 @@ void GameDirector_Update(bk::BkVm& vm, scr::GameDirector* self, rt::Float32 dt) 
     if (self->ToastTimer > 0) self->ToastTimer -= static_cast<float>(dt);
   }
   if (self->ScreenMode == kScreenCloseUp || self->CloseUpOn) {
-    if (CallFlag(vm, meth::GameDirector_IsSpecialView, self)) {
+    if (GameDirector_IsSpecialView(vm, self)) {
       Call(vm, meth::GameDirector_HandleSpecialViewInput, self);
     } else {
       // Today's close-up, opened by its button, has no expedition activity to

@@ -23,6 +23,8 @@
 namespace orv::test {
 namespace {
 
+namespace api = brennik::bkscript::api;
+
 // A director in the main scene with every member it reaches running for
 // real.
 class RefreshedScene : public DirectorTest {
@@ -39,37 +41,32 @@ class RefreshedScene : public DirectorTest {
 
 class Refresh : public RefreshedScene {
  protected:
-  // A view answered by the test: the call is written to the log under its name.
-  template <int32_t Method>
-  AnsweredRecord<Method> Logged(const char* name) {
-    return AnsweredRecord<Method>([this, name](const bk::Value* args, int32_t count) {
-      std::string entry = name;
-      if (count == 4) entry += " " + std::to_string(bk::ValueToInt32(args[1]));
-      if (count == 2) entry += bk::ValueToInt32(args[1]) != 0 ? " on" : " off";
-      answered.emplace_back(recorded.log.calls().size(), entry);
-      if (onCall) onCall(entry);
-      return bk::Value::Null();
-    });
-  }
-
-  // The refresh's log: the answered views and, where the region switch
-  // turned the region view on, "region on" (it turns the camera perspective
-  // for the region's preset), in the order they came; then the close-up.
+  // The refresh's log: where the region switch turned the region view on,
+  // "region on" (it turns the camera perspective for the region's preset),
+  // and the region panel drawn, in the order they came; then the close-up.
   void Run() {
     log.clear();
-    answered.clear();
     d->OrbitDistance = 0;
     const size_t start = recorded.log.calls().size();
     const std::string raised = Raised(vm, [&] { bodies::GameDirector_RefreshUi(vm, d); });
     const std::vector<brennik::bkscript::api::EngineCall>& calls = recorded.log.calls();
-    size_t a = 0;
-    for (size_t i = start; i <= calls.size(); ++i) {
-      for (; a < answered.size() && answered[a].first <= i; ++a) log.push_back(answered[a].second);
-      if (i < calls.size() && calls[i].function == "Camera3D_set_Projection" && calls[i].args[1].As<int32_t>() == 0)
+    for (size_t i = start; i < calls.size(); ++i) {
+      if (calls[i].function == "Camera3D_set_Projection" && calls[i].args[1].As<int32_t>() == 0)
         log.push_back("region on");
+      if (calls[i].function == "UiLabel_set_Text") {
+        const std::string panel = PanelTitled(vm.StringOf(calls[i].args[1].As<bk::Value>()));
+        if (!panel.empty()) log.push_back(panel);
+      }
     }
     ASSERT_EQ(raised, "no exception") << "after " << (log.empty() ? std::string("nothing") : log.back());
     if (CloseUpDrawn()) log.push_back("close-up panel");
+  }
+  // The region panels show by the title each writes: the special view's
+  // names its pick, the region's its location.
+  std::string PanelTitled(const std::string& text) const {
+    if (text.starts_with(Lit(lit::SpecialPickPrefix))) return "special panel";
+    if (text.find(Lit(lit::RegionTitleJoiner)) != std::string::npos) return "region panel";
+    return "";
   }
   // The close-up view, the last of the refresh where it runs, leaves the
   // camera at its fixed distance with the rig moved to the eye.
@@ -79,17 +76,11 @@ class Refresh : public RefreshedScene {
   }
 
   RecordedCalls recorded;
-  std::vector<std::pair<size_t, std::string>> answered;  // at the engine call that followed
   std::vector<std::string> log;
-  std::function<void(const std::string&)> onCall;
   // Why the cursor spot is refused; empty: it is allowed.
   std::string refusal;
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [this](const bk::Value*, int32_t) { return bk::Value::Object(vm.NewStringUtf8(refusal)); }};
-  AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> specialPanel =
-      Logged<meth::GameDirector_RefreshSpecialRegionPanel>("special panel");
-  AnsweredRecord<meth::GameDirector_RefreshRegionPanel> regionPanel =
-      Logged<meth::GameDirector_RefreshRegionPanel>("region panel");
   // The home-anchor view and the goal panel ask for the next goal; goal 1
   // keeps the later goals' detail out of the way.
   int32_t nextGoal = 1;
@@ -109,9 +100,9 @@ std::vector<std::string> Then(std::vector<std::string> v, std::initializer_list<
 }
 
 // Each case starts on the base map, so that a region screen switches the
-// region view on. The fleet, expansion and goal panels run for real: each
-// shows by the title it writes; every other panel routine is answered and
-// leaves the title be.
+// region view on. Every panel routine runs for real: the fleet, expansion
+// and goal panels show by the title each writes, the region panels by their
+// entries in the log.
 TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel) {
   const std::string untouched = "-";
   struct Case {
@@ -124,10 +115,10 @@ TEST_F(Refresh, CallsTheViewsInTurnThenTheRegionSwitchThenTheActiveScreensPanel)
   };
   const std::vector<Case> cases = {
       {"the map: its panel is written here, no panel routine", 0, false, kViews, false, ""},
-      {"a special view wins over every screen", 2, true, Then(kViews, {"region on", "special panel"}), true, untouched},
+      {"a special view wins over every screen", 2, true, Then(kViews, {"region on", "special panel"}), true, "*"},
       {"the special expedition off the region screen is no special view", 0, true, kViews, false, ""},
       {"screen 19 shows the close-up", 19, false, Then(kViews, {"region on", "close-up panel"}), true, ""},
-      {"the region screen away from the target", 2, false, Then(kViews, {"region on", "region panel"}), true, untouched},
+      {"the region screen away from the target", 2, false, Then(kViews, {"region on", "region panel"}), true, "*"},
       {"the fleet screen", 18, false, kViews, false, Lit(lit::FleetTitleText)},
       {"the expansion screen", 16, false, kViews, false, Lit(lit::MapTierLeadText) + "1"},
       {"the goals screen", 14, false, kViews, false, Lit(lit::GoalTitleLead) + "1" + Lit(lit::GoalTitleClose)},
@@ -490,16 +481,28 @@ TEST_F(Refresh, TheFollowLabelIsWrittenOnlyWhileTheRegionViewIsOff) {
       {"the expedition under way", 0, 3, false},
       {"the region view shows it itself", 2, 3, false},
   };
+  const uint64_t follow =
+      api::UiControl_Of(vm, api::Scene_Find(vm, api::Behaviour_get_Scene(vm, api::Self{d}),
+                                            bk::Value::Object(vm.NewStringUtf8(Lit(lit::FollowLabelName)))))
+          .payload;
   for (const Case& c : cases) {
     d->ScreenMode = c.screen;
     d->State->Expedition->Activity = c.activity;
     Run();
-    scene->Control(Lit(lit::FollowLabelName))->text = "-";
+    const size_t start = recorded.log.calls().size();
     Run();
-    const std::string expected = c.screen == 2 ? "-"
+    std::vector<std::string> written;
+    const std::vector<api::EngineCall>& calls = recorded.log.calls();
+    for (size_t i = start; i < calls.size(); ++i) {
+      if (calls[i].function == "UiLabel_set_Text" && calls[i].args[0].As<bk::Value>().payload == follow)
+        written.push_back(vm.StringOf(calls[i].args[1].As<bk::Value>()));
+    }
+    // On the region screen only the region panel writes the label: the
+    // expedition's mode.
+    const std::string expected = c.screen == 2 ? TextOf(bodies::Expedition_ModeText(vm, d->State->Expedition))
                                  : c.idle      ? Lit(lit::FollowIdleText)
                                                : TextOf(bodies::GameDirector_ExpeditionStatusText(vm, d));
-    EXPECT_EQ(scene->Label(Lit(lit::FollowLabelName)), expected) << c.why;
+    EXPECT_EQ(written, std::vector<std::string>{expected}) << c.why;
   }
 }
 
@@ -713,8 +716,7 @@ TEST_F(Refresh, TheQueueAutomationAndDemolitionScreensKeepThePanelTheirViewsWrot
 
 // The whole refresh in one order, read from the engine's record of the
 // names it looks up: each view is known by a name only it looks up, and the
-// views must first look up theirs in the refresh's order. The answered region
-// panel shows in the record where it is called.
+// views must first look up theirs in the refresh's order.
 TEST_F(Refresh, LooksUpEachViewsObjectsInTheRefreshsOrder) {
   struct View {
     const char* view;
@@ -766,19 +768,17 @@ TEST_F(Refresh, LooksUpEachViewsObjectsInTheRefreshsOrder) {
     SCOPED_TRACE(c.why);
     d->ScreenMode = c.screen;
     RecordedCalls calls;
-    std::vector<std::pair<size_t, std::string>> answered;
-    onCall = [&](const std::string& entry) {
-      if (entry == "region panel") answered.emplace_back(calls.log.calls().size(), "<region panel>");
-    };
     Run();
-    onCall = nullptr;
     std::vector<std::string> names;
     const std::vector<brennik::bkscript::api::EngineCall>& record = calls.log.calls();
-    size_t a = 0;
-    for (size_t i = 0; i <= record.size(); ++i) {
-      for (; a < answered.size() && answered[a].first == i; ++a) names.push_back(answered[a].second);
-      if (i < record.size() && record[i].function == "Scene_Find")
-        names.push_back(vm.StringOf(record[i].args[1].As<bk::Value>()));
+    for (const brennik::bkscript::api::EngineCall& call : record) {
+      if (call.function == "Scene_Find") names.push_back(vm.StringOf(call.args[1].As<bk::Value>()));
+      // The region panel looks up the panel's title first, as the map and
+      // overview panels do: the title it writes makes that look-up its own.
+      if (call.function == "UiLabel_set_Text" && PanelTitled(vm.StringOf(call.args[1].As<bk::Value>())) == "region panel") {
+        const auto title = std::find(names.rbegin(), names.rend(), Lit(lit::PanelTitleName));
+        if (title != names.rend()) *title = "<region panel>";
+      }
     }
     std::vector<std::pair<size_t, std::string>> seen;
     std::vector<std::string> expected;

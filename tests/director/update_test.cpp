@@ -37,6 +37,7 @@ constexpr int32_t kKeyU = 0x55;
 constexpr int32_t kKeyP = 0x50;
 constexpr float kDt = 0.125f;  // exact in binary, so timer arithmetic reads back exactly
 constexpr int32_t kThirtyDays = 2592000;
+constexpr float kResetSize = 300.0f / 7.0f;  // the base map camera's size after a reset
 
 // What happened, and how many engine calls had been made before it.
 struct Event {
@@ -139,12 +140,22 @@ class DirectorFrame : public DirectorTest {
       if (i == log.size()) break;
       const api::EngineCall& c = log[i];
       if (c.function == "Input_get_TouchCount") out.push_back("touch count");
+      // The UI self-test steps by pressing buttons.
+      if (c.function == "UiButton_Press") out.push_back("self-test");
+      // Only the touch handling reads the engine's pinch factor.
+      if (c.function == "Input_get_PinchFactor") out.push_back("touch");
       if (c.function == "UiButton_get_ButtonPressed" && c.args[0].As<bk::Value>().payload == musicButton)
         out.push_back("settings");
       if (c.function == "Time_get_RealtimeSinceStart") out.push_back("time");
       if (c.function == "Audio_PlayMusic") out.push_back("music");
       if (c.function == "Audio_PlaySFX") out.push_back("sfx");
       if (c.function == "SaveData_Save") out.push_back("save");
+      // The home's animations are known by the first object each looks up.
+      if (c.function == "Scene_Find") {
+        const std::string name = vm.StringOf(c.args[1].As<bk::Value>());
+        if (name == Lit(lit::StageMarkerName)) out.push_back("fleet");
+        if (name == Lit(lit::FollowIdleText)) out.push_back("home activity");
+      }
       // The refresh writes the stock label first: that write stands for it.
       if (c.function == "UiLabel_set_Text" && c.args[0].As<bk::Value>().payload == stockLabel) out.push_back("refresh");
       if (c.function == "UiLabel_set_Text") {
@@ -160,13 +171,14 @@ class DirectorFrame : public DirectorTest {
     std::erase_if(s, [&](const std::string& x) { return kept.count(x) == 0; });
     return s;
   }
-  // The toasts and saves, in order.
+  // The toasts and saves, in order. The region panel writes its idle hint
+  // into the toast's label while no toast shows: that is no notice.
   std::vector<std::string> Notices() {
     std::vector<std::string> s = Sequence();
     std::vector<std::string> out;
     for (const std::string& x : s) {
       if (x == "save") out.push_back(x);
-      if (x.starts_with("ToastLabel: ")) out.push_back("toast " + x.substr(12));
+      if (x.starts_with("ToastLabel: ") && x.substr(12) != Lit(lit::RegionIdleHint)) out.push_back("toast " + x.substr(12));
     }
     return out;
   }
@@ -178,10 +190,6 @@ class DirectorFrame : public DirectorTest {
       Note(name);
       return bk::Value::Null();
     });
-  }
-  template <int32_t Method>
-  AnsweredRecord<Method> Neutral() {
-    return AnsweredRecord<Method>([](const bk::Value*, int32_t) { return bk::Value::Null(); });
   }
 
   TempFolder folder;
@@ -197,21 +205,13 @@ class DirectorFrame : public DirectorTest {
   uint64_t stockLabel = 0;
 
   bool onlineConsumes = false;
-  bool special = false;
   int32_t primaryScreen = -1;
 
-  AnsweredRecord<meth::GameDirector_HandleTouch> touch = Noted<meth::GameDirector_HandleTouch>("touch");
   AnsweredRecord<meth::GameDirector_UpdateOnline> online{[this](const bk::Value*, int32_t) {
     Note("online");
     return bk::Value::Int32(onlineConsumes ? 1 : 0);
   }};
-  AnsweredRecord<meth::GameDirector_StepUiSelfTest> selfTest = Noted<meth::GameDirector_StepUiSelfTest>("self-test");
   AnsweredRecord<meth::GameDirector_SyncOnline> sync = Noted<meth::GameDirector_SyncOnline>("sync");
-  AnsweredRecord<meth::GameDirector_AnimateFleetAtHome> fleet = Noted<meth::GameDirector_AnimateFleetAtHome>("fleet");
-  AnsweredRecord<meth::GameDirector_AnimateHomeActivity> homeActivity =
-      Noted<meth::GameDirector_AnimateHomeActivity>("home activity");
-  AnsweredRecord<meth::GameDirector_IsSpecialView> isSpecial{
-      [this](const bk::Value*, int32_t) { return bk::Value::Int32(special ? 1 : 0); }};
   AnsweredRecord<meth::GameDirector_HandleSpecialViewInput> specialInput =
       Noted<meth::GameDirector_HandleSpecialViewInput>("special input");
   AnsweredRecord<meth::GameDirector_AnimateActivityMarker> marker = Noted<meth::GameDirector_AnimateActivityMarker>("marker");
@@ -225,26 +225,11 @@ class DirectorFrame : public DirectorTest {
     return bk::Value::Null();
   }};
   AnsweredRecord<meth::GameDirector_SecondaryAction> secondary = Noted<meth::GameDirector_SecondaryAction>("secondary");
-  AnsweredRecord<meth::GameDirector_TogglePause> pause = Noted<meth::GameDirector_TogglePause>("pause");
   AnsweredRecord<meth::GameDirector_RotateCamera> rotate = Noted<meth::GameDirector_RotateCamera>("rotate");
-  AnsweredRecord<meth::GameDirector_ResetCamera> resetCamera = Noted<meth::GameDirector_ResetCamera>("reset camera");
-  AnsweredRecord<meth::GameDirector_ApplyCamera> applyCamera = Noted<meth::GameDirector_ApplyCamera>("apply camera");
   // The frame's own call of the cursor view (the refresh calls it directly).
   AnsweredRecord<meth::GameDirector_RefreshCursorView> cursor = Noted<meth::GameDirector_RefreshCursorView>("cursor view");
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placementError{
       [](const bk::Value*, int32_t) { return bk::Value::Object(rt::Literal(lit::EmptyText)); }};
-  AnsweredRecord<meth::GameDirector_RefreshMapSites> v1 = Neutral<meth::GameDirector_RefreshMapSites>();
-  AnsweredRecord<meth::GameDirector_RefreshLargeBuildingView> v2 = Neutral<meth::GameDirector_RefreshLargeBuildingView>();
-  AnsweredRecord<meth::GameDirector_RefreshKind13ProducerView> v3 = Neutral<meth::GameDirector_RefreshKind13ProducerView>();
-  AnsweredRecord<meth::GameDirector_RefreshKind6ProducerView> v4 = Neutral<meth::GameDirector_RefreshKind6ProducerView>();
-  AnsweredRecord<meth::GameDirector_RefreshKind7ProducerView> v5 = Neutral<meth::GameDirector_RefreshKind7ProducerView>();
-  AnsweredRecord<meth::GameDirector_RefreshKind8FacilityView> v6 = Neutral<meth::GameDirector_RefreshKind8FacilityView>();
-  AnsweredRecord<meth::GameDirector_RefreshMainFacilityView> v7 = Neutral<meth::GameDirector_RefreshMainFacilityView>();
-  AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> v8 = Neutral<meth::GameDirector_RefreshBuildQueueView>();
-  AnsweredRecord<meth::GameDirector_RefreshAutomationView> v10 = Neutral<meth::GameDirector_RefreshAutomationView>();
-  AnsweredRecord<meth::GameDirector_RefreshDemolitionView> v11 = Neutral<meth::GameDirector_RefreshDemolitionView>();
-  AnsweredRecord<meth::GameDirector_RefreshSpecialRegionPanel> v13 = Neutral<meth::GameDirector_RefreshSpecialRegionPanel>();
-  AnsweredRecord<meth::GameDirector_RefreshRegionPanel> v15 = Neutral<meth::GameDirector_RefreshRegionPanel>();
   // The home-anchor view and the goal panel run for real and ask for the
   // next goal: goal 1.
   AnsweredRecord<meth::GameDirector_NextGoalCode> v9{[](const bk::Value*, int32_t) { return bk::Value::Int32(1); }};
@@ -253,10 +238,10 @@ class DirectorFrame : public DirectorTest {
 // ---- the frame's steps ----
 
 TEST_F(DirectorFrame, AFrameRunsItsStepsInOrder) {
-  // Something to show at every step: a first touch, the self-test running, a
-  // second to catch up, all three avatars landing, music asked for long
-  // enough, a worker that stopped working.
-  d->SelfTestStep = 1;
+  // Something to show at every step: a first touch, the self-test at its
+  // first press, a second to catch up, all three avatars landing, music
+  // asked for long enough, a worker that stopped working.
+  d->SelfTestStep = 2;
   d->State->WorkerCount = 0;  // no avatar is synced by a refresh, so the avatars' clock is read by Animate alone
   for (scr::WorkerAvatar* a : {d->Avatar0, d->Avatar1, d->Avatar2}) a->ReturnStartedAt = 1.0;
   runTime = 100;
@@ -271,6 +256,7 @@ TEST_F(DirectorFrame, AFrameRunsItsStepsInOrder) {
   Frame(Touch());
   const std::string hint = Lit(lit::TouchHintText);
   const std::vector<std::string> expected = {
+      "touch count",  // the touch handling: fewer than two touches measure no pinch
       "touch",
       "touch count",
       "ControlHintLabel1: " + hint,
@@ -285,6 +271,7 @@ TEST_F(DirectorFrame, AFrameRunsItsStepsInOrder) {
       "time",
       "refresh",  // an avatar landed
       "fleet",
+      "time",  // the home activity's stamp reads the run clock before its first look-up
       "home activity",
       "music",
       "sfx",
@@ -304,7 +291,7 @@ TEST_F(DirectorFrame, TheOnlinePumpTakingTheFrameStopsEverythingAfterIt) {
   Click("PrimaryButton");
   Frame(Touch());
   const std::string hint = Lit(lit::TouchHintText);
-  EXPECT_EQ(Sequence(), (std::vector<std::string>{"touch", "touch count", "ControlHintLabel1: " + hint,
+  EXPECT_EQ(Sequence(), (std::vector<std::string>{"touch count", "touch", "touch count", "ControlHintLabel1: " + hint,
                                                   "ControlHintLabel2: " + hint, "online"}));
   EXPECT_EQ(d->LastProcessedSecond, kNow) << "nothing was simulated";
   EXPECT_TRUE(Pending("PrimaryButton")) << "no input was polled";
@@ -390,7 +377,7 @@ TEST_F(DirectorFrame, TheViewShownTakesTheInput) {
     bool regionView;
     int32_t screen;
     bool closeUpOn;
-    bool isSpecial;
+    bool specialExpedition;  // in mode 4 at activity 9: with the close-up on, the special view
     std::vector<std::string> steps;
     int32_t screenAfter;
   };
@@ -398,7 +385,7 @@ TEST_F(DirectorFrame, TheViewShownTakesTheInput) {
       {"the close-up button over the region view closes it", true, true, 2, false, false, {"refresh"}, 0},
       {"the close-up button elsewhere opens today's close-up", true, false, 0, false, false, {"refresh"}, 19},
       {"the close-up button wins over the close-up screen's own input", true, false, 19, true, false, {"refresh"}, 19},
-      {"a special view", false, true, 19, false, true, {"special input"}, 19},
+      {"a special view on the close-up screen", false, true, 19, true, true, {"special input"}, 19},
       {"the special view wins over the close-up", false, true, 2, true, true, {"special input"}, 2},
       {"the close-up", false, true, 2, true, false, {"marker", "close-up buttons"}, 2},
       {"screen 19 without a close-up: its buttons, and no activity to mark", false, true, 19, false, false,
@@ -416,7 +403,8 @@ TEST_F(DirectorFrame, TheViewShownTakesTheInput) {
     d->CloseUpDay = 0;
     d->ToastTimer = 2.0f;
     d->UiDirty = 1;
-    special = c.isSpecial;
+    d->State->Expedition->Mode = c.specialExpedition ? 4 : 0;
+    d->State->Expedition->Activity = c.specialExpedition ? 9 : 0;
     Frame();
     EXPECT_EQ(Only({"refresh", "special input", "marker", "close-up buttons", "region input", "map input"}), c.steps);
     EXPECT_EQ(d->ScreenMode, c.screenAfter);
@@ -780,7 +768,7 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
       {"a site button", 0, {"SiteButton2"}, {}, {}, 3, false},
       {"the first site button clicked wins", 0, {"SiteButton3", "SiteButton1"}, {}, {}, 3, false},
       {"a site button before a worker row", 6, {"SiteButton1", "RowButton1"}, {}, {}, 3, false, kind8Built},
-      {"a worker row before the automation button", 6, {"RowButton1", "AutomationButton"}, {}, {"apply camera"}, 5, false,
+      {"a worker row before the automation button", 6, {"RowButton1", "AutomationButton"}, {}, {}, 5, false,
        kind8Built},
       {"the automation button", 0, {"AutomationButton"}, {}, {}, 13, false},
       {"the automation button on its own screen goes back to the map", 13, {"AutomationButton"}, {}, {}, 0, false},
@@ -803,16 +791,17 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
       {"the build queue before a queue row", 7, {"BuildQueueButton", "RowButton0"}, {}, {}, 7, false, queued},
       {"a queue row before the kind-8 button", 7, {"RowButton0", "Kind8Button"}, {}, {}, 7, false, queued},
       {"Escape on the queue closes it and polling goes on", 7, {}, {kEscape}, {map}, 0, true},
-      {"the kind-8 button", 0, {"Kind8Button"}, {}, {}, 6, false},
-      {"the kind-8 button before the kind-6 button", 0, {"Kind6Button", "Kind8Button"}, {}, {}, 6, false},
-      {"the kind-7 button before the mill", 0, {"Large15Button", "Kind7Button"}, {}, {}, 5, false},
+      // The screen of a facility not placed yet resets the camera as it opens.
+      {"the kind-8 button", 0, {"Kind8Button"}, {}, {"reset camera"}, 6, false},
+      {"the kind-8 button before the kind-6 button", 0, {"Kind6Button", "Kind8Button"}, {}, {"reset camera"}, 6, false},
+      {"the kind-7 button before the mill", 0, {"Large15Button", "Kind7Button"}, {}, {"reset camera"}, 5, false},
       {"the large buildings 15 to 18 before 14", 0, {"Large14Button", "Large18Button"}, {}, {}, 12, false,
        nullptr, 18},
       {"the mill before the warehouse", 0, {"Large16Button", "Large15Button"}, {}, {}, 12, false, nullptr, 15},
       {"the kind-13 button before the kind-6 button", 0, {"Kind6Button", "Kind13Button"}, {}, {}, 11, false},
-      {"the kind-6 button before the sites button", 0, {"Kind6Button", "SitesButton"}, {}, {}, 4, false},
-      {"the sites button", 0, {"SitesButton"}, {}, {}, 3, false},
-      {"key B", 0, {}, {kKeyB}, {}, 3, false},
+      {"the kind-6 button before the sites button", 0, {"Kind6Button", "SitesButton"}, {}, {"reset camera"}, 4, false},
+      {"the sites button", 0, {"SitesButton"}, {}, {"reset camera"}, 3, false},
+      {"key B", 0, {}, {kKeyB}, {"reset camera"}, 3, false},
       {"key B while placing cancels the placing before Escape could", 3, {}, {kKeyB, kEscape}, {}, 0, false},
       {"Escape while placing closes the screen and polling goes on", 3, {}, {kEscape}, {map}, 0, true},
       {"the close button goes on", 1, {"CloseButton"}, {}, {map}, 0, true},
@@ -824,14 +813,16 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
       {"the region button before the primary button", 0, {"RegionButton", "PrimaryButton"}, {}, {"primary"}, 2, false},
       {"the primary button", 0, {"PrimaryButton"}, {}, {"primary"}, 0, false},
       {"the primary button before the pause button", 0, {"PrimaryButton", "PauseButton"}, {}, {"primary"}, 0, false},
-      {"the pause button goes on", 0, {"PauseButton"}, {}, {"pause", map}, 0, true},
-      {"the pause button before the rotate button", 0, {"PauseButton", "RotateButton"}, {}, {"pause", "rotate"}, 0, false},
+      // A pause toggle opens the overview.
+      {"the pause button goes on", 0, {"PauseButton"}, {}, {"pause", map}, 1, true},
+      {"the pause button before the rotate button", 0, {"PauseButton", "RotateButton"}, {}, {"pause", "rotate"}, 1, false},
       {"the rotate button before the camera reset", 0, {"RotateButton", "ResetCameraButton"}, {}, {"rotate"}, 0, false},
-      {"the camera reset before key P", 0, {"ResetCameraButton"}, {kKeyP}, {"reset camera"}, 0, true},
+      // The reset lets go of the press.
+      {"the camera reset before key P", 0, {"ResetCameraButton"}, {kKeyP}, {"reset camera"}, 0, false},
       {"key U: the overview, then its primary action", 0, {}, {kKeyU}, {"primary", map}, 1, true},
-      {"key P", 0, {}, {kKeyP}, {"pause", map}, 0, true},
+      {"key P", 0, {}, {kKeyP}, {"pause", map}, 1, true},
       {"keys U and P", 0, {}, {kKeyP, kKeyU}, {"primary", "pause", map}, 1, true},
-      {"the pause button and key P each toggle", 0, {"PauseButton"}, {kKeyP}, {"pause", "pause", map}, 0, true},
+      {"the pause button and key P each toggle", 0, {"PauseButton"}, {kKeyP}, {"pause", "pause", map}, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -844,9 +835,18 @@ TEST_F(DirectorFrame, TheBaseMapPollsItsButtonsAndKeysInOrder) {
     d->UiDirty = 0;
     d->ToastTimer = 0;
     if (c.setup) c.setup(*this);
+    // Zoomed and moved: a reset shows by the size and target it restores
+    // (it ends the polling).
+    d->CameraSize = 20;
+    d->CameraTargetX = 7;
     for (const std::string& b : c.clicks) Click(b);
     Frame(Keys(c.keys));
-    EXPECT_EQ(Only({"primary", "secondary", "pause", "rotate", "reset camera", "apply camera", map}), c.acts);
+    // Offline a pause toggle saves the state it toggled: its save stands for it.
+    std::vector<std::string> acts = Only({"primary", "secondary", "save", "rotate", map});
+    std::replace(acts.begin(), acts.end(), std::string("save"), std::string("pause"));
+    if (d->CameraSize == kResetSize && d->CameraTargetX == 0.0f) acts.push_back("reset camera");
+    EXPECT_EQ(acts, c.acts);
+    EXPECT_EQ(d->State->MainPaused != 0, std::count(c.acts.begin(), c.acts.end(), "pause") % 2 == 1);
     EXPECT_EQ(d->ScreenMode, c.screenAfter);
     EXPECT_EQ(d->PrimaryHeld != 0, c.heldAfter);
     if (c.largeKindAfter >= 0) {
@@ -930,9 +930,29 @@ TEST_F(DirectorFrame, AWorkerRowLooksAtItsWorkersJob) {
     d->SelectedSite = 2;
     d->SelectedLargeKind = 15;
     d->PrimaryHeld = 1;
+    const float yaw = d->CameraYaw, size = d->CameraSize;
     Click("RowButton1");
     Frame();
+    std::vector<api::EngineCall> placements = calls.log.CallsOf("Transform_set_Position");
     EXPECT_EQ(d->ScreenMode, c.screen);
+    // The camera's first placement in the frame looks at the worker's job:
+    // the camera moves there before the screen opens.
+    const uint64_t rig = api::GameObject_get_Transform(vm, api::Handle(scene->rig())).payload;
+    std::erase_if(placements, [&](const api::EngineCall& p) { return p.args[0].As<bk::Value>().payload != rig; });
+    const float afterX = d->CameraTargetX, afterZ = d->CameraTargetZ, afterYaw = d->CameraYaw, afterSize = d->CameraSize;
+    d->CameraTargetX = 12.5f;
+    d->CameraTargetZ = -7.25f;
+    d->CameraYaw = yaw;
+    d->CameraSize = size;
+    bodies::GameDirector_ApplyCamera(vm, d);
+    const brennik::Vec3 atJob = scene->rig().transform.position;
+    ASSERT_FALSE(placements.empty());
+    const brennik::Vec3 first = placements.front().args[1].As<brennik::Vec3>();
+    EXPECT_TRUE(first.x == atJob.x && first.y == atJob.y && first.z == atJob.z);
+    d->CameraTargetX = afterX;
+    d->CameraTargetZ = afterZ;
+    d->CameraYaw = afterYaw;
+    d->CameraSize = afterSize;
     if (c.avatarCamera) {
       EXPECT_EQ(d->CameraTargetX, 12.5f);
       EXPECT_EQ(d->CameraTargetZ, -7.25f);
@@ -944,7 +964,6 @@ TEST_F(DirectorFrame, AWorkerRowLooksAtItsWorkersJob) {
       EXPECT_EQ(d->SelectedLargeKind, c.largeKind);
     }
     EXPECT_EQ(d->PrimaryHeld, 0);
-    EXPECT_EQ(Only({"apply camera", "map input"}).front(), "apply camera") << "the camera moves before the screen opens";
   }
 }
 

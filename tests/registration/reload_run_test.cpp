@@ -16,17 +16,11 @@ namespace {
 
 using brennik::Transform;
 
-// The views other work builds, answered as views that draw nothing (and no
-// special region view), so that the refresh runs to its end.
+// The views other work builds, answered as views that draw nothing, so that
+// the refresh runs to its end.
 struct ViewsAnswered {
   static bk::Value Nothing(const bk::Value*, int32_t) { return bk::Value{}; }
-  AnsweredRecord<meth::GameDirector_RefreshBuildQueueView> buildQueue{&Nothing};
-  AnsweredRecord<meth::GameDirector_RefreshHomeAnchorView> homeAnchor{&Nothing};
-  AnsweredRecord<meth::GameDirector_RefreshAutomationView> automation{&Nothing};
-  AnsweredRecord<meth::GameDirector_RefreshDemolitionView> demolition{&Nothing};
   AnsweredRecord<meth::GameDirector_SetRegionView> regionView{&Nothing};
-  AnsweredRecord<meth::GameDirector_IsSpecialView> specialView{
-      [](const bk::Value*, int32_t) { return bk::Value::Int32(0); }};
 };
 
 // A scripted run of the real program with the views answered; the answers
