@@ -310,8 +310,7 @@ void GameDirector_TogglePause(bk::BkVm& vm, scr::GameDirector* self) {
 void GameDirector_SendActionCode(bk::BkVm& vm, scr::GameDirector* self, int32_t code) {
   rt::Frame frame(vm, meth::GameDirector_SendActionCode);
   const int32_t argument = GameDirector_CarriesCursorTile(vm, code) ? CursorTile(vm, self) : 0;
-  bk::Value args[3] = {Obj(self), bk::Value::Int32(code), bk::Value::Int32(argument)};
-  rt::CallThroughRecord(vm, meth::GameDirector_SendAction, args, 3);
+  GameDirector_SendAction(vm, self, code, argument);
 }
 
 int32_t GameDirector_CarriesCursorTile(bk::BkVm& vm, int32_t code) {
