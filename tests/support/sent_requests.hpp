@@ -23,13 +23,15 @@ struct SentRequest {
 };
 
 // The request of one server call: the call's payload is written by the
-// delegate it carries.
+// delegate it carries. The writing is recorded too, which may move the
+// record's calls: the delegate is taken out before.
 inline SentRequest DecodeRequest(bk::BkVm& vm, const brennik::bkscript::api::EngineCall& e) {
   namespace api = brennik::bkscript::api;
+  const bk::Value payload = e.args[4].As<bk::Value>();
   bk::ObjectHeader* writer = vm.NewInstance(rt::TypeTable[ty::NetMessageWriter]);
   api::NetMessageWriter_ctor(vm, api::Self{writer});
   bk::Value arg = bk::Value::Object(writer);
-  vm.InvokeDelegate(e.args[4].As<bk::Value>().AsObject(), &arg, 1);
+  vm.InvokeDelegate(payload.AsObject(), &arg, 1);
   brennik::net::PayloadReader r(api::NetMessageBytes(writer));
   SentRequest out;
   r.UInt64(&out.stamp), r.Int32(&out.code), r.Int32(&out.argument);
@@ -39,12 +41,13 @@ inline SentRequest DecodeRequest(bk::BkVm& vm, const brennik::bkscript::api::Eng
 // Each request sent since the last look, in order. A log reset since then
 // starts the look from its beginning.
 inline std::vector<SentRequest> NewRequests(bk::BkVm& vm, size_t& seen) {
-  const std::vector<brennik::bkscript::api::EngineCall>& all =
-      brennik::bkscript::api::EngineCallLog::Instance().calls();
-  if (seen > all.size()) seen = 0;
+  const brennik::bkscript::api::EngineCallLog& log = brennik::bkscript::api::EngineCallLog::Instance();
+  if (seen > log.calls().size()) seen = 0;
   std::vector<SentRequest> out;
-  for (; seen < all.size(); ++seen)
-    if (all[seen].function == "NetworkManager_SendServerRpc") out.push_back(DecodeRequest(vm, all[seen]));
+  for (; seen < log.calls().size(); ++seen) {
+    const brennik::bkscript::api::EngineCall call = log.calls()[seen];
+    if (call.function == "NetworkManager_SendServerRpc") out.push_back(DecodeRequest(vm, call));
+  }
   return out;
 }
 
