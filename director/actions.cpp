@@ -48,9 +48,8 @@ constexpr int32_t kActivityLaunching = 1;
 constexpr int32_t kActivityTravelling = 3;
 constexpr float kChartPitch = 1.04f;
 
-bk::Value Obj(const void* o) { return bk::Value::Object(o); }
-
-// Members that other steps build, reached through their method records.
+// Members still reached through their method records, where the tests
+// answer them (a redraw, a send); the rest are called directly.
 void CallOnSelf(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
   rt::CallOnRecord(vm, method, self);
 }
@@ -310,8 +309,7 @@ void GameDirector_TogglePause(bk::BkVm& vm, scr::GameDirector* self) {
 void GameDirector_SendActionCode(bk::BkVm& vm, scr::GameDirector* self, int32_t code) {
   rt::Frame frame(vm, meth::GameDirector_SendActionCode);
   const int32_t argument = GameDirector_CarriesCursorTile(vm, code) ? CursorTile(vm, self) : 0;
-  bk::Value args[3] = {Obj(self), bk::Value::Int32(code), bk::Value::Int32(argument)};
-  rt::CallThroughRecord(vm, meth::GameDirector_SendAction, args, 3);
+  GameDirector_SendAction(vm, self, code, argument);
 }
 
 int32_t GameDirector_CarriesCursorTile(bk::BkVm& vm, int32_t code) {

@@ -12,7 +12,6 @@
 #include "brennik/bkscript/api_library.hpp"
 #include "brennik/bkscript/api_scene.hpp"
 #include "director/director.hpp"
-#include "runtime/calls.hpp"
 #include "runtime/math.hpp"
 
 namespace orv::bodies {
@@ -107,11 +106,6 @@ int32_t HitSite(bk::BkVm& vm, scr::WorldMap* map, Vec3 g) {
   return hit;
 }
 
-void RefreshUi(bk::BkVm& vm, scr::GameDirector* self) {
-  bk::Value arg = bk::Value::Object(self);
-  rt::CallThroughRecord(vm, meth::GameDirector_RefreshUi, &arg, 1);
-}
-
 // While a facility awaits placement a click moves the cursor, or snaps it
 // to the site hit while a site is chosen; it is not kept on the map, the
 // placement check refuses an off-map cell. A request in flight holds it.
@@ -126,7 +120,7 @@ void PlaceCursor(bk::BkVm& vm, scr::GameDirector* self, scr::WorldMap* map, Vec3
   }
   self->ToastTimer = 0;
   self->UiDirty = 1;
-  RefreshUi(vm, self);
+  GameDirector_RefreshUi(vm, self);
 }
 
 bool RegionMarkerHit(bk::BkVm& vm, scr::GameDirector* self, scr::Expedition* expedition, Vec3 p) {

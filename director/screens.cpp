@@ -21,7 +21,8 @@ constexpr int32_t kLastHintedGoal = 6;
 
 bk::Value Obj(bk::ObjectHeader* o) { return bk::Value::Object(o); }
 
-// Members that other steps build, reached through their method records.
+// Members still reached through their method records, where the tests
+// answer them (a redraw, a send); the rest are called directly.
 void CallOnSelf(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
   rt::CallOnRecord(vm, method, self);
 }

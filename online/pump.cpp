@@ -3,26 +3,12 @@
 // button, watches a joining or connected client for silence and counts the
 // reconnect attempts down after a lost connection.
 #include "director/director.hpp"
-#include "runtime/calls.hpp"
 
 namespace orv::bodies {
 
 using namespace orv::director;
 
 namespace {
-
-bk::Value Obj(const void* o) { return bk::Value::Object(o); }
-
-// The session's join, leave and loss, and the panel's form and reset, run
-// as the assembly defines them.
-void CallOn(bk::BkVm& vm, int32_t method, const void* target) {
-  rt::CallOnRecord(vm, method, target);
-}
-
-void Join(bk::BkVm& vm, scr::GameDirector* self, bk::StringObject* token, int64_t accountId) {
-  bk::Value args[3] = {Obj(self), Obj(token), bk::Value::Int64(accountId)};
-  rt::CallThroughRecord(vm, meth::GameDirector_JoinServer, args, 3);
-}
 
 // A silent server: no state for this client's slot within this many seconds
 // of the join or of the last state counts as a lost connection.
@@ -43,13 +29,13 @@ int32_t GameDirector_UpdateOnline(bk::BkVm& vm, scr::GameDirector* self, double 
   bk::StringObject* token = Checked(vm, panel->JoinToken);
   if (token->length > 0) {
     rt::StoreReference(panel, panel->JoinToken, rt::Literal(lit::EmptyText));
-    Join(vm, self, token, panel->AccountId);
+    GameDirector_JoinServer(vm, self, token, panel->AccountId);
   }
 
   // An open panel means the player is signing in again: online play ends.
   if (panel->IsOpen) {
-    if (self->Online) CallOn(vm, meth::GameDirector_LeaveOnline, self);
-    CallOn(vm, meth::LoginPanel_UpdateForm, panel);
+    if (self->Online) GameDirector_LeaveOnline(vm, self);
+    LoginPanel_UpdateForm(vm, panel);
     return 1;
   }
 
@@ -58,8 +44,8 @@ int32_t GameDirector_UpdateOnline(bk::BkVm& vm, scr::GameDirector* self, double 
     self->PrimaryHeld = 0;
     self->OrbitPressed = 0;
     if (self->Online) {
-      CallOn(vm, meth::LoginPanel_Reset, panel);
-      CallOn(vm, meth::GameDirector_LeaveOnline, self);
+      LoginPanel_Reset(vm, panel);
+      GameDirector_LeaveOnline(vm, self);
     } else {
       LoginPanel_Show(vm, panel, rt::Literal(lit::EmptyText));
     }
@@ -72,7 +58,7 @@ int32_t GameDirector_UpdateOnline(bk::BkVm& vm, scr::GameDirector* self, double 
   // reset it.
   if (!self->ReconnectPending) {
     self->ConnectWatchdog = static_cast<float>(self->ConnectWatchdog + seconds);
-    if (self->ConnectWatchdog > kWatchdogSeconds) CallOn(vm, meth::GameDirector_OnDisconnected, self);
+    if (self->ConnectWatchdog > kWatchdogSeconds) GameDirector_OnDisconnected(vm, self);
     return 0;
   }
 
@@ -87,8 +73,8 @@ int32_t GameDirector_UpdateOnline(bk::BkVm& vm, scr::GameDirector* self, double 
   if (self->RetryDelay > 0.0f) return 0;
 
   if (self->RetryAttempts >= kMostRetries) {
-    CallOn(vm, meth::LoginPanel_Reset, panel);
-    CallOn(vm, meth::GameDirector_LeaveOnline, self);
+    LoginPanel_Reset(vm, panel);
+    GameDirector_LeaveOnline(vm, self);
     LoginPanel_Show(vm, panel, rt::Literal(lit::RetryGiveUpText));
     return 1;
   }

@@ -25,7 +25,8 @@ inline bk::Value CallThroughRecord(bk::BkVm& vm, int32_t method, bk::Value* args
 }
 
 // A member reached through its method record with its object as the only
-// argument: the way a body calls a member another part builds.
+// argument: the way a body calls a member that has no body yet, or one the
+// VM must dispatch.
 inline bk::Value CallOnRecord(bk::BkVm& vm, int32_t method, const void* self) {
   bk::Value arg = bk::Value::Object(self);
   return CallThroughRecord(vm, method, &arg, 1);

@@ -18,6 +18,7 @@
 #include "director/director_scene.hpp"
 #include "support/engine_host.hpp"
 #include "support/raised.hpp"
+#include "support/sent_requests.hpp"
 #include "support/temp_folder.hpp"
 
 namespace orv::test {
@@ -47,12 +48,14 @@ class Actions : public DirectorTest {
       std::string entry = name;
       for (int32_t i = 1; i < count; ++i) entry += " " + std::to_string(bk::ValueToInt64(args[i]));
       if (beforeEntry) beforeEntry();
+      ReadSends();
       log.push_back(entry);
       return bk::Value::Null();
     });
   }
 
-  std::string Log() const {
+  std::string Log() {
+    ReadSends();
     std::string out;
     for (const std::string& e : log) out += (out.empty() ? "" : ", ") + e;
     return out;
@@ -99,19 +102,27 @@ class Actions : public DirectorTest {
     s->Home->Tile = Tile(kHomeSpot);
     s->Home->BuildWorkLeft = 5;
   }
-  void Online(bool ready = true) {
-    d->Online = 1;
-    d->SnapshotsSeen = ready ? 1 : 0;
+  void Online(bool ready = true) { ConnectForRequests(vm, d, ready); }
+
+  // Each request sent since the last look goes to the log as "send C A",
+  // in its place before the next answered call.
+  void ReadSends() {
+    if (!readSends) return;
+    for (const SentRequest& r : NewRequests(vm, sendsSeen)) log.push_back(SendEntry(r));
   }
 
   void Run(const std::function<void()>& f) {
     log.clear();
+    sendsSeen = recorded.log.calls().size();
     const std::string raised = Raised(vm, f);
     ASSERT_EQ(raised, "no exception") << "after " << Log();
   }
 
   TempFolder folder;
   std::unique_ptr<brennik::EngineServices> services;
+  RecordedCalls recorded;
+  size_t sendsSeen = 0;
+  bool readSends = true;
   scr::GameDirector* d = nullptr;
   std::unique_ptr<DirectorScene> scene;
   std::vector<std::string> log;
@@ -121,10 +132,10 @@ class Actions : public DirectorTest {
   std::function<void()> beforeEntry;
   AnsweredRecord<meth::GameDirector_RefreshUi> refresh{[this](const bk::Value*, int32_t) {
     if (beforeEntry) beforeEntry();
+    ReadSends();
     log.push_back("redraw " + std::to_string(d->ScreenMode));
     return bk::Value::Null();
   }};
-  AnsweredRecord<meth::GameDirector_SendAction> send = Logged<meth::GameDirector_SendAction>("send");
   AnsweredRecord<meth::GameDirector_ConfirmSite> confirmSite = Logged<meth::GameDirector_ConfirmSite>("confirm site");
   AnsweredRecord<meth::GameDirector_ConfirmKind6Producer> confirm6 =
       Logged<meth::GameDirector_ConfirmKind6Producer>("confirm kind6");
@@ -625,6 +636,7 @@ TEST_F(Actions, OnlyThePlacementsCarryTheCursorsTile) {
       {121, false, "a transport order"},
       {131, false, "an expedition code"},
   };
+  Online();
   Cursor(kFreeSpot);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -709,6 +721,7 @@ TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
     std::function<void(Actions&, scr::GameDirector*)> check;
   };
   const int32_t phase = bodies::GameState_DatePhase(vm, State());
+  readSends = false;  // the requests are read here with their stamps
   // The camera stands where the orbit camera puts it from the fields left.
   auto cameraFromFields = [](Actions& t, scr::GameDirector* g) {
     const brennik::Transform placed = t.scene->rig().transform;
@@ -777,16 +790,9 @@ TEST_F(Actions, TheFollowUpOfAnAcceptedCodeDependsOnCodeScreenAndActivity) {
                 scene->Object(Lit(lit::RegionBackdropName))) {
           log.push_back("camera");
         } else if (e.function == "NetworkManager_SendServerRpc") {
-          bk::ObjectHeader* writer = vm.NewInstance(rt::TypeTable[ty::NetMessageWriter]);
-          api::NetMessageWriter_ctor(vm, api::Self{writer});
-          bk::Value arg = bk::Value::Object(writer);
-          vm.InvokeDelegate(e.args[4].As<bk::Value>().AsObject(), &arg, 1);
-          brennik::net::PayloadReader r(api::NetMessageBytes(writer));
-          uint64_t stamp = 0;
-          int32_t code = 0, argument = 0;
-          r.UInt64(&stamp), r.Int32(&code), r.Int32(&argument);
-          log.push_back("command " + std::to_string(stamp) + " " + std::to_string(code) + " " +
-                        std::to_string(argument));
+          const SentRequest r = DecodeRequest(vm, e);
+          log.push_back("command " + std::to_string(r.stamp) + " " + std::to_string(r.code) + " " +
+                        std::to_string(r.argument));
         }
       }
     };

@@ -16,6 +16,7 @@
 #include "brennik/input.hpp"
 #include "director/director_fixture.hpp"
 #include "director/director_scene.hpp"
+#include "support/engine_host.hpp"
 #include "support/raised.hpp"
 
 namespace orv::test {
@@ -106,11 +107,22 @@ class MapCamera : public DirectorTest {
   scr::GameDirector* d = nullptr;
   std::unique_ptr<DirectorScene> scene;
   brennik::ScriptedInputSource source;
-  int32_t redraws = 0;
-  AnsweredRecord<meth::GameDirector_RefreshUi> refresh{[this](const bk::Value*, int32_t) {
-    ++redraws;
-    return bk::Value::Null();
-  }};
+  // A redraw writes the stock label first; the redraws since the mark are
+  // counted by those writes in the engine's record.
+  RecordedCalls recorded;
+  size_t redrawMark = 0;
+  void MarkRedraws() { redrawMark = recorded.log.calls().size(); }
+  int32_t Redraws() {
+    int32_t n = 0;
+    const std::vector<brennik::bkscript::api::EngineCall>& calls = recorded.log.calls();
+    for (size_t i = redrawMark; i < calls.size(); ++i)
+      if (calls[i].function == "UiLabel_set_Text" &&
+          brennik::bkscript::api::ObjectOf(calls[i].args[0].As<bk::Value>(),
+                                           brennik::bkscript::api::HandleKind::kControl) ==
+              scene->Object(Lit(lit::StockLabelName)))
+        ++n;
+    return n;
+  }
 };
 
 void ExpectNear(Vec3 got, Vec3 want, const char* what) {
@@ -658,13 +670,17 @@ TEST_F(MapCamera, APlacementClickCentresTheFootprintOnTheClickedCell) {
     bodies::GameDirector_ApplyCamera(vm, d);
     d->ToastTimer = 3;
     d->UiDirty = 0;
-    redraws = 0;
+    scene->Control(Lit(lit::ToastLabelName))->text = "an earlier toast";
+    MarkRedraws();
     Frame(Tap(kPrimary, PixelOf(c.world)));
     EXPECT_EQ(d->CursorX, c.x);
     EXPECT_EQ(d->CursorY, c.y);
     EXPECT_EQ(d->ToastTimer, 0.0f);
-    EXPECT_EQ(d->UiDirty, 1);
-    EXPECT_EQ(redraws, 1);
+    // The click ends the toast before the redraw, whose placement line then
+    // takes the toast line and leaves nothing more to redraw.
+    EXPECT_NE(scene->Label(Lit(lit::ToastLabelName)), "an earlier toast");
+    EXPECT_EQ(d->UiDirty, 0);
+    EXPECT_EQ(Redraws(), 1);
     EXPECT_EQ(d->ScreenMode, 4) << "the screen stays";
   }
 }
@@ -699,12 +715,12 @@ TEST_F(MapCamera, APlacementClickWaitsForAPendingRequestAndSnapsToAChosenSite) {
     d->PendingStamp = c.pending;
     d->CursorX = 4;
     d->CursorY = 2;
-    redraws = 0;
+    MarkRedraws();
     ASSERT_TRUE(bodies::GameDirector_IsPlacementMode(vm, d));
     Frame(Tap(kPrimary, PixelOf(onSite3)));
     EXPECT_EQ(d->CursorX, c.x);
     EXPECT_EQ(d->CursorY, c.y);
-    EXPECT_EQ(redraws, c.redraws);
+    EXPECT_EQ(Redraws(), c.redraws);
     EXPECT_EQ(d->ScreenMode, 3);
     EXPECT_EQ(d->SelectedSite, c.selectedSite) << "no site is opened while placing";
   }

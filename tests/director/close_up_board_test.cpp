@@ -17,7 +17,9 @@
 #include "director/director_fixture.hpp"
 #include "director/director_scene.hpp"
 #include "runtime/invoker.hpp"
+#include "support/engine_host.hpp"
 #include "support/raised.hpp"
+#include "support/sent_requests.hpp"
 #include "support/temp_folder.hpp"
 
 namespace orv::test {
@@ -108,13 +110,19 @@ class SpecialBoard : public DirectorTest {
     source.Add(std::move(events));
     scene->engine().input().BeginFrame(&source);
     log.clear();
+    sendsSeen = recorded.log.calls().size();
     return Raised(vm, [&] { bodies::GameDirector_HandleSpecialViewInput(vm, d); });
   }
   std::string Draw() {
     return Raised(vm, [&] { bodies::GameDirector_RefreshSpecialRegionPanel(vm, d); });
   }
 
-  std::string Log() const {
+  // Each request sent since the last look goes to the log as "send C A".
+  void ReadSends() {
+    for (const SentRequest& r : NewRequests(vm, sendsSeen)) log.push_back(SendEntry(r));
+  }
+  std::string Log() {
+    ReadSends();
     std::string out;
     for (const std::string& entry : log) out += (out.empty() ? "" : ", ") + entry;
     return out;
@@ -135,25 +143,11 @@ class SpecialBoard : public DirectorTest {
   std::unique_ptr<DirectorScene> scene;
   brennik::ScriptedInputSource source;
   std::vector<std::string> log;
-  // What the online send says when it refuses, as it does without a
-  // connection or with a request in flight.
-  std::string sendRefusal = "refused by the send";
+  RecordedCalls recorded;
+  size_t sendsSeen = 0;
 
-  // The send itself answers instead, with its own texts.
-  bool realSend = false;
-  AnsweredRecord<meth::GameDirector_SendAction> send{[this](const bk::Value* args, int32_t) {
-    log.push_back("send " + std::to_string(bk::ValueToInt32(args[1])) + " " + std::to_string(bk::ValueToInt32(args[2])));
-    if (realSend) {
-      bodies::GameDirector_SendAction(vm, d, bk::ValueToInt32(args[1]), bk::ValueToInt32(args[2]));
-      return bk::Value::Null();
-    }
-    if (d->Online == 0 || d->PendingStamp != 0) {
-      std::u16string text(sendRefusal.begin(), sendRefusal.end());
-      bodies::GameDirector_SetLabelText(vm, d, rt::Literal(lit::ToastLabelName), rt::FinishInterpolation(vm, text));
-    }
-    return bk::Value::Null();
-  }};
   AnsweredRecord<meth::GameDirector_RefreshUi> refresh{[this](const bk::Value*, int32_t) {
+    ReadSends();
     log.push_back("redraw " + std::to_string(d->ScreenMode));
     return bk::Value::Null();
   }};
@@ -168,6 +162,7 @@ TEST_F(SpecialBoard, TheFirstClickedButtonActsInTheirOrderAndTheLaterOnesStayUnr
     std::string log;  // the members called, in order
     int32_t screen, choice;
     std::string unread;  // a clicked button left for a later frame, or ""
+    bool online = false;  // connected, so that a request goes out
   };
   const std::vector<Case> cases = {
       {"the close button closes the screen", {Lit(lit::CloseButtonName)}, {}, 2, "redraw 0", 0, 2, ""},
@@ -181,9 +176,9 @@ TEST_F(SpecialBoard, TheFirstClickedButtonActsInTheirOrderAndTheLaterOnesStayUnr
       {"the pause toggles and opens the overview", {Lit(lit::PauseButtonName)}, {}, 2, "redraw 1", 1, 2, ""},
       {"the pause wins over the confirm", {Lit(lit::PauseButtonName), Lit(lit::PrimaryButtonName)}, {}, 2, "redraw 1", 1, 2,
        Lit(lit::PrimaryButtonName)},
-      {"the confirm sends 180 + the choice", {Lit(lit::PrimaryButtonName)}, {}, 3, "send 183 0", 2, 3, ""},
+      {"the confirm sends 180 + the choice", {Lit(lit::PrimaryButtonName)}, {}, 3, "send 183 0", 2, 3, "", true},
       {"the confirm wins over the rotate", {Lit(lit::PrimaryButtonName), Lit(lit::RotateButtonName)}, {}, 6, "send 186 0", 2,
-       6, Lit(lit::RotateButtonName)},
+       6, Lit(lit::RotateButtonName), true},
       {"the rotate steps to the next choice", {Lit(lit::RotateButtonName)}, {}, 2, "", 2, 3, ""},
       {"and from 6 to 1", {Lit(lit::RotateButtonName)}, {}, 6, "", 2, 1, ""},
       {"the rotate wins over the reset", {Lit(lit::RotateButtonName), Lit(lit::ResetCameraButtonName)}, {}, 4, "", 2, 5,
@@ -199,6 +194,12 @@ TEST_F(SpecialBoard, TheFirstClickedButtonActsInTheirOrderAndTheLaterOnesStayUnr
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
+    if (c.online) {
+      ConnectForRequests(vm, d);
+    } else {
+      d->Online = 0;
+      rt::StoreReference(d, d->LocalPlayer, static_cast<scr::NetPlayer*>(nullptr));
+    }
     d->ScreenMode = 2;
     d->SpecialChoice = c.choiceBefore;
     for (const std::string& b : c.clicked) Click(b);
@@ -224,17 +225,23 @@ TEST_F(SpecialBoard, AChangedChoiceRedrawsTheBoardAtOnce) {
 TEST_F(SpecialBoard, TheChoiceGoesOnlyToTheServerAndOfflineItIsRefusedAndNeverApplied) {
   struct Case {
     const char* why;
-    bool online, pending, refused;
+    bool online, pending;
+    std::string sent;
+    int32_t toast;  // the send's refusal, or none
   };
   const std::vector<Case> cases = {
-      {"offline the send refuses it", false, false, true},
-      {"online with a request in flight too", true, true, true},
-      {"online it goes out", true, false, false},
+      {"offline the send refuses it", false, false, "", lit::NotConnectedText},
+      {"online with a request in flight too", true, true, "", lit::ActionStillPendingText},
+      {"online it goes out", true, false, "send 183 0", lit::EmptyText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    d->Online = c.online;
-    d->SnapshotsSeen = c.online ? 1 : 0;
+    if (c.online) {
+      ConnectForRequests(vm, d);
+    } else {
+      d->Online = 0;
+      rt::StoreReference(d, d->LocalPlayer, static_cast<scr::NetPlayer*>(nullptr));
+    }
     d->PendingStamp = c.pending ? 7 : 0;
     d->SpecialChoice = 3;
     d->UiDirty = 0;
@@ -243,13 +250,13 @@ TEST_F(SpecialBoard, TheChoiceGoesOnlyToTheServerAndOfflineItIsRefusedAndNeverAp
     const std::vector<int64_t> before = Snapshot(d->State);
     Click(Lit(lit::PrimaryButtonName));
     ASSERT_EQ(Input(), "no exception");
-    EXPECT_EQ(Log(), "send 183 0") << "no local operation, no save, no redraw";
+    EXPECT_EQ(Log(), c.sent) << "no local operation, no save, no redraw";
     EXPECT_EQ(Snapshot(d->State), before);
     EXPECT_TRUE(services->store().ints().empty()) << "nothing saved";
     EXPECT_EQ(d->ScreenMode, 2) << "the board stays until the server accepts";
     EXPECT_EQ(d->ServerSlot, slot);
-    EXPECT_EQ(d->UiDirty, 0);
-    EXPECT_EQ(Label(lit::ToastLabelName), c.refused ? sendRefusal : "") << "nothing overwrites the send's refusal";
+    EXPECT_EQ(d->UiDirty, c.toast != lit::EmptyText ? 1 : 0) << "only the refusal's toast asks for a redraw";
+    EXPECT_EQ(Label(lit::ToastLabelName), Lit(c.toast)) << "nothing overwrites the send's refusal";
   }
 }
 
@@ -257,13 +264,12 @@ TEST_F(SpecialBoard, TheChoiceGoesOnlyToTheServerAndOfflineItIsRefusedAndNeverAp
 // and stands its time though the board is redrawn, as the next second's
 // refresh does, and nothing is applied.
 TEST_F(SpecialBoard, OfflineTheChoiceGivesTheNotConnectedToastWhichTheRedrawKeeps) {
-  realSend = true;
   d->Online = 0;
   d->SpecialChoice = 2;
   const std::vector<int64_t> before = Snapshot(d->State);
   Click(Lit(lit::PrimaryButtonName));
   ASSERT_EQ(Input(), "no exception");
-  EXPECT_EQ(Log(), "send 182 0");
+  EXPECT_EQ(Log(), "") << "nothing goes out";
   EXPECT_EQ(Label(lit::ToastLabelName), Lit(lit::NotConnectedText));
   ASSERT_EQ(Draw(), "no exception");
   EXPECT_EQ(Label(lit::ToastLabelName), Lit(lit::NotConnectedText)) << "the redraw leaves the toast its time";

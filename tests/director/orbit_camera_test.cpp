@@ -113,7 +113,6 @@ class OrbitCamera : public DirectorTest {
   brennik::ScriptedInputSource source;
   Vec3 Anchor(int32_t k) { return bodies::GameDirector_LocationAnchor(vm, d, k); }
   int32_t panels = 0, carriers = 0;
-  AnsweredRecord<meth::GameDirector_RefreshUi> refresh{[](const bk::Value*, int32_t) { return bk::Value::Null(); }};
 };
 
 void ExpectNear(Vec3 got, Vec3 want, const char* what) {

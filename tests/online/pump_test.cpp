@@ -2,8 +2,9 @@
 // the join token handed over, the open panel, the online/offline button,
 // the watchdog in 32-bit float, the reconnect countdown and its attempts,
 // and the order in which it looks at them. The session's join, leave and
-// loss, the panel's form and reset and the refresh sign-in are answered by
-// the test.
+// loss and the panel's form and reset run for real; each frame's steps are
+// read back in order from what they leave in the engine's record. The
+// refresh sign-in is answered by the test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,9 +14,13 @@
 #include <vector>
 
 #include "brennik/bkscript/api_scene.hpp"
+#include "brennik/bkscript/engine_calls.hpp"
+#include "brennik/engine.hpp"
+#include "brennik/services.hpp"
 #include "director/director_fixture.hpp"
 #include "director/director_scene.hpp"
 #include "support/raised.hpp"
+#include "support/temp_folder.hpp"
 
 namespace orv::test {
 namespace {
@@ -28,6 +33,9 @@ const std::string kToken(64, 't');
 class Pump : public DirectorTest {
  public:
   Pump() {
+    brennik::ServicesOptions o;
+    o.application.args = {"--data", folder.path()};
+    services = std::make_unique<brennik::EngineServices>(o);
     d = NewDirector();
     scene = std::make_unique<DirectorScene>(vm, d);
     if (!scene->loaded()) return;
@@ -35,6 +43,9 @@ class Pump : public DirectorTest {
     bodies::LoginPanel_Setup(vm, panel, api::Behaviour_get_Scene(vm, api::Self{d}));
   }
   void SetUp() override { ASSERT_TRUE(scene->loaded()) << scene->loadError(); }
+  ~Pump() override { Calls().Reset(false); }
+
+  static api::EngineCallLog& Calls() { return api::EngineCallLog::Instance(); }
 
   template <int32_t Method>
   AnsweredRecord<Method> Logged(const char* name, std::function<void()> effect = nullptr) {
@@ -46,13 +57,51 @@ class Pump : public DirectorTest {
   }
 
   // One frame of the pump; its result and the calls it made.
+  // The game server is reachable: a join starts its client.
   bool Frame(double dt) {
     log.clear();
+    Calls().Reset(true);
+    Calls().ProgramResult("NetworkManager_StartClient", true);
     int32_t consumed = 0;
     const std::string raised = Raised(vm, [&] { consumed = bodies::GameDirector_UpdateOnline(vm, d, dt); });
     EXPECT_EQ(raised, "no exception");
+    ReadSteps();
     return consumed != 0;
   }
+
+  // What each member leaves, in the order it was left: the join starts the
+  // client with its token and account id, the leave and the loss each write
+  // the connection status, the form refuses the empty name of a submitted
+  // form, the reset closes the panel.
+  void ReadSteps() {
+    const std::string status = Lit(lit::ConnectionStatusLabelName);
+    const std::string loginStatus = Lit(lit::LoginControlPrefix) + Lit(lit::LoginStatusLabelName);
+    const brennik::GameObject* root = api::ObjectOf(panel->Root, api::HandleKind::kControl);
+    auto textOf = [](const api::CallArg& a) {
+      return TextOf(static_cast<bk::StringObject*>(bk::ValueToObject(a.As<bk::Value>())));
+    };
+    for (const api::EngineCall& c : Calls().calls()) {
+      if (c.function == "NetworkManager_StartClient") {
+        log.push_back("join " + textOf(c.args[2]) + " " + std::to_string(c.args[3].As<int64_t>()));
+      } else if (c.function == "UiLabel_set_Text") {
+        const brennik::GameObject* label = api::ObjectOf(c.args[0].As<bk::Value>(), api::HandleKind::kControl);
+        const std::string name = label == nullptr ? "" : label->name();
+        const std::string text = textOf(c.args[1]);
+        if (name == status && text == Lit(lit::OnlineLeftText)) log.push_back("leave");
+        if (name == status && text == Lit(lit::ConnectionLostText)) log.push_back("lost");
+        if (name == loginStatus && text == Lit(lit::LoginNameRefusedText)) log.push_back("form");
+      } else if (c.function == "UiControl_set_Visible" && c.args[1].As<uint8_t>() == 0 &&
+                 api::ObjectOf(c.args[0].As<bk::Value>(), api::HandleKind::kControl) == root) {
+        log.push_back("reset");
+      }
+    }
+  }
+  // The open panel's form shows that it ran by refusing the empty name.
+  void OpenWithSubmit() {
+    panel->IsOpen = 1;
+    Submit();
+  }
+  void Submit() { scene->Control(Lit(lit::LoginControlPrefix) + Lit(lit::LoginSubmitButtonName))->pressed = true; }
 
   void SetCredential(const char* text) { rt::StoreReference(panel, panel->StoredCredential, vm.NewStringUtf8(text)); }
   void SetJoinToken(const std::string& text) {
@@ -72,25 +121,14 @@ class Pump : public DirectorTest {
     SetCredential("refresh-credential");
   }
 
+  // The join saves the local game and the leave loads it, in this folder.
+  TempFolder folder;
+  std::unique_ptr<brennik::EngineServices> services;
   scr::GameDirector* d = nullptr;
   std::unique_ptr<DirectorScene> scene;
   scr::LoginPanel* panel = nullptr;
   std::vector<std::string> log;
   std::vector<std::string> joined;
-  // The join takes the session online, the leave takes it offline, as the
-  // real members do; the pump's later steps read that.
-  AnsweredRecord<meth::GameDirector_JoinServer> join{[this](const bk::Value* args, int32_t) {
-    auto* token = static_cast<bk::StringObject*>(bk::ValueToObject(args[1]));
-    log.push_back("join " + TextOf(token) + " " + std::to_string(bk::ValueToInt64(args[2])));
-    d->Online = 1;
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_LeaveOnline> leave = Logged<meth::GameDirector_LeaveOnline>("leave", [this] {
-    d->Online = 0;
-  });
-  AnsweredRecord<meth::GameDirector_OnDisconnected> lost = Logged<meth::GameDirector_OnDisconnected>("lost");
-  AnsweredRecord<meth::LoginPanel_UpdateForm> form = Logged<meth::LoginPanel_UpdateForm>("form");
-  AnsweredRecord<meth::LoginPanel_Reset> reset = Logged<meth::LoginPanel_Reset>("reset");
   // The retry's refresh sign-in.
   AnsweredRecord<meth::LoginPanel_SignInAsync> retry = Logged<meth::LoginPanel_SignInAsync>("retry");
 };
@@ -115,19 +153,19 @@ TEST_F(Pump, EachFrameTakesTheFirstStepThatApplies) {
        [](Pump& t) {
          t.panel->AccountId = 5;
          t.SetJoinToken(kToken);
-         t.panel->IsOpen = 1;
+         t.OpenWithSubmit();
        },
        0.1, true, {"join " + kToken + " 5", "leave", "form"}},
-      {"the open panel runs its form", [](Pump& t) { t.panel->IsOpen = 1; }, 0.1, true, {"form"}},
+      {"the open panel runs its form", [](Pump& t) { t.OpenWithSubmit(); }, 0.1, true, {"form"}},
       {"the open panel ends online play first",
        [](Pump& t) {
-         t.panel->IsOpen = 1;
+         t.OpenWithSubmit();
          t.d->Online = 1;
        },
        0.1, true, {"leave", "form"}},
       {"the open panel wins over a click of the online button, which waits",
        [](Pump& t) {
-         t.panel->IsOpen = 1;
+         t.OpenWithSubmit();
          t.OnlineButton()->pressed = true;
        },
        0.1, true, {"form"}},
@@ -196,6 +234,7 @@ TEST_F(Pump, EachFrameTakesTheFirstStepThatApplies) {
     SetJoinToken("");
     SetCredential("");
     OnlineButton()->pressed = false;
+    scene->Control(Lit(lit::LoginControlPrefix) + Lit(lit::LoginSubmitButtonName))->pressed = false;
     c.given(t);
     EXPECT_EQ(Frame(c.dt), c.consumed);
     EXPECT_EQ(log, c.calls);
@@ -214,6 +253,7 @@ TEST_F(Pump, TheOnlineButtonWhileOfflineOpensThePanelAndTheClickActsOnNothingEls
   EXPECT_EQ(d->PrimaryHeld, 0);
   EXPECT_EQ(d->OrbitPressed, 0);
   EXPECT_FALSE(OnlineButton()->pressed) << "the click is consumed";
+  Submit();
   EXPECT_TRUE(Frame(0.1));
   EXPECT_EQ(log, std::vector<std::string>{"form"}) << "the next frame runs the open panel";
 }
@@ -295,7 +335,7 @@ TEST_F(Pump, FourRetriesAreToastedInTurnThenTheDirectorGivesUp) {
   EXPECT_EQ(log, (std::vector<std::string>{"reset", "leave"}));
   EXPECT_EQ(panel->IsOpen, 1);
   EXPECT_EQ(Status(), Lit(lit::RetryGiveUpText));
-  EXPECT_EQ(d->RetryAttempts, 4) << "leaving online mode, not the pump, starts the count again";
+  EXPECT_EQ(d->RetryAttempts, 0) << "leaving online mode starts the count again";
 }
 
 TEST_F(Pump, AMissingPanelOrJoinTokenRaisesTheNullReference) {

@@ -150,7 +150,6 @@ TEST_F(ServerLoopback, FourRefusedRejoinsWithTheirWaitsAndToastsThenGivingUp) {
     g().HandOver();
     return bk::Value::Null();
   }};
-  AnsweredRecord<meth::LoginPanel_Reset> reset{[](const bk::Value*, int32_t) { return bk::Value::Null(); }};
   rt::StoreReference(d()->Login, d()->Login->StoredCredential, vm().NewStringUtf8("credential"));
   ASSERT_TRUE(server_->Control("refuse"));
   ASSERT_TRUE(server_->Control("drop"));

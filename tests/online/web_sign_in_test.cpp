@@ -15,6 +15,7 @@
 #include "assembly/ids.hpp"
 #include "assembly/layouts.hpp"
 #include "brennik/bkscript/api_web.hpp"
+#include "brennik/bkscript/engine_calls.hpp"
 #include "director/director_scene.hpp"
 #include "runtime/tables.hpp"
 #include "support/scripted_engine.hpp"
@@ -47,6 +48,7 @@ struct Join {
 
 class WebSignInTest : public ::testing::Test {
  protected:
+  ~WebSignInTest() override { Calls().Reset(false); }
   // Starts the game with the auto-filled form; `control` lines go to the
   // service first. The form is submitted on the second frame, after
   // `beforeSubmit`.
@@ -62,21 +64,34 @@ class WebSignInTest : public ::testing::Test {
     if (beforeSubmit) beforeSubmit();
     Do("frame 0.1\n");
   }
+  // The join runs for real; the game server it would start its client for
+  // is stood in for by the engine's record, which keeps the token and the
+  // account id the client was started with.
   void AnswerJoin() {
-    join_.emplace([this](const bk::Value* args, int32_t) {
-      joins_.push_back({Text(static_cast<bk::StringObject*>(bk::ValueToObject(args[1]))), bk::ValueToInt64(args[2])});
-      return bk::Value::Null();
-    });
+    Calls().Reset(true);
+    Calls().ProgramResult("NetworkManager_StartClient", true);
+    seenCalls_ = 0;
   }
-  // The game ends after the answer of its record.
+  static api::EngineCallLog& Calls() { return api::EngineCallLog::Instance(); }
+  // The joins since the last clearing.
+  std::vector<Join>& joins() {
+    const std::vector<api::EngineCall>& calls = Calls().calls();
+    for (; seenCalls_ < calls.size(); ++seenCalls_) {
+      const api::EngineCall& c = calls[seenCalls_];
+      if (c.function != "NetworkManager_StartClient") continue;
+      joins_.push_back({Text(static_cast<bk::StringObject*>(bk::ValueToObject(c.args[2].As<bk::Value>()))),
+                        c.args[3].As<int64_t>()});
+    }
+    return joins_;
+  }
   void Stop() {
-    join_.reset();
     run_.reset();
+    Calls().Reset(false);
   }
   // A case of a table begins with no game running, no join seen and the
   // service answering both requests as usual.
   void StartOver() {
-    joins_.clear();
+    joins().clear();
     Stop();
     ASSERT_TRUE(service_.Control("normal signin"));
     ASSERT_TRUE(service_.Control("normal token"));
@@ -121,10 +136,8 @@ class WebSignInTest : public ::testing::Test {
   std::string issued_ = folder_.File("issued.txt");
   SigninService service_{issued_};
   std::vector<Join> joins_;
-  // The answer goes before the game whose record it replaces (members end
-  // in reverse order).
+  size_t seenCalls_ = 0;
   std::optional<ScriptedEngine> run_;
-  std::optional<AnsweredRecord<meth::GameDirector_JoinServer>> join_;
 };
 
 const std::vector<std::string> kBoth = {"/api/signin", "/api/token"};
@@ -190,10 +203,10 @@ TEST_F(WebSignInTest, EveryOutcomeOfAFormSignIn) {
     paths.erase(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(before));
     EXPECT_EQ(paths, c.paths);
     EXPECT_EQ(panel()->Busy, 0) << "every ending but a stale one frees the panel";
-    EXPECT_EQ(joins_.size(), c.joins ? 1u : 0u);
-    if (c.joins && !joins_.empty()) {
-      EXPECT_EQ(joins_[0].token.size(), 64u);
-      EXPECT_GT(joins_[0].accountId, 0);
+    EXPECT_EQ(joins().size(), c.joins ? 1u : 0u);
+    if (c.joins && !joins().empty()) {
+      EXPECT_EQ(joins()[0].token.size(), 64u);
+      EXPECT_GT(joins()[0].accountId, 0);
     }
     EXPECT_EQ(Text(panel()->JoinToken), "") << "the pump took the token, or none came";
     EXPECT_EQ(panel()->StoredCredential->length > 0, c.credentialKept);
@@ -208,9 +221,9 @@ TEST_F(WebSignInTest, EveryOutcomeOfAFormSignIn) {
 TEST_F(WebSignInTest, TheSuccessfulSignInHandsOverTheIssuedTokenAndAccount) {
   Start();
   Settle();
-  ASSERT_EQ(joins_.size(), 1u);
-  EXPECT_EQ(ReadFile(issued_), "1001 " + joins_[0].token + "\n") << "the game server checks joins against this";
-  EXPECT_EQ(joins_[0].accountId, 1001);
+  ASSERT_EQ(joins().size(), 1u);
+  EXPECT_EQ(ReadFile(issued_), "1001 " + joins()[0].token + "\n") << "the game server checks joins against this";
+  EXPECT_EQ(joins()[0].accountId, 1001);
   std::vector<nlohmann::json> records = service_.Records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0]["name"], kName);
@@ -224,7 +237,7 @@ TEST_F(WebSignInTest, AServiceSlowerThanTheTimeOutEndsInTheSignInError) {
   Settle();
   EXPECT_EQ(Status(), Lit(lit::LoginSignInErrorText));
   EXPECT_EQ(panel()->Busy, 0);
-  EXPECT_TRUE(joins_.empty());
+  EXPECT_TRUE(joins().empty());
   bool logged = false;
   for (const std::string& line : run_->log()) logged |= line.find(Lit(lit::LoginSignInErrorLogText)) != std::string::npos;
   EXPECT_TRUE(logged);
@@ -236,7 +249,7 @@ TEST_F(WebSignInTest, AServiceAnsweringJustWithinTheTimeOutSignsIn) {
   Start({"delay signin 5"});
   Settle();
   EXPECT_EQ(panel()->Busy, 0);
-  EXPECT_EQ(joins_.size(), 1u);
+  EXPECT_EQ(joins().size(), 1u);
 }
 
 TEST_F(WebSignInTest, ACancelDuringRequestOneLeavesItsAnswerUnwritten) {
@@ -325,7 +338,7 @@ TEST_F(WebSignInTest, AnOlderSignInEndingLateChangesNothingOfTheNewerOne) {
     EXPECT_EQ(panel()->RetryRequested, 0);
     EXPECT_EQ(Text(panel()->JoinToken), "");
     EXPECT_EQ(panel()->AccountId, 0);
-    EXPECT_TRUE(joins_.empty());
+    EXPECT_TRUE(joins().empty());
     if (c.awaiting == 2) {
       EXPECT_GT(panel()->StoredCredential->length, 0) << "the newer sign-in's credential stays";
     }
@@ -335,11 +348,11 @@ TEST_F(WebSignInTest, AnOlderSignInEndingLateChangesNothingOfTheNewerOne) {
     // The newer one then ends as its own answers say.
     Settle();
     EXPECT_EQ(panel()->Busy, 0);
-    ASSERT_EQ(joins_.size(), 1u);
+    ASSERT_EQ(joins().size(), 1u);
     const std::string issued = ReadFile(issued_);
     const size_t lastLine = issued.rfind('\n', issued.size() - 2);
     EXPECT_EQ(issued.substr(lastLine == std::string::npos ? 0 : lastLine + 1),
-              std::to_string(joins_[0].accountId) + " " + joins_[0].token + "\n")
+              std::to_string(joins()[0].accountId) + " " + joins()[0].token + "\n")
         << "the join has the newest token issued";
   }
 }
@@ -364,12 +377,12 @@ TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    joins_.clear();
+    joins().clear();
     Stop();
     ASSERT_TRUE(service_.Control("normal token"));
     Start();
     Settle();
-    ASSERT_EQ(joins_.size(), 1u);
+    ASSERT_EQ(joins().size(), 1u);
     const size_t before = service_.Records().size();
     if (c.control != nullptr) {
       ASSERT_TRUE(service_.Control(c.control));
@@ -383,9 +396,9 @@ TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
     EXPECT_EQ(records.back()["path"], "/api/token");
     EXPECT_NE(records.back()["authorization"], "none");
     EXPECT_NE(records.back()["authorization"], "unknown") << "the credential stored by the form sign-in";
-    EXPECT_EQ(joins_.size(), c.joins ? 2u : 1u);
-    if (c.joins && joins_.size() == 2) {
-      EXPECT_NE(joins_[1].token, joins_[0].token);
+    EXPECT_EQ(joins().size(), c.joins ? 2u : 1u);
+    if (c.joins && joins().size() == 2) {
+      EXPECT_NE(joins()[1].token, joins()[0].token);
     }
     EXPECT_EQ(panel()->StoredCredential->length > 0, c.credentialKept);
     EXPECT_EQ(panel()->RetryRequested != 0, c.retry);
@@ -406,7 +419,7 @@ TEST_F(WebSignInTest, RefreshModeSendsRequestTwoAloneWithTheStoredCredential) {
 TEST_F(WebSignInTest, NoPasswordCredentialOrTokenReachesALogALabelATranscriptOrTheSave) {
   Start();
   Settle();
-  ASSERT_EQ(joins_.size(), 1u);
+  ASSERT_EQ(joins().size(), 1u);
   const std::string credential = Text(panel()->StoredCredential);
   ASSERT_FALSE(credential.empty());
   // A failing one too: its error path writes a log line.
@@ -423,7 +436,7 @@ TEST_F(WebSignInTest, NoPasswordCredentialOrTokenReachesALogALabelATranscriptOrT
   for (const std::string& s : seen) {
     EXPECT_EQ(s.find(kPassword), std::string::npos) << s;
     EXPECT_EQ(s.find(credential), std::string::npos) << "a credential in: " << s;
-    EXPECT_EQ(s.find(joins_[0].token), std::string::npos) << "a token in: " << s;
+    EXPECT_EQ(s.find(joins()[0].token), std::string::npos) << "a token in: " << s;
   }
   EXPECT_EQ(Text(panel()->JoinToken), "");
 }
@@ -592,7 +605,7 @@ TEST_F(SecureSignInTest, AnUntrustedCertificateFailsTheSignInBeforeThePasswordIs
   EXPECT_EQ(Text(panel()->StoredCredential), "");
   EXPECT_EQ(Text(panel()->JoinToken), "");
   EXPECT_EQ(panel()->AccountId, 0);
-  EXPECT_TRUE(joins_.empty());
+  EXPECT_TRUE(joins().empty());
   EXPECT_TRUE(secure_.Records().empty()) << "no request got past the handshake";
   EXPECT_TRUE(service_.Records().empty()) << "nothing fell back to the plain service";
   bool logged = false;

@@ -10,6 +10,8 @@
 #include "presentation/view_fixture.hpp"
 #include "runtime/invoker.hpp"
 #include "runtime/math.hpp"
+#include "support/engine_host.hpp"
+#include "support/sent_requests.hpp"
 
 namespace orv::test {
 namespace {
@@ -719,11 +721,14 @@ TEST_F(RegionConfirm, LookingFollowsTheTaskTheWayHomeOrTheTarget) {
 }
 
 TEST_F(RegionConfirm, ActionCodesAreAppliedOfflineAndOnlySentOnline) {
+  // The codes of the requests sent so far, read from the engine's record.
+  RecordedCalls recorded;
+  size_t seen = 0;
   std::vector<int32_t> sent;
-  AnsweredRecord<meth::GameDirector_SendAction> send{[&](const bk::Value* args, int32_t) {
-    sent.push_back(bk::ValueToInt32(args[1]));
-    return bk::Value::Null();
-  }};
+  auto readSent = [&] {
+    for (const SentRequest& r : NewRequests(vm, seen)) sent.push_back(r.code);
+    return sent;
+  };
   AnsweredRecord<meth::GameDirector_SaveGame> save{[](const bk::Value*, int32_t) { return bk::Value::Null(); }};
 
   // Offline, idle at a finished home: the departure is applied at once.
@@ -732,7 +737,7 @@ TEST_F(RegionConfirm, ActionCodesAreAppliedOfflineAndOnlySentOnline) {
   ASSERT_EQ(d->RegionActionCode, 131);
   ASSERT_EQ(Confirm(), "no exception");
   EXPECT_EQ(e->Activity, 1);
-  EXPECT_EQ(sent, std::vector<int32_t>{});
+  EXPECT_EQ(readSent(), std::vector<int32_t>{});
   EXPECT_GT(redraws, 0);
 
   // Offline, a code the model refuses changes nothing and says so.
@@ -741,17 +746,17 @@ TEST_F(RegionConfirm, ActionCodesAreAppliedOfflineAndOnlySentOnline) {
   ASSERT_EQ(Confirm(), "no exception");
   EXPECT_EQ(Snapshot(s), before);
   EXPECT_EQ(Label(lit::ToastLabelName), Lit(lit::ExpeditionRefusedText));
-  EXPECT_EQ(sent, std::vector<int32_t>{});
+  EXPECT_EQ(readSent(), std::vector<int32_t>{});
 
   // Online every code goes to the server and the game stays as it is.
-  d->Online = true;
+  ConnectForRequests(vm, d);
   for (int32_t code : {131, 141, 150, 151, 152, 187}) {
     const std::vector<int64_t> was = Snapshot(s);
     d->RegionActionCode = code;
     ASSERT_EQ(Confirm(), "no exception") << code;
     EXPECT_EQ(Snapshot(s), was) << code;
   }
-  EXPECT_EQ(sent, (std::vector<int32_t>{131, 141, 150, 151, 152, 187}));
+  EXPECT_EQ(readSent(), (std::vector<int32_t>{131, 141, 150, 151, 152, 187}));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "presentation/view_fixture.hpp"
 #include "runtime/invoker.hpp"
 #include "runtime/math.hpp"
+#include "support/engine_host.hpp"
+#include "support/sent_requests.hpp"
 
 namespace orv::test {
 namespace {
@@ -83,7 +85,10 @@ class TripChart : public ViewTest {
     events.wheelSteps = wheel;
     source.Add(std::move(events));
     scene->engine().input().BeginFrame(&source);
-    return Run(bodies::GameDirector_HandleChartInput);
+    sendsSeen = recorded.log.calls().size();
+    const std::string raised = Run(bodies::GameDirector_HandleChartInput);
+    for (const SentRequest& r : NewRequests(vm, sendsSeen)) sent.push_back(r.code);
+    return raised;
   }
 
   Vec3 Node(int32_t n) { return bodies::GameDirector_ChartNodePosition(vm, n); }
@@ -98,13 +103,12 @@ class TripChart : public ViewTest {
   Vec3 Anchor4() { return bodies::GameDirector_LocationAnchor(vm, d, 4); }
   Vec3 AboveAnchor4() { return rt::Vec3Add(Anchor4(), Vec3{0.0f, 1.35f, 0.0f}); }
   int32_t refreshes = 0;
+  // The codes of the requests the input sent, read from the engine's record.
+  RecordedCalls recorded;
+  size_t sendsSeen = 0;
   std::vector<int32_t> sent;
   AnsweredRecord<meth::GameDirector_RefreshUi> refresh{[this](const bk::Value*, int32_t) {
     ++refreshes;
-    return bk::Value::Null();
-  }};
-  AnsweredRecord<meth::GameDirector_SendAction> send{[this](const bk::Value* args, int32_t) {
-    sent.push_back(bk::ValueToInt32(args[1]));
     return bk::Value::Null();
   }};
 };
@@ -584,7 +588,7 @@ TEST_F(TripChart, EachClickLeavesClosesFollowsConfirmsOrStartsTheWayBackAsTheFac
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     OnYear(2);
-    d->Online = true;  // the way back reaches the server's answer
+    ConnectForRequests(vm, d);  // the way back reaches the server's answer
     e->Returning = false;
     switch (c.face) {
       case kChoosing: e->TripNode = 0; AtHome(); break;
