@@ -33,6 +33,7 @@
 #include "runtime/tables.hpp"
 #include "support/engine_host.hpp"
 #include "support/raised.hpp"
+#include "registration/net_player_fields.hpp"
 
 namespace orv::test {
 namespace {
@@ -138,22 +139,11 @@ const std::vector<Method> kAgentMethods = {
 // The networked player's keys: its 68 value fields in declaration order, each
 // a number of its field's width, but for the three flags.
 std::vector<Key> NetPlayerKeys() {
-  const char* names[] = {
-      "Kind15Word", "Kind14And15Turn", "UpkeepMinutes", "UpkeepPayments", "AutomationPhase", "FleetWord",
-      "TaskWord", "OneTimeUnlock", "LocationJobTimer", "LocationStatesWord", "BoundTarget", "BoundTargetTime",
-      "ExpeditionStage", "HomeStage", "ServerSlot", "CurrentSlot", "SlotCount", "ExpeditionMode", "Cargo",
-      "ActivityWord", "UnlockedLocations", "DoneMask", "DemolitionWord", "BaseTile", "MapTierWord", "StorageTier",
-      "Kind18Word", "Kind17Word", "Kind16Word", "Kind14Word", "Kind13Word", "WorkerCount", "Worker2Job",
-      "Worker2Work", "BaseCoreWord", "MainFacilityLevel", "MainFacilityLevelUpWork", "Worker1Job", "Worker1Work",
-      "MainFacilityTile", "MainFacilityWord", "Kind8Tile", "Kind8Work", "Kind7Tile", "Kind7Work", "Kind7Paused",
-      "Kind7Stock", "Kind7Step", "Kind6Tile", "Kind6Work", "Kind6Paused", "Kind6Stock", "Kind6Step", "SiteSeed",
-      "Worker0Site", "Worker0SiteWork", "HomeTile", "HomeWork", "DateCode", "DayCountdown", "SnapshotCounter",
-      "StateStamp", "AckStamp", "MainStock", "BaseLevel", "LevelUpWork", "Paused", "ActionResult"};
   const std::map<std::string, B> other = {
       {"Kind7Paused", B::kBool}, {"Kind6Paused", B::kBool}, {"Paused", B::kBool},
       {"StateStamp", B::kInt64}, {"AckStamp", B::kInt64}};
   std::vector<Key> keys;
-  for (const char* n : names) {
+  for (const char* n : kNetPlayerFieldNames) {
     auto it = other.find(n);
     keys.push_back({n, it == other.end() ? B::kInt32 : it->second});
   }

@@ -16,6 +16,7 @@
 #include "brennik/bkscript/script_types.hpp"
 #include "registration/registry_fixture.hpp"
 #include "support/raised.hpp"
+#include "registration/net_player_fields.hpp"
 
 namespace orv::test {
 namespace {
@@ -163,22 +164,11 @@ const std::vector<FieldRow> kAgentFields = {
 // The networked player's 68 fields, all its own, in list order: Int but for
 // the three flags and the two stamps.
 std::vector<FieldRow> NetPlayerFields() {
-  const char* names[] = {
-      "Kind15Word", "Kind14And15Turn", "UpkeepMinutes", "UpkeepPayments", "AutomationPhase", "FleetWord",
-      "TaskWord", "OneTimeUnlock", "LocationJobTimer", "LocationStatesWord", "BoundTarget", "BoundTargetTime",
-      "ExpeditionStage", "HomeStage", "ServerSlot", "CurrentSlot", "SlotCount", "ExpeditionMode", "Cargo",
-      "ActivityWord", "UnlockedLocations", "DoneMask", "DemolitionWord", "BaseTile", "MapTierWord", "StorageTier",
-      "Kind18Word", "Kind17Word", "Kind16Word", "Kind14Word", "Kind13Word", "WorkerCount", "Worker2Job",
-      "Worker2Work", "BaseCoreWord", "MainFacilityLevel", "MainFacilityLevelUpWork", "Worker1Job", "Worker1Work",
-      "MainFacilityTile", "MainFacilityWord", "Kind8Tile", "Kind8Work", "Kind7Tile", "Kind7Work", "Kind7Paused",
-      "Kind7Stock", "Kind7Step", "Kind6Tile", "Kind6Work", "Kind6Paused", "Kind6Stock", "Kind6Step", "SiteSeed",
-      "Worker0Site", "Worker0SiteWork", "HomeTile", "HomeWork", "DateCode", "DayCountdown", "SnapshotCounter",
-      "StateStamp", "AckStamp", "MainStock", "BaseLevel", "LevelUpWork", "Paused", "ActionResult"};
   const std::map<std::string, FieldRow> other = {
       {"Kind7Paused", {"", 6, "Bool", ""}}, {"Kind6Paused", {"", 6, "Bool", ""}}, {"Paused", {"", 6, "Bool", ""}},
       {"StateStamp", {"", 2, "Long", ""}},  {"AckStamp", {"", 2, "Long", ""}}};
   std::vector<FieldRow> rows;
-  for (const char* n : names) {
+  for (const char* n : kNetPlayerFieldNames) {
     auto it = other.find(n);
     rows.push_back({n, it == other.end() ? 0 : it->second.kind, it == other.end() ? "Int" : it->second.typeName,
                     "NetPlayer"});
