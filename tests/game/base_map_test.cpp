@@ -15,41 +15,9 @@
 namespace orv::test {
 namespace {
 
-// A literal's text, as the labels hold it.
-std::string L(int32_t literal) {
-  const bk::StringObject* s = rt::Literal(literal);
-  std::string out;
-  for (int32_t i = 0; i < s->length; ++i) out += s->units[i] < 0x80 ? static_cast<char>(s->units[i]) : '?';
-  return out;
-}
-
-class BaseMap : public ::testing::Test {
+// A fresh game: the first frame starts it, the second settles it.
+class BaseMap : public PlayedGame {
  protected:
-
-  // A fresh game: the first frame starts it, the second settles it.
-  void SetUp() override { Begin(); }
-
-  void Begin() {
-    run_.reset();
-    run_ = std::make_unique<BaseMapRun>(folder_.path());
-    ASSERT_TRUE((*run_)->started()) << (*run_)->startError();
-    Do("clock utc set " + std::to_string(now_) + "\nframe 0.1\nframe 0.1");
-  }
-  ScriptedEngine& R() { return **run_; }
-  void Do(const std::string& script) {
-    const size_t before = R().engine().scriptExceptions();
-    ASSERT_EQ(R().Run(script), "");
-    ASSERT_EQ(R().engine().scriptExceptions(), before) << "no script exception while playing:\n" << Log();
-  }
-  std::string Label(int32_t name) { return R().Label(L(name)); }
-  bool Shows(int32_t name) { return R().Active(L(name)); }
-  std::string Log() {
-    std::string all;
-    for (const auto& line : R().log()) all += line + "\n";
-    return all;
-  }
-  Seen Look() { return orv::test::Look(R()); }
-
   // The save file left behind loads back to the same game: a restart at
   // the same second, on the overview, shows every label and object as the
   // run did, and writes the same save again.
@@ -79,19 +47,10 @@ class BaseMap : public ::testing::Test {
        "press 0 world 10 0 10\nframe 0.1\nrelease 0 world 10 0 10\nframe 0.1\n"
        "click " + L(lit::PrimaryButtonName) + "\nframe 0.1");
   }
-  void Press(int32_t button) { Do("click " + L(button) + "\nframe 0.1"); }
   void ClickWorld(float x, float z) {
     const std::string at = " world " + std::to_string(x) + " 0 " + std::to_string(z);
     Do("press 0" + at + "\nframe 0.1\nrelease 0" + at + "\nframe 0.1");
   }
-  void Wait(int seconds) {
-    now_ += seconds;
-    Do("clock utc advance " + std::to_string(seconds) + "\nframe 0.1\nframe 0.1");
-  }
-
-  int64_t now_ = 1750000000;  // the wall clock, which a restart keeps
-  TempFolder folder_;
-  std::unique_ptr<BaseMapRun> run_;
 };
 
 TEST_F(BaseMap, AFreshStartShowsTheStartingStockTheIdleHintAndNoHome) {

@@ -20,15 +20,6 @@ namespace {
 
 using brennik::Vec3;
 
-// A literal's text, as the labels hold it.
-std::string L(int32_t literal) {
-  const bk::StringObject* s = rt::Literal(literal);
-  std::string out;
-  for (int32_t i = 0; i < s->length; ++i) out += s->units[i] < 0x80 ? static_cast<char>(s->units[i]) : '?';
-  return out;
-}
-std::string L(int32_t literal, int32_t number) { return L(literal) + std::to_string(number); }
-
 // Year 1's places of the locations the run visits, and of the two chart
 // nodes of its trip.
 constexpr Vec3 kLocation1{297.3f, 0.42f, -1.92f};
@@ -50,26 +41,13 @@ void ExpectNear(Vec3 seen, Vec3 expected, float tolerance, const std::string& wh
   EXPECT_NEAR(seen.z, expected.z, tolerance) << what;
 }
 
-class Traveller : public ::testing::Test {
+class Traveller : public PlayedGame {
  protected:
-  void SetUp() override { Begin(); }
-
-  // A start of the program over the run's folder at the run's second.
-  void Begin() {
-    run_.reset();
-    run_ = std::make_unique<BaseMapRun>(folder_.path());
-    ASSERT_TRUE((*run_)->started()) << (*run_)->startError();
-    Do("clock utc set " + std::to_string(now_) + "\nframe 0.1\nframe 0.1");
-  }
-  ScriptedEngine& R() { return **run_; }
+  using PlayedGame::Label;
+  using PlayedGame::Press;
+  using PlayedGame::Shows;
   scr::GameDirector* Director() { return static_cast<scr::GameDirector*>(R().Object("Main Camera")->scripts.at(0).object); }
   scr::Expedition* Expedition() { return Director()->State->Expedition; }
-  void Do(const std::string& script) {
-    const size_t before = R().engine().scriptExceptions();
-    ASSERT_EQ(R().Run(script), "");
-    ASSERT_EQ(R().engine().scriptExceptions(), before) << "no script exception while playing";
-  }
-  void Press(int32_t button) { Do("click " + L(button) + "\nframe 0.1"); }
   void Press(int32_t family, int32_t k) { Do("click " + L(family, k) + "\nframe 0.1"); }
   // A press and release of the primary button at the pixel where the
   // camera shows the world point.
@@ -77,13 +55,7 @@ class Traveller : public ::testing::Test {
     const std::string at = " world " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
     Do("press 0" + at + "\nframe 0.1\nrelease 0" + at + "\nframe 0.1");
   }
-  void Wait(int seconds) {
-    now_ += seconds;
-    Do("clock utc advance " + std::to_string(seconds) + "\nframe 0.1\nframe 0.1");
-  }
-  std::string Label(int32_t name) { return R().Label(L(name)); }
   std::string Label(int32_t family, int32_t k) { return R().Label(L(family, k)); }
-  bool Shows(int32_t name) { return R().Active(L(name)); }
   bool Shows(int32_t family, int32_t k) { return R().Active(L(family, k)); }
   brennik::Transform At(int32_t name) { return R().Object(L(name))->transform; }
   brennik::Transform At(int32_t family, int32_t k) { return R().Object(L(family, k))->transform; }
@@ -108,12 +80,12 @@ class Traveller : public ::testing::Test {
   // whatever the region last wrote, which a fresh start has not drawn.
   void ExpectARestartShowsTheSameGame() {
     Press(lit::OverviewButtonName);
-    const Seen before = Look(R());
+    const Seen before = Look();
     const std::string saved = R().SaveFile();
     ASSERT_FALSE(saved.empty());
     Begin();
     Press(lit::OverviewButtonName);
-    const Seen after = Look(R());
+    const Seen after = Look();
     // The demolition label is written only while a facility is viewed.
     std::vector<std::string> skipped = {L(lit::ToastLabelName),         L(lit::DemolitionLabelName),
                                         L(lit::RegionTitleLabelName),   L(lit::RegionHeadingLabelName),
@@ -148,10 +120,6 @@ class Traveller : public ::testing::Test {
     Wait(8);
     ASSERT_EQ(Label(lit::ToastLabelName), L(lit::SiteName4) + L(lit::SiteJobFinishedText));
   }
-
-  int64_t now_ = 1750000000;  // the wall clock, which a restart keeps
-  TempFolder folder_;
-  std::unique_ptr<BaseMapRun> run_;
 };
 
 TEST_F(Traveller, WalksOutToAPickedLocationArrivesTakesAChartTripAndComesBack) {
