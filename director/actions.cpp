@@ -5,11 +5,13 @@
 // later state from the server. The first matching row of each command
 // decides, so the rows are tried in their order.
 #include "director/director.hpp"
+#include "model/expedition_rules.hpp"
 #include "runtime/calls.hpp"
 
 namespace orv::bodies {
 
 using namespace orv::director;
+namespace ex = orv::model::expedition;
 
 namespace {
 
@@ -44,8 +46,6 @@ constexpr int32_t kFirstSlotCode = 181;
 constexpr int32_t kLastSlotCode = 186;
 constexpr int32_t kFirstChartCode = 201;
 
-constexpr int32_t kActivityLaunching = 1;
-constexpr int32_t kActivityTravelling = 3;
 constexpr float kChartPitch = 1.04f;
 
 // Members still reached through their method records, where the tests
@@ -361,13 +361,13 @@ void GameDirector_AfterAction(bk::BkVm& vm, scr::GameDirector* self, int32_t cod
   }
   scr::GameState* state = Checked(vm, self->State);
   scr::Expedition* expedition = Checked(vm, state->Expedition);
-  if (code == kCodeGo && expedition->Activity == kActivityLaunching &&
+  if (code == kCodeGo && expedition->Activity == ex::kDeparting &&
       expedition->Target == GameState_DatePhase(vm, state)) {
     GameDirector_FocusHome(vm, self);
     return;
   }
   if (self->ScreenMode != kScreenRegionView) return;
-  if (expedition->Activity == kActivityTravelling) {
+  if (expedition->Activity == ex::kTravelling) {
     GameDirector_SetRegionCameraPreset(vm, self);
     self->RegionZoomed = 0;
   } else if (code == kCodeLeaveCloseUp) {

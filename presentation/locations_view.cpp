@@ -8,11 +8,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "model/expedition_rules.hpp"
 #include "presentation/scene_view.hpp"
 
 namespace orv::bodies {
 
 using namespace orv::presentation;
+namespace ex = orv::model::expedition;
 
 namespace {
 
@@ -28,15 +30,6 @@ constexpr float kRegionCentreX = 300.0f;
 constexpr float kMarkerScale = 0.17f;
 constexpr float kMarkerShrinkPerSecond = 0.0015f;
 constexpr Vec3 kMarkerRaise{0.0f, 1.35f, 0.0f};
-
-// Activities of the expedition that the panels tell apart.
-constexpr int32_t kIdle = 0;
-constexpr int32_t kLaunching = 1;
-constexpr int32_t kWaitingAtHome = 2;
-constexpr int32_t kTravelling = 3;
-constexpr int32_t kAtTarget = 4;
-constexpr int32_t kStaying = 5;
-constexpr int32_t kCollecting = 10;
 
 constexpr int32_t kLongVoyage = 4;
 constexpr int32_t kStageReady = 2;  // the server's stage counts down to it
@@ -168,10 +161,10 @@ void GameDirector_RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
   const int32_t a = e->Activity;
   const int32_t T = e->Target;
   const int32_t heading = e->Returning != 0 ? H : T;
-  const bool ready = a == kWaitingAtHome || (a == kAtTarget && T == H);
-  const bool returnChoice = a == kAtTarget && T != H && L == H;
+  const bool ready = a == ex::kAtHomeLocation || (a == ex::kAtLocation && T == H);
+  const bool returnChoice = a == ex::kAtLocation && T != H && L == H;
   const bool choosing = returnChoice || (ready && L != H);
-  const int32_t destination = returnChoice || a == kTravelling ? T : L;
+  const int32_t destination = returnChoice || a == ex::kTravelling ? T : L;
   const bool unlocked = Expedition_IsLocationUnlocked(vm, e, L) != 0;
 
   bk::StringObject* caption = Text(lit::RegionLookCaption);
@@ -184,7 +177,7 @@ void GameDirector_RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
     self->RegionActionCode = kCodeLook;
     amount = Seconds(vm, lit::RegionTaskTimePrefix, e->TaskStepsLeft);
     toast = Text(lit::RegionTaskHint);
-  } else if (a == kIdle) {
+  } else if (a == ex::kAtBase) {
     const scr::HomeBase* home = Checked(vm, state->Home);
     if (home->Tile == 0 || home->BuildWorkLeft > 0) {
       caption = Text(lit::RegionBuildHomeCaption);
@@ -229,7 +222,7 @@ void GameDirector_RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
         toast = Text(Expedition_LocationValueHigh(vm, e, L) != 0 ? lit::RegionEmptyHintA : lit::RegionEmptyHintB);
       }
     }
-  } else if (a == kWaitingAtHome || a == kAtTarget) {
+  } else if (a == ex::kAtHomeLocation || a == ex::kAtLocation) {
     if (L == T) {
       const bool far = T == kFarLocation;
       caption = Text(far ? lit::RegionJob4Caption : lit::RegionJobCaption);
@@ -241,14 +234,14 @@ void GameDirector_RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
     }
     toast = T == H ? Text(lit::RegionAtHomeHint)
                    : rt::ConcatStrings3(vm, Text(lit::RegionAwayPrefix), Name(vm, H), Text(lit::RegionAwaySuffix));
-  } else if (a == kCollecting) {
+  } else if (a == ex::kLocationWorkFinished) {
     caption = Text(lit::RegionCollectCaption);
     self->RegionActionCode = kCodeGo;
     amount = rt::ConcatStrings2(vm, Name(vm, T), Text(lit::RegionCollectSuffix));
-  } else if (a == kTravelling) {
+  } else if (a == ex::kTravelling) {
     self->RegionActionCode = kCodeLook;
     toast = Text(lit::RegionTravellingHint);
-  } else if (a == kLaunching && T == H) {
+  } else if (a == ex::kDeparting && T == H) {
     caption = Text(lit::RegionArrivalCaption);
     self->RegionActionCode = kCodeLook;
   }
@@ -260,14 +253,14 @@ void GameDirector_RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
   Set(vm, self, lit::PanelStateName,
       Text(L == H ? lit::RegionHomeStatus : unlocked ? lit::RegionUnlockedStatus : lit::RegionLockedStatus));
 
-  const bool travelling = choosing || a == kTravelling;
+  const bool travelling = choosing || a == ex::kTravelling;
   SetRow(vm, self, lit::PanelCaptionName, 1, Text(travelling ? lit::RegionDistanceCaption : lit::RegionPhaseCaption));
   SetRow(vm, self, lit::PanelValueName, 1,
          travelling ? rt::ConcatStrings2(vm, NumberText(vm, Expedition_Distance(vm, e, destination)),
                                          Text(lit::RegionDistanceUnit))
                     : GameDirector_PhaseName(vm, L));
 
-  if (a == kTravelling) {
+  if (a == ex::kTravelling) {
     SetRow(vm, self, lit::PanelCaptionName, 2, Text(lit::RegionDestinationCaption));
     SetRow(vm, self, lit::PanelValueName, 2, Name(vm, heading));
   } else if (choosing) {
@@ -291,7 +284,7 @@ void GameDirector_RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
   SetRow(vm, self, lit::PanelCaptionName, 3,
          rt::ConcatStrings3(vm, GameDirector_ExpeditionStatusText(vm, self), Text(lit::RegionDetailJoiner),
                             heading > 0 ? Name(vm, heading) : Text(lit::RegionNoneText)));
-  if (a == kIdle) {
+  if (a == ex::kAtBase) {
     const int32_t stage = e->SpecialTimer;
     if (stage >= kStageReady) {
       SetRow(vm, self, lit::PanelCaptionName, 3, Text(lit::RegionStageReadyText));
@@ -313,7 +306,7 @@ void GameDirector_RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
            rt::ConcatStrings3(vm, NumberText(vm, Expedition_LoadAmount(vm, e, L, state->MainStock)),
                               Text(lit::RegionOfJoiner), NumberText(vm, LoadCapacity(e->Mode))));
   }
-  if (a == kTravelling && TransportMode(e->Mode)) {
+  if (a == ex::kTravelling && TransportMode(e->Mode)) {
     Set(vm, self, lit::PanelStateName,
         rt::ConcatStrings4(vm, Expedition_ModeText(vm, e), Text(lit::RegionJoinerText), NumberText(vm, e->Cargo),
                            Text(lit::MainStockUnitText)));
@@ -323,7 +316,7 @@ void GameDirector_RefreshRegionPanel(bk::BkVm& vm, scr::GameDirector* self) {
   Set(vm, self, lit::PanelHintName, Text(lit::CloseText));
   if (!ToastShowing(self)) {
     Set(vm, self, lit::ToastLabelName,
-        unlocked && L != H && a == kIdle ? GameDirector_ExpeditionTaskText(vm, self, L) : toast);
+        unlocked && L != H && a == ex::kAtBase ? GameDirector_ExpeditionTaskText(vm, self, L) : toast);
   }
   Set(vm, self, lit::FollowLabelName, self->RegionZoomed != 0 ? Text(lit::RegionBackText) : Expedition_ModeText(vm, e));
 
@@ -358,9 +351,9 @@ void GameDirector_RefreshLocationPanel(bk::BkVm& vm, scr::GameDirector* self) {
   const bool known = far || StateOf(vm, e, L) > 0;
   const bool stateOne = far || StateOf(vm, e, L) == 1;
   const bool at = e->Target == L;
-  const bool staying = at && e->Activity == kStaying;
-  const bool collecting = at && e->Activity == kCollecting;
-  const bool present = at && stateOne && (e->Activity == kWaitingAtHome || e->Activity == kAtTarget);
+  const bool staying = at && e->Activity == ex::kLocationWork;
+  const bool collecting = at && e->Activity == ex::kLocationWorkFinished;
+  const bool present = at && stateOne && (e->Activity == ex::kAtHomeLocation || e->Activity == ex::kAtLocation);
   bk::StringObject* reason = Checked(vm, Expedition_WhyNotLocationJob(vm, e, state));
 
   self->RegionActionCode = kCodeNoAction;
@@ -451,7 +444,7 @@ void GameDirector_ConfirmRegionAction(bk::BkVm& vm, scr::GameDirector* self) {
   scr::GameState* state = Checked(vm, self->State);
   const scr::Expedition* e = Checked(vm, state->Expedition);
   const int32_t home = GameState_DatePhase(vm, state);
-  if (e->Activity == kLaunching && e->Target == home) {
+  if (e->Activity == ex::kDeparting && e->Target == home) {
     GameDirector_FocusHome(vm, self);
     return;
   }

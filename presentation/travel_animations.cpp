@@ -17,6 +17,7 @@
 namespace orv::bodies {
 
 using namespace orv::presentation;
+namespace ex = orv::model::expedition;
 
 namespace {
 
@@ -32,13 +33,6 @@ constexpr int32_t kLastTripCode = 150;
 constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr int32_t kVisitSeconds = 90;
 constexpr Quat kVisitTurn{0.17f, 0.75f, -0.25f, 0.59f};
-
-// The expedition's activities the traveller's placement tells apart.
-constexpr int32_t kDeparting = 1;
-constexpr int32_t kTravelling = 3;
-constexpr int32_t kLocationWork = 5;
-constexpr int32_t kSecondLocationWork = 6;  // 30 seconds
-constexpr int32_t kLocationWorkFinished = 10;
 
 // The traveller's size by how it travels.
 float TravellerScale(int32_t mode) {
@@ -85,7 +79,7 @@ void GameDirector_AnimateTaskCarrier(bk::BkVm& vm, scr::GameDirector* self, doub
   const int32_t kind = e->TaskKind;
   // The steps the task spends on each leg (the model's first leg); a kind
   // without a leg has no carrier.
-  const int32_t b = model::expedition::TaskLimitA(kind);
+  const int32_t b = ex::TaskLimitA(kind);
   const bk::Value carrier = FindObject(vm, self, lit::TaskCarrierName);
   Show(vm, carrier, b > 0);
   const bool atLocation = b < timer && timer <= b + kStepsAtLocation;
@@ -140,7 +134,7 @@ void GameDirector_AnimateRoutePreview(bk::BkVm& vm, scr::GameDirector* self, dou
   const Vec3 from = Lifted(GameDirector_LocationAnchor(vm, self, home), kRouteLift);
   const Vec3 to = Lifted(GameDirector_LocationAnchor(vm, self, end > 0 ? end : home), kRouteLift);
 
-  const bool dots = preview || e->Activity == kTravelling;
+  const bool dots = preview || e->Activity == ex::kTravelling;
   for (int32_t i = 0; i < kRouteDots; ++i) {
     const bk::Value dot = FindNumbered(vm, self, lit::RouteDotText, i);
     Show(vm, dot, dots);
@@ -158,13 +152,13 @@ void GameDirector_AnimateRoutePreview(bk::BkVm& vm, scr::GameDirector* self, dou
   const float timer = static_cast<float>(e->ActivityTimer);
   // The circle closes in during the second work at the location and opens
   // out again during the departure.
-  if (activity == kSecondLocationWork) r -= 0.56f * ((30.0f - timer) + m) / 30.0f;
-  if (activity == kDeparting) r -= 0.56f * (timer - m) / 40.0f;
+  if (activity == ex::kSecondLocationWork) r -= 0.56f * ((30.0f - timer) + m) / 30.0f;
+  if (activity == ex::kDeparting) r -= 0.56f * (timer - m) / 40.0f;
 
   const Vec3 at = GameDirector_LocationAnchor(vm, self, target);
   Vec3 position;
   Vec3 facing;
-  if (activity == kTravelling) {
+  if (activity == ex::kTravelling) {
     float p = TravelShareLeft(e->ActivityTimer, m, Expedition_TravelTime(vm, e, target));
     if (e->Returning == 0) p = 1.0f - p;
     position = Along(from, to, p);
@@ -174,7 +168,7 @@ void GameDirector_AnimateRoutePreview(bk::BkVm& vm, scr::GameDirector* self, dou
     facing = Vec3{-std::sin(theta), 0.0f, std::cos(theta)};
   }
 
-  const bool hovering = activity == kLocationWork || activity == kLocationWorkFinished;
+  const bool hovering = activity == ex::kLocationWork || activity == ex::kLocationWorkFinished;
   float size = TravellerScale(e->Mode);
   if (hovering || self->LocationInspect != 0) size *= 0.12f;
   Scale(vm, traveller, Vec3{size, size, size});
