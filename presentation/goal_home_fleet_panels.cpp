@@ -27,11 +27,6 @@ bk::StringObject* Join(bk::BkVm& vm, std::initializer_list<const bk::ObjectHeade
   return rt::FinishInterpolation(vm, text);
 }
 
-int32_t CallInt(bk::BkVm& vm, int32_t method, scr::GameDirector* self) {
-  bk::Value arg = bk::Value::Object(self);
-  return bk::ValueToInt32(rt::CallThroughRecord(vm, method, &arg, 1));
-}
-
 constexpr int32_t kLaterGoals = 7;
 constexpr int32_t kActivationGoal = 6;
 
@@ -120,7 +115,7 @@ void FillJobGoal(bk::BkVm& vm, scr::GameDirector* self, scr::GameState* state, i
 
 void GameDirector_RefreshGoalPanel(bk::BkVm& vm, scr::GameDirector* self) {
   rt::Frame frame(vm, meth::GameDirector_RefreshGoalPanel);
-  const int32_t c = CallInt(vm, meth::GameDirector_NextGoalCode, self);
+  const int32_t c = GameDirector_NextGoalCode(vm, self);
   Set(vm, self, lit::PanelTitleName,
       c < kLaterGoals ? rt::ConcatStrings3(vm, Text(lit::GoalTitleLead), NumberText(vm, c), Text(lit::GoalTitleClose))
                       : Text(lit::LaterGoalsTitle));

@@ -163,9 +163,6 @@ class ConfirmTest : public DirectorTest {
     calls.push_back(entry);
     return bk::Value::Null();
   }};
-  AnsweredRecord<meth::GameDirector_ApplyCamera> camera{[](const bk::Value*, int32_t) { return bk::Value::Null(); }};
-  AnsweredRecord<meth::GameDirector_ResetCamera> resetCamera{
-      [](const bk::Value*, int32_t) { return bk::Value::Null(); }};
   AnsweredRecord<meth::GameDirector_PlacementErrorText> placement{[this](const bk::Value* args, int32_t) {
     calls.push_back(Check(bk::ValueToInt32(args[1])));
     return bk::Value::Object(rt::Literal(placementReason));

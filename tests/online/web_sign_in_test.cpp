@@ -12,11 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "assembly/bodies.hpp"
 #include "assembly/ids.hpp"
 #include "assembly/layouts.hpp"
 #include "brennik/bkscript/api_web.hpp"
 #include "brennik/bkscript/engine_calls.hpp"
-#include "director/director_scene.hpp"
+#include "brennik/bkscript/value_conversions.hpp"
+#include "runtime/checks.hpp"
 #include "runtime/tables.hpp"
 #include "support/scripted_engine.hpp"
 #include "support/self_signed_certificate.hpp"
@@ -26,6 +28,7 @@
 namespace orv::test {
 namespace {
 
+namespace bk = brennik::bkscript;
 namespace api = brennik::bkscript::api;
 
 constexpr const char* kName = "ann";

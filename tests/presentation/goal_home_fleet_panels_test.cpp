@@ -39,9 +39,26 @@ class GoalHomeFleetPanels : public ViewTest {
       SetAt(state()->BuildQueue->Entries, slot++, bodies::PlacedItemList_PackEntry(vm, state()->BuildQueue, k, 0));
   }
 
-  int32_t nextGoal = 1;
-  AnsweredRecord<meth::GameDirector_NextGoalCode> goalCode{
-      [this](const bk::Value*, int32_t) { return bk::Value::Int32(nextGoal); }};
+  // The state at the next goal of that code, each step of the goal rule met
+  // up to it: the base at level 2, site 3 claimed, kinds 14, 15 and 17 built
+  // in turn, kind 17 at level 1, the traveller idle, the home built and site
+  // 4 still to claim.
+  void AtGoal(int32_t goal) {
+    scr::GameState* s = state();
+    s->BaseLevel = goal >= 2 ? 2 : 1;
+    SetAt(s->WorldMap->SiteLevels, 3, goal >= 3 ? 0 : -1);
+    int32_t kind = 3;
+    for (scr::LargeBuilding* b : {s->Kind14Building, s->Kind15Building, s->Kind17Building}) {
+      b->Tile = goal > kind++ ? 1500 : 0;
+      b->BuildWorkLeft = 0;
+    }
+    s->Kind17Building->Count = goal >= 8 ? 1 : 0;
+    s->Expedition->Activity = 0;
+    s->Home->Tile = goal >= 8 ? 1447 : 0;
+    s->Home->BuildWorkLeft = 0;
+    SetAt(s->WorldMap->SiteLevels, 4, -1);
+    ASSERT_EQ(bodies::GameDirector_NextGoalCode(vm, d), goal);
+  }
 
   static inline const std::string kUntouched = "-";
 };
@@ -53,24 +70,23 @@ TEST_F(GoalHomeFleetPanels, GoalOneShowsTheLevelUpsPriceAndWhatIsMissing) {
     bool queued;
     std::string caption2, value2, caption3, value3, status;
   };
-  const std::string price = "120" + Lit(lit::UnitMainText);
+  const std::string price = "40" + Lit(lit::UnitMainText);
   const std::vector<Case> cases = {
-      {"20 short with the income running", 100, 0, 0, false, Lit(lit::RequiredCaption), price, Lit(lit::StartCaption),
+      {"20 short with the income running", 20, 0, 0, false, Lit(lit::RequiredCaption), price, Lit(lit::StartCaption),
        Lit(lit::MissingLeadText) + "20" + Lit(lit::MissingCloseText), Lit(lit::Goal1ActionText)},
-      {"short while the income is paused", 100, 1, 0, false, Lit(lit::RequiredCaption), price, Lit(lit::StartCaption),
+      {"short while the income is paused", 20, 1, 0, false, Lit(lit::RequiredCaption), price, Lit(lit::StartCaption),
        Lit(lit::GoalIncomePausedText), Lit(lit::Goal1ActionText)},
-      {"exactly the price: the advice", 120, 0, 0, false, Lit(lit::RequiredCaption), price, Lit(lit::StartCaption),
+      {"exactly the price: the advice", 40, 0, 0, false, Lit(lit::RequiredCaption), price, Lit(lit::StartCaption),
        Lit(lit::Goal1AdviceText), Lit(lit::Goal1ActionText)},
-      {"the level-up under way", 100, 0, 7, false, Lit(lit::GoalWorkCaption), "7" + Lit(lit::DurationSuffixText),
+      {"the level-up under way", 20, 0, 7, false, Lit(lit::GoalWorkCaption), "7" + Lit(lit::DurationSuffixText),
        Lit(lit::WorkRunningCaption), Lit(lit::InHandText), Lit(lit::Goal1ActionText)},
-      {"the level-up queued", 100, 0, 0, true, Lit(lit::RequiredCaption), price, Lit(lit::QueuedCaption),
+      {"the level-up queued", 20, 0, 0, true, Lit(lit::RequiredCaption), price, Lit(lit::QueuedCaption),
        Lit(lit::InHandText), Lit(lit::InQueueText)},
   };
-  nextGoal = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     d->State = NewState();
-    state()->BaseLevel = 3;
+    AtGoal(1);
     state()->MainStock = c.stock;
     state()->MainPaused = c.paused;
     state()->LevelUpWorkLeft = c.levelUpWork;
@@ -104,13 +120,12 @@ TEST_F(GoalHomeFleetPanels, EachGoalBelowSixHasItsJobPriceStateAdviceAndAction) 
       {"goal 4: the mill's price", 4, lit::Goal4StateText, "75", lit::Goals3To5AdviceText, lit::Goal4ActionText},
       {"goal 5: the control centre's price, the activation's action", 5, lit::Goal5StateText, "100",
        lit::Goals3To5AdviceText, lit::ActivateText},
-      {"a code below 1 counts as goal 5", 0, lit::Goal5StateText, "100", lit::Goals3To5AdviceText, lit::ActivateText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     d->State = NewState();
     state()->MainStock = 500;
-    nextGoal = c.goal;
+    AtGoal(c.goal);
     ASSERT_EQ(Goals(), "no exception");
     EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::GoalTitleLead) + std::to_string(c.goal) + Lit(lit::GoalTitleClose));
     EXPECT_EQ(Label(lit::PanelStateName), Lit(c.stateText));
@@ -130,10 +145,10 @@ TEST_F(GoalHomeFleetPanels, GoalTwoCountsTheClaimsWorkOnlyWhileAWorkerIsAtSiteTh
       {"worker 1 claims site 3", 3, true},
       {"worker 1 is at another site: the work is not the goal's", 2, false},
   };
-  nextGoal = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     d->State = NewState();
+    AtGoal(2);
     state()->MainStock = 10;
     state()->Worker1Job = 4;
     state()->WorldMap->Worker1Site = c.worker1Site;
@@ -149,7 +164,7 @@ TEST_F(GoalHomeFleetPanels, GoalTwoCountsTheClaimsWorkOnlyWhileAWorkerIsAtSiteTh
 }
 
 TEST_F(GoalHomeFleetPanels, GoalSixWeighsTheActivationAndLaterGoalsLeaveThePanelToTheirDetail) {
-  nextGoal = 6;
+  AtGoal(6);
   state()->Kind14Building->Count = 2;
   state()->Kind15Building->Count = 1;
   ASSERT_EQ(Goals(), "no exception");
@@ -165,7 +180,7 @@ TEST_F(GoalHomeFleetPanels, GoalSixWeighsTheActivationAndLaterGoalsLeaveThePanel
   // A later goal: the panel keeps its subtitle and is the goal's detail,
   // which drawn again for goal 8 changes nothing; the hint line is not the
   // panel's.
-  nextGoal = 8;
+  AtGoal(8);
   BlankAll();
   ASSERT_EQ(Goals(), "no exception");
   EXPECT_EQ(Label(lit::PanelTitleName), Lit(lit::GoalDetailTitle));
