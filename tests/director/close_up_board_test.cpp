@@ -79,14 +79,9 @@ TEST_F(SpecialView, AMissingStateRaisesOnlyWithTheCloseUpOn) {
 
 constexpr int32_t kEscapeKey = 0x400001;
 
-class SpecialBoard : public DirectorTest {
+class SpecialBoard : public DirectorInFolder {
  protected:
   SpecialBoard() {
-    brennik::ServicesOptions o;
-    o.application.args = {"--data", folder.path()};
-    services = std::make_unique<brennik::EngineServices>(o);
-    d = NewDirector();
-    scene = std::make_unique<DirectorScene>(vm, d);
     if (!scene->loaded()) return;
     FindButtons();
     // On the region screen at the board: mode 4, activity 9, location 9.
@@ -137,10 +132,6 @@ class SpecialBoard : public DirectorTest {
     return Lit(lit::SpecialGridText) + std::to_string(i) + Lit(lit::GroundJoinerText) + std::to_string(j);
   }
 
-  TempFolder folder;
-  std::unique_ptr<brennik::EngineServices> services;
-  scr::GameDirector* d = nullptr;
-  std::unique_ptr<DirectorScene> scene;
   brennik::ScriptedInputSource source;
   std::vector<std::string> log;
   RecordedCalls recorded;

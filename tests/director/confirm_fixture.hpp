@@ -39,7 +39,7 @@ inline std::ostream& operator<<(std::ostream& o, const Outcome& x) {
 }
 
 // Public, so that the cases of a table can prepare their state through it.
-class ConfirmTest : public DirectorTest {
+class ConfirmTest : public DirectorInFolder {
  public:
   using ModelTest::At;
   using ModelTest::FullBase;
@@ -49,13 +49,6 @@ class ConfirmTest : public DirectorTest {
   using ModelTest::Tile;
   using Handler = void (*)(bk::BkVm&, scr::GameDirector*);
 
-  ConfirmTest() {
-    brennik::ServicesOptions o;
-    o.application.args = {"--data", folder.path()};
-    services = std::make_unique<brennik::EngineServices>(o);
-    d = NewDirector();
-    scene = std::make_unique<DirectorScene>(vm, d);
-  }
   void SetUp() override { ASSERT_TRUE(scene->loaded()) << scene->loadError(); }
 
   // The director over this state, on this screen, offline, nothing armed,
@@ -145,10 +138,6 @@ class ConfirmTest : public DirectorTest {
     }
   }
 
-  TempFolder folder;
-  std::unique_ptr<brennik::EngineServices> services;
-  scr::GameDirector* d = nullptr;
-  std::unique_ptr<DirectorScene> scene;
 
   std::vector<std::string> calls;
   int32_t placementReason = lit::EmptyText;  // what the placement check answers

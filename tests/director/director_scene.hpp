@@ -9,9 +9,12 @@
 
 #include "brennik/bkscript/api.hpp"
 #include "brennik/engine.hpp"
+#include "brennik/services.hpp"
 #include "director/director.hpp"
+#include "director/director_fixture.hpp"
 #include "host/component_pool.hpp"
 #include "model/model_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace orv::test {
 
@@ -148,6 +151,24 @@ class AnsweredRecord {
   }
   bk::RtMethod* record_;
   bk::Invoker saved_;
+};
+
+// A director attached to the generated main scene, over engine services
+// that keep their data in a folder of the test's own.
+class DirectorInFolder : public DirectorTest {
+ public:
+  DirectorInFolder() {
+    brennik::ServicesOptions o;
+    o.application.args = {"--data", folder.path()};
+    services = std::make_unique<brennik::EngineServices>(o);
+    d = NewDirector();
+    scene = std::make_unique<DirectorScene>(vm, d);
+  }
+
+  TempFolder folder;
+  std::unique_ptr<brennik::EngineServices> services;
+  scr::GameDirector* d = nullptr;
+  std::unique_ptr<DirectorScene> scene;
 };
 
 }  // namespace orv::test

@@ -29,15 +29,11 @@ namespace api = brennik::bkscript::api;
 
 const std::string kToken(64, 't');
 
-// Public: the cases' set-ups reach the fixture through a reference.
-class Pump : public DirectorTest {
+// Public: the cases' set-ups reach the fixture through a reference. The
+// join saves the local game and the leave loads it, in the fixture's folder.
+class Pump : public DirectorInFolder {
  public:
   Pump() {
-    brennik::ServicesOptions o;
-    o.application.args = {"--data", folder.path()};
-    services = std::make_unique<brennik::EngineServices>(o);
-    d = NewDirector();
-    scene = std::make_unique<DirectorScene>(vm, d);
     if (!scene->loaded()) return;
     panel = d->Login;
     bodies::LoginPanel_Setup(vm, panel, api::Behaviour_get_Scene(vm, api::Self{d}));
@@ -121,11 +117,6 @@ class Pump : public DirectorTest {
     SetCredential("refresh-credential");
   }
 
-  // The join saves the local game and the leave loads it, in this folder.
-  TempFolder folder;
-  std::unique_ptr<brennik::EngineServices> services;
-  scr::GameDirector* d = nullptr;
-  std::unique_ptr<DirectorScene> scene;
   scr::LoginPanel* panel = nullptr;
   std::vector<std::string> log;
   std::vector<std::string> joined;
